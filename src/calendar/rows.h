@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/date.h"
+
+// The in-memory calendar model shared by the grid, the printouts and the reports.
+namespace planorix {
+
+// One line of memo DATEN: an entry type text over a date range.
+struct Entry {
+    std::string type;  // the entry type's TEXT
+    Date from;
+    Date to;
+};
+
+// One line of memo URLAUB: vacation days granted for a year.
+struct Entitlement {
+    int year = 0;
+    double days = 0;
+};
+
+// One record of the entry type table Eintraege.
+struct EntryType {
+    std::string kuerzel;  // abbreviation, trimmed
+    std::string text;     // name, trimmed
+    long clrText = 0;     // colour numbers 0x00BBGGRR
+    long clrPane = 0;
+    bool urlaub = false;  // counts against the vacation account
+    double zeit = 0;      // hours per day
+};
+
+// One company holiday period of the table Betriebsurlaub.
+struct Period {
+    Date von;
+    Date bis;
+};
+
+// A legend row: entry type rows, a blank row, then the five shaded-day rows whose clrText is -1.
+using LegendRow = EntryType;
+
+// One employee of the plan. `cells` holds the grid's columns: display name, department, then
+// one day cell text per day column ("" where nothing is shown).
+struct GridRow {
+    std::vector<std::string> cells;
+    std::string vorname;
+    std::string nachname;
+    std::string personalnr;
+    std::string abteilung;
+    std::string bundesland;
+    bool works[7] = {};  // Monday ... Sunday
+    bool inaktiv = false;
+    std::vector<Entitlement> urlaub;
+    std::vector<Entry> daten;
+    long recno = 0;
+};
+
+}  // namespace planorix
