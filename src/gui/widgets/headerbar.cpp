@@ -14,6 +14,7 @@ constexpr int kTextMargin = 4;
 HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     applyTitleStyle(*this);

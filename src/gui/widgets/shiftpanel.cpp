@@ -1,5 +1,6 @@
 #include "gui/widgets/shiftpanel.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -91,6 +92,8 @@ void ShiftPanel::setOpen(bool open) {
     setFixedWidth(open_ ? kOpenWidth : kClosedWidth);
     if (body_) body_->setVisible(open_);
     layoutChildren();
+    // Lay out the neighbours now: a handler of toggled() measures their new widths.
+    if (parentWidget() && parentWidget()->layout()) parentWidget()->layout()->activate();
     emit toggled(open_);
 }
 

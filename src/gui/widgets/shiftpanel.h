@@ -27,7 +27,8 @@ public:
     bool isOpen() const { return open_; }
 
 public slots:
-    // Emits toggled() only when the state changes.
+    // Emits toggled() only when the state changes, after the parent's layout
+    // has given the neighbours their new widths.
     void setOpen(bool open);
     void toggle() { setOpen(!open_); }
 
