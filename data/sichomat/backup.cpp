@@ -164,6 +164,25 @@ const std::vector<std::string>& backupSources() {
     return sources;
 }
 
+namespace {
+
+// Writes the whole archive to fd; the target folder itself is left out.
+std::string packSources(int fd, const fs::path& programFolder, const fs::path& target,
+                        std::vector<std::string>& notes) {
+    Packer packer(fd, target);
+    for (const std::string& source : backupSources()) {
+        const auto found = findIgnoringCase(programFolder, source);
+        if (!found) {
+            notes.push_back(source + " fehlt, nicht gesichert");
+            continue;
+        }
+        if (std::string err = packer.add(*found, found->filename().string()); !err.empty()) return err;
+    }
+    return packer.finish();
+}
+
+}  // namespace
+
 Outcome runBackup(const fs::path& programFolder, const Settings& settings, const std::tm& now) {
     Outcome out;
     const fs::path target = (programFolder / settings.targetFolder).lexically_normal();
@@ -180,17 +199,7 @@ Outcome runBackup(const fs::path& programFolder, const Settings& settings, const
         out.error = "Sicherung in " + quoted(target) + " kann nicht angelegt werden: " + errorText(errno);
         return out;
     }
-    Packer packer(fd, target);
-    std::string err;
-    for (const std::string& source : backupSources()) {
-        const auto found = findIgnoringCase(programFolder, source);
-        if (!found) {
-            out.notes.push_back(source + " fehlt, nicht gesichert");
-            continue;
-        }
-        if (!(err = packer.add(*found, found->filename().string())).empty()) break;
-    }
-    if (err.empty()) err = packer.finish();
+    std::string err = packSources(fd, programFolder, target, out.notes);
     if (err.empty() && ::fsync(fd) != 0) err = errorText(errno);
     if (::close(fd) != 0 && err.empty()) err = errorText(errno);
     if (err.empty()) err = publish(part, archive);
