@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "store/kptools.h"
 #include "store/numbers.h"
 #include "store/win1252.h"
 
@@ -27,14 +28,6 @@ std::string_view trimBlanks(std::string_view s) {
     if (first == npos)
         return {};
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// Leading blanks, tabs, CR and LF and trailing blanks, as every written value is trimmed.
-std::string_view trimWritten(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -249,7 +242,7 @@ Date TIni::GetEntry(std::string_view section, std::string_view key, Date def) co
 }
 
 bool TIni::SetEntry(std::string_view section, std::string_view key, std::string_view value) const {
-    const std::string_view text = trimWritten(value);
+    const std::string text = TRM(value);
     if (path_.empty() || trimBlanks(section).empty() || trimBlanks(key).empty() ||
         hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(text) ||
         section.find(']') != npos || key.find('=') != npos)
@@ -258,7 +251,7 @@ bool TIni::SetEntry(std::string_view section, std::string_view key, std::string_
     if (!file)
         return false;  // never replace a file that could not be read
     Lines lines = splitLines(*file);
-    setLine(lines, section, key, std::string(key) + "=" + std::string(text));
+    setLine(lines, section, key, std::string(key) + "=" + text);
     return replaceFile(path_, lines);
 }
 
