@@ -41,6 +41,9 @@ int MAIN(int argc, char** argv) {
     } catch (const std::exception& e) {
         reportError(toQt(e.what()), QStringLiteral("Programmstart"), false);
         return EXIT_FAILURE;
+    } catch (...) {
+        reportError(QStringLiteral("Unbekannter Fehler"), QStringLiteral("Programmstart"), false);
+        return EXIT_FAILURE;
     }
 }
 

@@ -119,7 +119,10 @@ void setLine(Lines& lines, std::string_view section, std::string_view key, std::
     if (header == npos) {
         if (!lines.empty() && !trimBlanks(lines.back()).empty())
             lines.emplace_back();
-        lines.push_back("[" + std::string(section) + "]");
+        std::string title = "[";  // not "[" + ...: a false g++ 12 warning at -O3
+        title.append(section);
+        title += ']';
+        lines.push_back(std::move(title));
         lines.push_back(std::move(line));
         return;
     }
