@@ -8,6 +8,7 @@
 
 #include "calendar/rows.h"
 #include "ini/inifile.h"
+#include "store/schemas.h"
 #include "store/win1252.h"
 
 namespace planorix {
@@ -69,6 +70,8 @@ struct AppData {
     static constexpr int POS_URLAUB = -3;
     static constexpr int POS_DATEN = -2;
     static constexpr int POS_RECNO = -1;
+
+    FieldList aDateiStuktur;  // the plan record layout, added by the structure upgrade
 };
 
 inline constexpr std::string_view kAppTitle = "tafelplan";

@@ -11,6 +11,7 @@
 #include "gui/application.h"
 #include "gui/errorhandler.h"
 #include "gui/qtext.h"
+#include "store/structure.h"
 
 namespace planorix {
 
@@ -18,6 +19,8 @@ std::unique_ptr<TForm1> STARTAKTIONEN(AppData& appData, const StartFolders& fold
     std::error_code ignored;  // a folder that cannot be made leaves the per-user defaults
     std::filesystem::create_directories(folders.userFolder, ignored);
     appData = loadAppData(folders, kPasswordKey);
+    appData.aDateiStuktur = kPlanLayout;
+    UPDATEDATABASES(appData.cDbfOrdner);
     if (hasPassword(appData)) {
         TFormZugang access(appData);
         if (access.exec() != 1)

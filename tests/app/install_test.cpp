@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "dbf/table.h"
+#include "store/schemas.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,6 +34,14 @@ pid_t start(const std::vector<std::string>& args, const fs::path& cwd,
         _exit(127);
     }
     return pid;
+}
+
+// The field list of a table the program wrote, or nothing when it cannot be opened.
+std::vector<planorix::FieldDef> fieldsOf(const fs::path& dbf) {
+    planorix::Table table;
+    if (!table.open(dbf.string()).isOk())
+        return {};
+    return table.fields();
 }
 
 int waitFor(pid_t pid) {
@@ -59,15 +70,17 @@ protected:
 TEST_F(InstalledProgram, ComesUpOnAFreshMachineWithoutIniFiles) {
     ASSERT_TRUE(fs::exists(prefix / "planorix"));
     ASSERT_TRUE(fs::is_directory(prefix / "Dateien"));
+    ASSERT_TRUE(fs::exists(prefix / "m1" / "Feiertage.dbf"));
     const fs::path config = root / "config";
     const std::string xdg = "XDG_CONFIG_HOME=" + config.string();
     const pid_t pid = start({(prefix / "planorix").string()}, prefix,
                             {"QT_QPA_PLATFORM=offscreen", xdg});
     ASSERT_GT(pid, 0);
 
-    // Up: the per-user folder is made at start, and the message loop keeps the program running.
+    // Up: the tables are made before the main window, and the message loop keeps it running.
+    const fs::path last = prefix / "m1" / "Betriebsurlaub.dbf";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::is_directory(config / "tafelplan") && std::chrono::steady_clock::now() < deadline)
+    while (!fs::exists(last) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     int status = 0;
@@ -76,6 +89,10 @@ TEST_F(InstalledProgram, ComesUpOnAFreshMachineWithoutIniFiles) {
     waitpid(pid, &status, 0);
 
     EXPECT_TRUE(fs::is_directory(config / "tafelplan"));
+    EXPECT_EQ(fieldsOf(prefix / "Dateivorlage.dbf"), planorix::kPlanLayout);
+    EXPECT_EQ(fieldsOf(prefix / "m1" / "Eintraege.dbf"), planorix::kEntryTypeLayout);
+    EXPECT_EQ(fieldsOf(prefix / "m1" / "Abteilungen.dbf"), planorix::kDepartmentLayout);
+    EXPECT_EQ(fieldsOf(last), planorix::kCompanyHolidayLayout);
     EXPECT_FALSE(fs::exists(prefix / "tafelplan.ini"));  // nothing is written at start
     EXPECT_FALSE(fs::exists(prefix / "Error.log"));
 }

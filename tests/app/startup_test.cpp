@@ -8,6 +8,7 @@
 #include "app/crypt.h"
 #include "app/startup.h"
 #include "calendar/mainwindow.h"
+#include "store/schemas.h"
 #include "gui/application.h"
 
 using namespace planorix;
@@ -15,11 +16,16 @@ using namespace planorix;
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
+    // A program folder of its own, with the delivered m1 folder, as the current folder.
     void init() {
         dir.emplace();
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("m1")));
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir->path());
         const std::string root = QFile::encodeName(dir->path()).toStdString();
-        folders = {root + "/", root + "/tafelplan.ini", root + "/config/tafelplan"};
+        folders = {root + "/", "tafelplan.ini", root + "/config/tafelplan"};
     }
+    void cleanup() { QDir::setCurrent(previous); }
     void noPasswordStartsInEditModeWithoutTheDialog();
     void dialogClosedWithoutChoiceEndsTheStart();
     void readOnlyChoiceGoesOn();
@@ -43,6 +49,7 @@ private:
     }
 
     std::optional<QTemporaryDir> dir;
+    QString previous;
     StartFolders folders;
     bool dialogSeen = false;
 };
@@ -58,6 +65,9 @@ void StartupTest::noPasswordStartsInEditModeWithoutTheDialog() {
     QCOMPARE(window->windowTitle(), QStringLiteral("tafelplan"));
     QVERIFY(!appData.lEingeschraenkt);
     QCOMPARE(appData.cDbfOrdner, folders.programFolder + "m1");
+    QCOMPARE(appData.aDateiStuktur, kPlanLayout);
+    QVERIFY(QFile::exists(QStringLiteral("Dateivorlage.dbf")));
+    QVERIFY(QFile::exists(QStringLiteral("m1/Eintraege.dbf")));
     QVERIFY(QFileInfo(QFile::decodeName(folders.userFolder.c_str())).isDir());
     QApplication::processEvents();  // the pending timer finds no dialog
 }
