@@ -8,10 +8,8 @@
 #include "gui/enterfilter.h"
 #include "gui/errorhandler.h"
 #include "gui/qtext.h"
+#include "gui/widgets/icons.h"
 #include "planorix_version.h"
-
-// Resources of a static library must be registered by hand, outside any namespace.
-static void initResources() { Q_INIT_RESOURCE(gui); }
 
 namespace planorix {
 namespace {
@@ -30,10 +28,9 @@ QString describe(const QObject* receiver, const QEvent* event) {
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    initResources();
     setApplicationName(QStringLiteral("tafelplan"));
     setApplicationVersion(fileVersion());
-    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setWindowIcon(applicationIcon());
     enterFilter_ = new EnterAsTabFilter(this);
     installEventFilter(enterFilter_);
 }

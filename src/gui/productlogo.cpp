@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPainter>
 
+#include "gui/widgets/icons.h"
+
 namespace planorix {
 
 QPixmap productLogo() {
@@ -11,7 +13,7 @@ QPixmap productLogo() {
     logo.fill(Qt::transparent);
     QPainter p(&logo);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(QRect(8, 4, 44, 44), QIcon(QStringLiteral(":/icon.png")).pixmap(64, 64));
+    p.drawPixmap(QRect(8, 4, 44, 44), applicationIcon().pixmap(64, 64));
     QFont font = p.font();
     font.setBold(true);
     font.setPixelSize(26);
