@@ -116,7 +116,11 @@ struct Table::Impl {
                                      ": " + fileio::lastErrorText()};
     }
 
-    void invalidateCache() { cacheCount = 0; }
+    void invalidateCache()
+    {
+        cacheCount = 0;
+        memo.forgetReadAhead();
+    }
 
     void resetPosition()
     {

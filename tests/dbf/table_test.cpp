@@ -397,3 +397,32 @@ TEST(Table, MissingMemoFileIsReported)
     EXPECT_EQ(r.status(), Status::NotFound);
     EXPECT_NE(r.message().find("m.fpt"), std::string::npos);
 }
+
+TEST(Table, ForeignFileWithoutEndMarkAndUnpaddedLastMemoIsReadAndExtended)
+{
+    TempDir dir;
+    makeMemoTable(dir.file("f"), "kurz");
+    std::string dbf = readBytes(dir.file("f.dbf"));
+    ASSERT_EQ(dbf.back(), 0x1A);
+    dbf.pop_back();
+    writeBytes(dir.file("f.dbf"), dbf);
+    std::string fpt = readBytes(dir.file("f.fpt"));
+    fpt.resize(512 + 8 + 4);  // the last memo ends where its text ends
+    fpt[0] = 0;               // and the next-free mark lags behind
+    fpt[1] = 0;
+    fpt[2] = 0;
+    fpt[3] = 2;
+    writeBytes(dir.file("f.fpt"), fpt);
+
+    Table t;
+    ASSERT_TRUE(t.open(dir.file("f.dbf"), OpenMode::Exclusive));
+    EXPECT_EQ(t.getString("NOTIZ"), "kurz");
+    t.beginAppend();
+    t.setString("NOTIZ", "zweiter");
+    ASSERT_TRUE(t.writeRecord());
+    ASSERT_TRUE(t.goTo(1));
+    EXPECT_EQ(t.getString("NOTIZ"), "kurz");
+    ASSERT_TRUE(t.goTo(2));
+    EXPECT_EQ(t.getString("NOTIZ"), "zweiter");
+    EXPECT_EQ(readBytes(dir.file("f.dbf")).back(), 0x1A);
+}
