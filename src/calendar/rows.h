@@ -13,12 +13,14 @@ struct Entry {
     std::string type;  // the entry type's TEXT
     Date from;
     Date to;
+    friend bool operator==(const Entry&, const Entry&) = default;
 };
 
 // One line of memo URLAUB: vacation days granted for a year.
 struct Entitlement {
     int year = 0;
     double days = 0;
+    friend bool operator==(const Entitlement&, const Entitlement&) = default;
 };
 
 // One record of the entry type table Eintraege.
