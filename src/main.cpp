@@ -1,10 +1,3 @@
-#include <QApplication>
+#include "app/startup.h"
 
-#include "planorix_version.h"
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tafelplan"));
-    QApplication::setApplicationVersion(QString::fromLatin1(planorix::kVersion));
-    return 0;
-}
+int main(int argc, char** argv) { return planorix::MAIN(argc, argv); }

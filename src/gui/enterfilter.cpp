@@ -1,0 +1,51 @@
+#include "gui/enterfilter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace planorix {
+namespace {
+
+bool keepsItsEnter(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
+            qobject_cast<const QPlainTextEdit*>(w))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool hasActiveDefaultButton(const QWidget* window) {
+    const auto buttons = window->findChildren<QPushButton*>();
+    for (const QPushButton* b : buttons) {
+        if (b->isDefault() && b->isEnabled() && b->isVisible())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget != QApplication::focusWidget() || keepsItsEnter(widget) ||
+        hasActiveDefaultButton(widget->window()))
+        return false;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &tab);
+    return true;
+}
+
+}  // namespace planorix

@@ -1,0 +1,277 @@
+#include "ini/inifile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "store/kptools.h"
+#include "store/numbers.h"
+#include "store/win1252.h"
+
+namespace planorix {
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr std::size_t npos = std::string::npos;
+
+std::string_view trimBlanks(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && upper(a) == upper(b);
+}
+
+// The file's bytes; empty when there is no file, nullopt when it exists but cannot be read.
+std::optional<std::string> readFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec))
+        return std::string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(bytes).str();
+}
+
+Lines splitLines(const std::string& text) {
+    Lines lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line, or nullopt for any other line.
+std::optional<std::string_view> sectionName(std::string_view line) {
+    line = trimBlanks(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    line.remove_prefix(1);
+    return trimBlanks(line.substr(0, line.find(']')));
+}
+
+std::optional<std::string_view> keyName(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    if (eq == npos || sectionName(line))
+        return std::nullopt;
+    return trimBlanks(line.substr(0, eq));
+}
+
+std::size_t findSection(const Lines& lines, std::string_view section) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = sectionName(lines[i]);
+        if (name && sameName(*name, section))
+            return i;
+    }
+    return npos;
+}
+
+// Indexes of the key lines of the section whose header line is `header`.
+std::vector<std::size_t> keyLines(const Lines& lines, std::size_t header) {
+    std::vector<std::size_t> keys;
+    for (std::size_t i = header + 1; i < lines.size() && !sectionName(lines[i]); ++i) {
+        if (keyName(lines[i]))
+            keys.push_back(i);
+    }
+    return keys;
+}
+
+std::size_t findKey(const Lines& lines, std::size_t header, std::string_view key) {
+    for (const std::size_t i : keyLines(lines, header)) {
+        if (sameName(*keyName(lines[i]), key))
+            return i;
+    }
+    return npos;
+}
+
+// Where a new key goes: after the last key line of the section, or after its header.
+std::size_t insertPosition(const Lines& lines, std::size_t header) {
+    const std::vector<std::size_t> keys = keyLines(lines, header);
+    return keys.empty() ? header + 1 : keys.back() + 1;
+}
+
+void setLine(Lines& lines, std::string_view section, std::string_view key, std::string line) {
+    const std::size_t header = findSection(lines, section);
+    if (header == npos) {
+        if (!lines.empty() && !trimBlanks(lines.back()).empty())
+            lines.emplace_back();
+        std::string title = "[";  // not "[" + ...: a false g++ 12 warning at -O3
+        title.append(section);
+        title += ']';
+        lines.push_back(std::move(title));
+        lines.push_back(std::move(line));
+        return;
+    }
+    const std::size_t at = findKey(lines, header, key);
+    if (at != npos)
+        lines[at] = std::move(line);
+    else
+        lines.insert(lines.begin() + long(insertPosition(lines, header)), std::move(line));
+}
+
+mode_t newFileMode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// Writes beside the file and renames into place, so a crash leaves the old or the new file.
+bool replaceFile(const std::string& path, const Lines& lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, newFileMode(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != npos; }
+
+template <typename T>
+T clampToInteger(double value) {
+    if (std::isnan(value))
+        return 0;
+    constexpr double lo = double(std::numeric_limits<T>::min());
+    constexpr double hi = double(std::numeric_limits<T>::max());
+    if (value <= lo)
+        return std::numeric_limits<T>::min();
+    if (value >= hi)
+        return std::numeric_limits<T>::max();
+    return T(value);
+}
+
+}  // namespace
+
+std::string iniNumberText(double value) {
+    if (value == 0)
+        return "0";  // no "-0"
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return std::string(buf, res.ptr);
+}
+
+std::string iniLogicalText(bool value) { return value ? ".T." : ".F."; }
+
+bool iniLogical(std::string_view text) {
+    const std::string u = upper(text);
+    return u == "." || u == "T" || u == ".T" || u == "T." || u == ".T.";
+}
+
+std::string TIni::storedText(std::string_view section, std::string_view key,
+                             std::string_view fallback) const {
+    std::string_view text = fallback;
+    const std::optional<std::string> file = readFile(path_);
+    const Lines lines = file ? splitLines(*file) : Lines();
+    const std::size_t header = findSection(lines, section);
+    const std::size_t at = header == npos ? npos : findKey(lines, header, key);
+    if (at != npos) {
+        const std::string_view line = lines[at];
+        text = trimBlanks(line.substr(line.find('=') + 1));
+    }
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    return std::string(text.substr(0, kMaxValue));
+}
+
+std::string TIni::GetEntry(std::string_view section, std::string_view key,
+                           std::string_view def) const {
+    return storedText(section, key, def);
+}
+
+double TIni::GetEntry(std::string_view section, std::string_view key, double def) const {
+    return readNumber(storedText(section, key, iniNumberText(def)));
+}
+
+long TIni::GetEntry(std::string_view section, std::string_view key, long def) const {
+    return clampToInteger<long>(GetEntry(section, key, double(def)));
+}
+
+int TIni::GetEntry(std::string_view section, std::string_view key, int def) const {
+    return clampToInteger<int>(GetEntry(section, key, double(def)));
+}
+
+bool TIni::GetEntry(std::string_view section, std::string_view key, bool def) const {
+    return iniLogical(storedText(section, key, iniLogicalText(def)));
+}
+
+Date TIni::GetEntry(std::string_view section, std::string_view key, Date def) const {
+    return Date::fromText(storedText(section, key, def.toText()));
+}
+
+bool TIni::SetEntry(std::string_view section, std::string_view key, std::string_view value) const {
+    const std::string text = TRM(value);
+    if (path_.empty() || trimBlanks(section).empty() || trimBlanks(key).empty() ||
+        hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(text) ||
+        section.find(']') != npos || key.find('=') != npos)
+        return false;
+    const std::optional<std::string> file = readFile(path_);
+    if (!file)
+        return false;  // never replace a file that could not be read
+    Lines lines = splitLines(*file);
+    setLine(lines, section, key, std::string(key) + "=" + text);
+    return replaceFile(path_, lines);
+}
+
+bool TIni::SetEntry(std::string_view section, std::string_view key, double value) const {
+    return SetEntry(section, key, iniNumberText(value));
+}
+
+bool TIni::SetEntry(std::string_view section, std::string_view key, long value) const {
+    return SetEntry(section, key, std::to_string(value));
+}
+
+bool TIni::SetEntry(std::string_view section, std::string_view key, bool value) const {
+    return SetEntry(section, key, iniLogicalText(value));
+}
+
+bool TIni::SetEntry(std::string_view section, std::string_view key, Date value) const {
+    return SetEntry(section, key, value.toText());
+}
+
+}  // namespace planorix

@@ -1,0 +1,91 @@
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+
+#include "app/accessdialog.h"
+#include "app/crypt.h"
+#include "app/startup.h"
+#include "calendar/mainwindow.h"
+#include "gui/application.h"
+
+using namespace planorix;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir.emplace();
+        const std::string root = QFile::encodeName(dir->path()).toStdString();
+        folders = {root + "/", root + "/tafelplan.ini", root + "/config/tafelplan"};
+    }
+    void noPasswordStartsInEditModeWithoutTheDialog();
+    void dialogClosedWithoutChoiceEndsTheStart();
+    void readOnlyChoiceGoesOn();
+
+private:
+    void setPassword(const std::string& password) const {
+        const std::string scrambled = CRYPT(password, kPasswordKey);
+        QVERIFY(scrambled.find_first_of("\r\n\"' ") == std::string::npos);
+        std::ofstream(folders.programIni, std::ios::binary)
+            << "[Allgemein]\r\nPasswort=" << scrambled << "\r\n";
+    }
+    // Acts on the access dialog once the modal loop runs; notes whether it came up.
+    void onDialog(std::function<void(TFormZugang*)> act) {
+        dialogSeen = false;
+        QTimer::singleShot(0, [this, act] {
+            auto* dlg = qobject_cast<TFormZugang*>(QApplication::activeModalWidget());
+            dialogSeen = dlg != nullptr;
+            if (dlg)
+                act(dlg);
+        });
+    }
+
+    std::optional<QTemporaryDir> dir;
+    StartFolders folders;
+    bool dialogSeen = false;
+};
+
+void StartupTest::noPasswordStartsInEditModeWithoutTheDialog() {
+    AppData appData;
+    appData.lEingeschraenkt = true;
+    onDialog([](TFormZugang* dlg) { dlg->reject(); });
+    const auto window = STARTAKTIONEN(appData, folders);
+    QVERIFY(!dialogSeen);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("tafelplan"));
+    QVERIFY(!appData.lEingeschraenkt);
+    QCOMPARE(appData.cDbfOrdner, folders.programFolder + "m1");
+    QVERIFY(QFileInfo(QFile::decodeName(folders.userFolder.c_str())).isDir());
+    QApplication::processEvents();  // the pending timer finds no dialog
+}
+
+void StartupTest::dialogClosedWithoutChoiceEndsTheStart() {
+    setPassword("Geheim");
+    AppData appData;
+    onDialog([](TFormZugang* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+    const auto window = STARTAKTIONEN(appData, folders);
+    QVERIFY(dialogSeen);
+    QVERIFY(!window);
+    QCOMPARE(appData.cPasswort, std::string("Geheim"));
+}
+
+void StartupTest::readOnlyChoiceGoesOn() {
+    setPassword("Geheim");
+    AppData appData;
+    onDialog([](TFormZugang* dlg) { dlg->readOnlyButton()->click(); });
+    const auto window = STARTAKTIONEN(appData, folders);
+    QVERIFY(dialogSeen);
+    QVERIFY(window && window->isVisible());
+    QVERIFY(appData.lEingeschraenkt);
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "startup_test.moc"

@@ -1,0 +1,250 @@
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <stdexcept>
+
+#include "gui/application.h"
+#include "gui/errorhandler.h"
+#include "gui/messagebox.h"
+
+using namespace planorix;
+
+namespace {
+
+// Throws from its event handler for the first `failures` user events.
+class Thrower : public QObject {
+public:
+    int failures = 1;
+    int handled = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (failures-- > 0)
+            throw std::runtime_error("Tabelle kaputt: Eintr\xE4ge.dbf");
+        ++handled;
+        return true;
+    }
+};
+
+QString readAll(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Answers the next modal message box with the button of that text, noting what it offered.
+struct BoxClicker {
+    QStringList buttons;
+    QString preselected;
+    QString caption;
+    void clickLater(const QString& text) {
+        QTimer::singleShot(0, [this, text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            preselected = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text();
+                if (b->text() == text)
+                    b->click();
+            }
+        });
+    }
+};
+
+}  // namespace
+
+class GuiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void applicationIdentity();
+    void hookAnswersEveryKind();
+    void realBoxesPreselectAndUseGermanButtons_data();
+    void realBoxesPreselectAndUseGermanButtons();
+    void errorInEventHandlerIsLoggedAndIgnored();
+    void retryDeliversTheEventAgain();
+    void quitRunsTheQuitAction();
+    void enterMovesFocusWithoutDefaultButton();
+    void enterLeftToDefaultButtonAndMultiLineEdits();
+};
+
+void GuiTest::applicationIdentity() {
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("tafelplan"));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(Application::programFolder().endsWith(QLatin1Char('/')));
+    QVERIFY(QFile::exists(Application::programFolder() + QStringLiteral("gui_tests")));
+    QVERIFY(Application::fileVersion().count(QLatin1Char('.')) == 3);
+}
+
+void GuiTest::hookAnswersEveryKind() {
+    ScriptedBoxes boxes({BoxAnswer::No, BoxAnswer::Yes});
+    QVERIFY(!askYesNo(QStringLiteral("Löschen?")));
+    QVERIFY(askNoYes(QStringLiteral("Überschreiben?"), QStringLiteral("Bitte wählen")));
+    stopBox(QStringLiteral("Halt"), QStringLiteral("Information"));
+    infoBox(QStringLiteral("Hinweis"));
+    QCOMPARE(boxes.shown().size(), std::size_t(4));
+    QCOMPARE(boxes.shown()[0].kind, BoxKind::YesNo);
+    QCOMPARE(boxes.shown()[0].caption, QStringLiteral("tafelplan"));
+    QCOMPARE(boxes.shown()[1].kind, BoxKind::NoYes);
+    QCOMPARE(boxes.shown()[1].caption, QStringLiteral("Bitte wählen"));
+    QCOMPARE(boxes.shown()[2].kind, BoxKind::Stop);
+    QCOMPARE(boxes.shown()[2].text, QStringLiteral("Halt"));
+    QCOMPARE(boxes.shown()[3].caption, QStringLiteral("tafelplan"));
+}
+
+void GuiTest::realBoxesPreselectAndUseGermanButtons_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("preselected");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("result");
+    const QStringList jn{QStringLiteral("Ja"), QStringLiteral("Nein")};
+    QTest::newRow("yes/no, Nein") << 0 << "Nein" << "Ja" << jn << false;
+    QTest::newRow("yes/no, Ja") << 0 << "Ja" << "Ja" << jn << true;
+    QTest::newRow("no/yes, Ja") << 1 << "Ja" << "Nein" << jn << true;
+    QTest::newRow("no/yes, Nein") << 1 << "Nein" << "Nein" << jn << false;
+    QTest::newRow("stop") << 2 << "OK" << "OK" << QStringList{QStringLiteral("OK")} << true;
+}
+
+void GuiTest::realBoxesPreselectAndUseGermanButtons() {
+    QFETCH(int, kind);
+    QFETCH(QString, click);
+    BoxClicker clicker;
+    clicker.clickLater(click);
+    const QString text = QStringLiteral("Frage");
+    bool result = true;
+    if (kind == 0)
+        result = askYesNo(text);
+    else if (kind == 1)
+        result = askNoYes(text);
+    else
+        stopBox(text);
+    QTEST(result, "result");
+    QTEST(clicker.preselected, "preselected");
+    QCOMPARE(clicker.caption, QStringLiteral("tafelplan"));
+    QStringList offered = clicker.buttons;
+    offered.sort();
+    QTEST(offered, "buttons");
+}
+
+void GuiTest::errorInEventHandlerIsLoggedAndIgnored() {
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        QFile prev(QStringLiteral("Error.log"));
+        QVERIFY(prev.open(QIODevice::WriteOnly));
+        prev.write("previous error\n");
+    }
+    ScriptedBoxes boxes({BoxAnswer::Ignore});
+    Thrower thrower;
+    thrower.setObjectName(QStringLiteral("oTabelle"));
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&thrower, &event));
+    const QString log = readAll(QStringLiteral("Error.log"));
+    QDir::setCurrent(old);
+
+    QVERIFY(log.contains(QStringLiteral("Tabelle kaputt: Einträge.dbf")));
+    QVERIFY(log.contains(QStringLiteral("oTabelle")));
+    QVERIFY(!log.contains(QStringLiteral("previous error")));
+    QCOMPARE(boxes.shown().size(), std::size_t(1));
+    QCOMPARE(boxes.shown()[0].kind, BoxKind::ErrorWithRetry);
+    QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("Tabelle kaputt")));
+    QCOMPARE(thrower.handled, 0);
+}
+
+void GuiTest::retryDeliversTheEventAgain() {
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ScriptedBoxes boxes({BoxAnswer::Retry, BoxAnswer::Retry});
+    Thrower thrower;
+    thrower.failures = 2;
+    QEvent event(QEvent::User);
+    QVERIFY(QCoreApplication::sendEvent(&thrower, &event));
+    QDir::setCurrent(old);
+    QCOMPARE(boxes.shown().size(), std::size_t(2));
+    QCOMPARE(thrower.handled, 1);
+}
+
+void GuiTest::quitRunsTheQuitAction() {
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    int quits = 0;
+    Application::setQuitAction([&] { ++quits; });
+    ScriptedBoxes boxes({BoxAnswer::Quit});
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    QCOMPARE(quits, 1);
+
+    // Outside an event handler there is nothing to retry or ignore.
+    QCOMPARE(reportError(QStringLiteral("x"), QStringLiteral("Start"), false), BoxAnswer::Quit);
+    QCOMPARE(boxes.shown().back().kind, BoxKind::Error);
+    QVERIFY(readAll(QStringLiteral("Error.log")).contains(QStringLiteral("Start")));
+    QDir::setCurrent(old);
+}
+
+void GuiTest::enterMovesFocusWithoutDefaultButton() {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    auto* button = new QPushButton(QStringLiteral("Start"));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(button);
+    button->setDefault(true);
+    button->setEnabled(false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(QApplication::focusWidget() != second);
+    QVERIFY(dialog.isVisible());
+}
+
+void GuiTest::enterLeftToDefaultButtonAndMultiLineEdits() {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QLineEdit;
+    auto* memo = new QPlainTextEdit;
+    auto* button = new QPushButton(QStringLiteral("Start"));
+    layout->addWidget(edit);
+    layout->addWidget(memo);
+    layout->addWidget(button);
+    button->setDefault(true);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(QApplication::focusWidget(), edit);
+
+    button->setEnabled(false);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    GuiTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "gui_test.moc"
