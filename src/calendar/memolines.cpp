@@ -110,11 +110,13 @@ std::vector<std::string> memoFields(std::string_view line) {
     return fields;
 }
 
-std::string entrySortKey(const Entry& entry) {
-    std::string key = entry.type.substr(0, 20);
-    key.resize(20, ' ');
-    return key + entry.from.toYmd();
+std::string padOrCut(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
 }
+
+std::string entrySortKey(const Entry& entry) { return padOrCut(entry.type, 20) + entry.from.toYmd(); }
 
 void sortEntries(std::vector<Entry>& entries) {
     std::vector<std::pair<std::string, Entry>> keyed;

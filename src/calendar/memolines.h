@@ -19,6 +19,9 @@ std::vector<std::string> memoLines(std::string_view memo);
 // A memo line padded to 250 columns and split at "|"; an empty field after a final "|" is dropped.
 std::vector<std::string> memoFields(std::string_view line);
 
+// The text padded with blanks or cut to exactly `width` bytes (sort keys).
+std::string padOrCut(std::string_view text, std::size_t width);
+
 // The entry list's sort key: the type text padded or cut to 20 bytes, then "yyyymmdd".
 std::string entrySortKey(const Entry& entry);
 // Sorts by entrySortKey byte-wise; equal keys keep their order.
