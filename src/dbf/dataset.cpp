@@ -306,7 +306,7 @@ bool DataSet::post()
     if (!isNew)
         table_.unlockRecord(recno);
     if (!r) {
-        table_.refresh();
+        table_.goTo(recno);  // back on the record it stood on, as stored
         return report(r);
     }
     if (ordered()) {
