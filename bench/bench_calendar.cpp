@@ -9,6 +9,7 @@
 #include "calendar/gridrows.h"
 #include "calendar/memolines.h"
 #include "dbf/dataset.h"
+#include "store/schemas.h"
 
 namespace planorix {
 namespace {
@@ -63,7 +64,7 @@ void BM_ScanPlan(benchmark::State& state) {
     RecordingAlertSink alerts;
     DataSet data(alerts);
     data.open(plan().dir.file("plan.dbf"));
-    const auto fields = testing::planFields();
+    const auto& fields = kPlanLayout;
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (bool ok = data.first(); ok && !data.eof(); ok = data.next())

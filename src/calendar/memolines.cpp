@@ -16,8 +16,10 @@ namespace {
 constexpr std::size_t kWidth = kMemoLineWidth;
 constexpr char kSoftBreak = '\x8d';
 
-// Cuts the text of a memo into lines, handing each to `emit` as it is complete; the line's
-// buffer is reused, so `emit` must copy what it keeps.
+// Cuts the text of a memo into lines, handing each to emit(line, columns) as it is complete;
+// the line's buffer is reused, so `emit` must copy what it keeps. A line that needs neither tab
+// expansion nor wrapping is passed as it stands, without the blanks in front of "|": `columns`
+// is then larger than its size.
 template <class Emit>
 class LineWrapper {
 public:
@@ -36,24 +38,20 @@ public:
     }
 
     void finish() {
-        emit_(std::string_view(line_));
+        emit_(std::string_view(line_), line_.size());
         line_.clear();
     }
 
-    // A whole hard line, taking the short way when it has no tab and needs no wrap.
+    // A whole hard line, handed on as it stands when it has no tab and needs no wrap.
     void addLine(std::string_view text) {
-        if (line_.empty() && text.find('\t') == std::string_view::npos &&
-            text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '|')) <=
-                kWidth) {
-            for (char c : text) {
-                if (c == '|')
-                    line_ += ' ';
-                line_ += c;
-            }
+        const auto bars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '|'));
+        if (text.size() + bars <= kWidth && text.find('\t') == std::string_view::npos) {
+            emit_(text, text.size() + bars);
             return;
         }
         for (char c : text)
             add(c);
+        finish();
     }
 
 private:
@@ -110,19 +108,17 @@ void visitLines(std::string_view memo, Emit emit) {
         const std::size_t end = memo.find("\r\n", start);
         if (end == std::string_view::npos) {
             wrapper.addLine(memo.substr(start));
-            wrapper.finish();
             return;
         }
         wrapper.addLine(memo.substr(start, end - start));
-        wrapper.finish();
         start = end + 2;
     }
 }
 
 // Calls field(i, text) for the fields of a memo line as memoFields gives them; returns their count.
+// `columns` is the line's width (see LineWrapper); blanks that would pad a field are left off.
 template <class Field>
-std::size_t visitFields(std::string_view line, Field field) {
-    line = line.substr(0, kWidth);
+std::size_t visitFields(std::string_view line, std::size_t columns, Field field) {
     std::size_t count = 0;
     std::size_t start = 0;
     for (std::size_t bar = line.find('|'); bar != std::string_view::npos;
@@ -131,16 +127,17 @@ std::size_t visitFields(std::string_view line, Field field) {
         start = bar + 1;
     }
     // On the padded line the rest is blanks, so it is a field unless "|" was in column 250.
-    if (start < line.size() || line.size() < kWidth)
+    if (start < line.size() || columns < kWidth)
         field(count++, line.substr(start));
     return count;
 }
 
 // The first `n` fields of a line, or nothing when it has fewer.
 template <std::size_t n>
-std::optional<std::array<std::string_view, n>> firstFields(std::string_view line) {
+std::optional<std::array<std::string_view, n>> firstFields(std::string_view line,
+                                                           std::size_t columns) {
     std::array<std::string_view, n> fields;
-    const std::size_t count = visitFields(line, [&](std::size_t i, std::string_view f) {
+    const std::size_t count = visitFields(line, columns, [&](std::size_t i, std::string_view f) {
         if (i < n)
             fields[i] = f;
     });
@@ -164,13 +161,22 @@ int compareTypeKeys(std::string_view a, std::string_view b) {
 
 std::vector<std::string> memoLines(std::string_view memo) {
     std::vector<std::string> lines;
-    visitLines(memo, [&](std::string_view line) { lines.emplace_back(line); });
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
+        std::string& out = lines.emplace_back();
+        out.reserve(columns);
+        for (char c : line) {
+            if (c == '|' && columns > line.size())
+                out += ' ';
+            out += c;
+        }
+    });
     return lines;
 }
 
 std::vector<std::string_view> memoFields(std::string_view line) {
     std::vector<std::string_view> fields;
-    visitFields(line, [&](std::size_t, std::string_view f) { fields.push_back(f); });
+    line = line.substr(0, kWidth);
+    visitFields(line, line.size(), [&](std::size_t, std::string_view f) { fields.push_back(f); });
     return fields;
 }
 
@@ -197,8 +203,8 @@ void sortEntries(std::vector<Entry>& entries) {
 std::vector<Entry> ReadEintraege(std::string_view memo) {
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(std::count(memo.begin(), memo.end(), '\n')) + 1);
-    visitLines(memo, [&](std::string_view line) {
-        if (const auto f = firstFields<3>(line))
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
+        if (const auto f = firstFields<3>(line, columns))
             entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
     });
     sortEntries(entries);
@@ -207,9 +213,9 @@ std::vector<Entry> ReadEintraege(std::string_view memo) {
 
 std::vector<Entitlement> ReadUrlaub(std::string_view memo) {
     std::vector<Entitlement> list;
-    visitLines(memo, [&](std::string_view line) {
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
         // Years are whole numbers; a fraction is rounded as the writer would round it.
-        if (const auto f = firstFields<2>(line))
+        if (const auto f = firstFields<2>(line, columns))
             list.push_back({static_cast<int>(std::lround(readNumber((*f)[0]))),
                             readNumber((*f)[1])});
     });
