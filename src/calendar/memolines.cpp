@@ -1,0 +1,241 @@
+#include "calendar/memolines.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cmath>
+
+#include "store/kptools.h"
+#include "store/numbers.h"
+#include "store/win1252.h"
+
+namespace planorix {
+
+namespace {
+
+constexpr std::size_t kWidth = kMemoLineWidth;
+constexpr char kSoftBreak = '\x8d';
+
+// Cuts the text of a memo into lines, handing each to emit(line, columns) as it is complete;
+// the line's buffer is reused, so `emit` must copy what it keeps. A line that needs neither tab
+// expansion nor wrapping is passed as it stands, without the blanks in front of "|": `columns`
+// is then larger than its size.
+template <class Emit>
+class LineWrapper {
+public:
+    explicit LineWrapper(Emit& emit) : emit_(emit) {}
+
+    void add(char c) {
+        if (c == '\t') {
+            const std::size_t blanks = 4 - line_.size() % 4;
+            for (std::size_t i = 0; i < blanks; ++i)
+                put(' ');
+            return;
+        }
+        if (c == '|')
+            put(' ');
+        put(c);
+    }
+
+    void finish() {
+        emit_(std::string_view(line_), line_.size());
+        line_.clear();
+    }
+
+    // A whole hard line, handed on as it stands when it has no tab and needs no wrap.
+    void addLine(std::string_view text) {
+        const auto bars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '|'));
+        if (text.size() + bars <= kWidth && text.find('\t') == std::string_view::npos) {
+            emit_(text, text.size() + bars);
+            return;
+        }
+        for (char c : text)
+            add(c);
+        finish();
+    }
+
+private:
+    void put(char c) {
+        if (line_.size() == kWidth)
+            wrap();
+        line_ += c;
+    }
+
+    // Breaks after the last blank within the width (not the first column); that blank is dropped.
+    void wrap() {
+        const std::size_t blank = line_.find_last_of(' ');
+        if (blank == std::string::npos || blank == 0) {
+            finish();
+            return;
+        }
+        std::string rest = line_.substr(blank + 1);
+        line_.resize(blank);
+        finish();
+        line_ = std::move(rest);
+    }
+
+    Emit& emit_;
+    std::string line_;
+};
+
+// True at a soft line break (141 10), which the reader drops.
+bool softBreakAt(std::string_view text, std::size_t i) {
+    return text[i] == kSoftBreak && i + 1 < text.size() && text[i + 1] == '\n';
+}
+
+std::string withoutSoftBreaks(std::string_view memo) {
+    std::string text;
+    text.reserve(memo.size());
+    for (std::size_t i = 0; i < memo.size(); ++i) {
+        if (softBreakAt(memo, i))
+            ++i;
+        else
+            text += memo[i];
+    }
+    return text;
+}
+
+template <class Emit>
+void visitLines(std::string_view memo, Emit emit) {
+    std::string copy;
+    if (memo.find(kSoftBreak) != std::string_view::npos) {
+        copy = withoutSoftBreaks(memo);
+        memo = copy;
+    }
+    LineWrapper<Emit> wrapper(emit);
+    std::size_t start = 0;
+    while (start < memo.size()) {
+        const std::size_t end = memo.find("\r\n", start);
+        if (end == std::string_view::npos) {
+            wrapper.addLine(memo.substr(start));
+            return;
+        }
+        wrapper.addLine(memo.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+// Calls field(i, text) for the fields of a memo line as memoFields gives them; returns their count.
+// `columns` is the line's width (see LineWrapper); blanks that would pad a field are left off.
+template <class Field>
+std::size_t visitFields(std::string_view line, std::size_t columns, Field field) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t bar = line.find('|'); bar != std::string_view::npos;
+         bar = line.find('|', start)) {
+        field(count++, line.substr(start, bar - start));
+        start = bar + 1;
+    }
+    // On the padded line the rest is blanks, so it is a field unless "|" was in column 250.
+    if (start < line.size() || columns < kWidth)
+        field(count++, line.substr(start));
+    return count;
+}
+
+// The first `n` fields of a line, or nothing when it has fewer.
+template <std::size_t n>
+std::optional<std::array<std::string_view, n>> firstFields(std::string_view line,
+                                                           std::size_t columns) {
+    std::array<std::string_view, n> fields;
+    const std::size_t count = visitFields(line, columns, [&](std::size_t i, std::string_view f) {
+        if (i < n)
+            fields[i] = f;
+    });
+    if (count < n)
+        return std::nullopt;
+    return fields;
+}
+
+// The first 20 bytes of two type texts, blank-padded, compared by unsigned byte value.
+int compareTypeKeys(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < 20; ++i) {
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> memoLines(std::string_view memo) {
+    std::vector<std::string> lines;
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
+        std::string& out = lines.emplace_back();
+        out.reserve(columns);
+        for (char c : line) {
+            if (c == '|' && columns > line.size())
+                out += ' ';
+            out += c;
+        }
+    });
+    return lines;
+}
+
+std::vector<std::string_view> memoFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    line = line.substr(0, kWidth);
+    visitFields(line, line.size(), [&](std::size_t, std::string_view f) { fields.push_back(f); });
+    return fields;
+}
+
+std::string padOrCut(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string entrySortKey(const Entry& entry) { return padOrCut(entry.type, 20) + entry.from.toYmd(); }
+
+void sortEntries(std::vector<Entry>& entries) {
+    // The same order as comparing entrySortKey: "yyyymmdd" orders as the dates do, and the
+    // blanks of the empty date sort before digits as the empty date sorts before every date.
+    const auto before = [](const Entry& a, const Entry& b) {
+        const int c = compareTypeKeys(a.type, b.type);
+        return c != 0 ? c < 0 : a.from < b.from;
+    };
+    // Memos are mostly stored in key order already.
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+        std::stable_sort(entries.begin(), entries.end(), before);
+}
+
+std::vector<Entry> ReadEintraege(std::string_view memo) {
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(std::count(memo.begin(), memo.end(), '\n')) + 1);
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
+        if (const auto f = firstFields<3>(line, columns))
+            entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
+    });
+    sortEntries(entries);
+    return entries;
+}
+
+std::vector<Entitlement> ReadUrlaub(std::string_view memo) {
+    std::vector<Entitlement> list;
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
+        // Years are whole numbers; a fraction is rounded as the writer would round it.
+        if (const auto f = firstFields<2>(line, columns))
+            list.push_back({static_cast<int>(std::lround(readNumber((*f)[0]))),
+                            readNumber((*f)[1])});
+    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Entitlement& a, const Entitlement& b) { return a.year < b.year; });
+    return list;
+}
+
+std::string GetEintraege(const std::vector<Entry>& aDaten) {
+    std::string memo;
+    for (const auto& e : aDaten)
+        memo += TRM(e.type) + "|" + e.from.toText() + "|" + e.to.toText() + "\r\n";
+    return memo;
+}
+
+std::string GetUrlaub(const std::vector<Entitlement>& aUrlaub) {
+    std::string memo;
+    for (const auto& u : aUrlaub)
+        memo += STG(u.year, 4) + "|" + STG(u.days, 4) + "\r\n";
+    return memo;
+}
+
+}  // namespace planorix
