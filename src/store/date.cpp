@@ -19,24 +19,34 @@ int windowYear(int twoDigits) {
     return year;
 }
 
-// Reads up to four decimal digits; returns -1 when there are none.
+// Reads up to four decimal digits, skipping blanks; returns -1 when there are none.
 int readDigits(std::string_view s, std::size_t& pos, int& count) {
     int value = 0;
     count = 0;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && count < 4) {
-        value = value * 10 + (s[pos] - '0');
-        ++pos;
+    for (; pos < s.size(); ++pos) {
+        const char c = s[pos];
+        if (c == ' ')
+            continue;
+        if (c < '0' || c > '9' || count == 4)
+            break;
+        value = value * 10 + (c - '0');
         ++count;
     }
     return count ? value : -1;
 }
 
-std::string stripBlanks(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
+// Takes the separator after blanks; false when another character stands there.
+bool takePoint(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && s[pos] == ' ')
+        ++pos;
+    if (pos >= s.size() || s[pos] != '.')
+        return false;
+    ++pos;
+    return true;
+}
+
+bool onlyBlanksFrom(std::string_view s, std::size_t pos) {
+    return s.find_first_not_of(' ', pos) == std::string_view::npos;
 }
 
 }  // namespace
@@ -52,7 +62,17 @@ Date::Date(int year, int month, int day) {
 
 Date::Date(chr::year_month_day ymd) : Date(int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day())) {}
 
-Date::Date(chr::sys_days days) : Date(chr::year_month_day{days}) {}
+namespace {
+// Serial days of 01.01.0001 and 31.12.9999, the range a date may take.
+constexpr long kFirstSerial = chr::sys_days{chr::year{1} / 1 / 1}.time_since_epoch().count();
+constexpr long kLastSerial = chr::sys_days{chr::year{9999} / 12 / 31}.time_since_epoch().count();
+}  // namespace
+
+Date::Date(chr::sys_days days) {
+    const long serial = days.time_since_epoch().count();
+    if (serial >= kFirstSerial && serial <= kLastSerial)
+        serial_ = static_cast<std::int32_t>(serial);
+}
 
 Date Date::today() {
     std::time_t now = std::time(nullptr);
@@ -62,17 +82,16 @@ Date Date::today() {
 }
 
 Date Date::fromText(std::string_view text) {
-    const std::string s = stripBlanks(text);
     std::size_t pos = 0;
     int n = 0;
-    const int day = readDigits(s, pos, n);
-    if (day < 0 || n > 2 || pos >= s.size() || s[pos++] != '.')
+    const int day = readDigits(text, pos, n);
+    if (day < 0 || n > 2 || !takePoint(text, pos))
         return {};
-    const int month = readDigits(s, pos, n);
-    if (month < 0 || n > 2 || pos >= s.size() || s[pos++] != '.')
+    const int month = readDigits(text, pos, n);
+    if (month < 0 || n > 2 || !takePoint(text, pos))
         return {};
-    int year = readDigits(s, pos, n);
-    if (year < 0 || pos != s.size())
+    int year = readDigits(text, pos, n);
+    if (year < 0 || !onlyBlanksFrom(text, pos))
         return {};
     if (n <= 2)
         year = windowYear(year);
