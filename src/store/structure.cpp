@@ -19,17 +19,24 @@ void check(const Result& r) {
 
 // The file names of one table and of its rebuild.
 struct TableFiles {
-    std::string base;  // folder/name
-    std::string dbf() const { return base + ".dbf"; }
-    std::string fpt() const { return base + ".fpt"; }
-    std::string cdx() const { return base + ".cdx"; }
-    std::string bakDbf() const { return base + "_bak.dbf"; }
-    std::string bakFpt() const { return base + "_bak.fpt"; }
-    // Being written; renamed to the "_new" names once complete.
-    std::string tmpDbf() const { return base + "_tmp.dbf"; }
-    std::string tmpFpt() const { return base + "_tmp.fpt"; }
-    std::string newDbf() const { return base + "_new.dbf"; }
-    std::string newFpt() const { return base + "_new.fpt"; }
+    std::string folder;
+    std::string name;
+    std::string base() const { return (std::filesystem::path(folder) / name).string(); }
+    std::string dbf() const { return base() + ".dbf"; }
+    std::string fpt() const { return base() + ".fpt"; }
+    std::string cdx() const { return base() + ".cdx"; }
+    std::string bakDbf() const { return base() + "_bak.dbf"; }
+    std::string bakFpt() const { return base() + "_bak.fpt"; }
+    // The rebuild is written in a folder of its own: any name beside the table could be
+    // another plan's.
+    std::string work() const {
+        return (std::filesystem::path(folder) / ("." + name + ".rebuild")).string();
+    }
+    // Being written; renamed to the "new" names once complete.
+    std::string tmpDbf() const { return work() + "/tmp.dbf"; }
+    std::string tmpFpt() const { return work() + "/tmp.fpt"; }
+    std::string newDbf() const { return work() + "/new.dbf"; }
+    std::string newFpt() const { return work() + "/new.fpt"; }
 };
 
 // An existing file under its own spelling, else the name as given.
@@ -102,29 +109,39 @@ void copyRecords(Table& from, Table& to) {
     }
 }
 
-// Puts a complete "_new" table in place of the old one: the memo file first, the table last,
-// so that a "_new.dbf" still present means the swap has to be finished.
+void removeWorkFolder(const TableFiles& files) {
+    std::error_code ignored;
+    std::filesystem::remove(files.work(), ignored);
+}
+
+// Puts a complete "new" table in place of the old one: the memo file first, the table last,
+// so that a "new.dbf" still present means the swap has to be finished.
 void swapInNewTable(const TableFiles& files) {
     removeFile(files.cdx());
     if (fileExists(files.newFpt()))
         check(renameFile(existing(files.newFpt()), existing(files.fpt())));
     check(renameFile(existing(files.newDbf()), existing(files.dbf())));
+    removeWorkFolder(files);
 }
 
 // Finishes a rebuild that was interrupted while swapping, or drops a half-written one.
 void finishInterruptedRebuild(const TableFiles& files) {
     removeFile(files.tmpDbf());
     removeFile(files.tmpFpt());
-    if (fileExists(files.newDbf()))
+    if (fileExists(files.newDbf())) {
         swapInNewTable(files);
-    else
+    } else {
         removeFile(files.newFpt());
+        removeWorkFolder(files);
+    }
 }
 
 // Writes the new table beside the old one from the backup copies, then swaps it in.
 void rebuild(const TableFiles& files, const FieldList& layout) {
     Table backup;
     check(backup.open(files.bakDbf(), OpenMode::Exclusive));
+    std::error_code ignored;  // a missing folder makes the create fail with its message
+    std::filesystem::create_directory(files.work(), ignored);
     Table fresh;
     check(fresh.create(files.tmpDbf(), layout));
     copyRecords(backup, fresh);
@@ -156,7 +173,7 @@ bool structureDiffers(const FieldList& stored, const FieldList& layout) {
 
 bool MODIFYSTRUCTURES(const std::string& name, const std::string& folder, bool keepBackup,
                       const FieldList& layout) {
-    const TableFiles files{(std::filesystem::path(folder) / name).string()};
+    const TableFiles files{folder, name};
     if (!fileExists(files.dbf())) {
         Table created;
         check(created.create(files.dbf(), layout));
@@ -167,7 +184,8 @@ bool MODIFYSTRUCTURES(const std::string& name, const std::string& folder, bool k
     Result opened = original.open(files.dbf(), OpenMode::Exclusive);
     if (opened.status() == Status::Busy)
         return false;
-    if (fileExists(files.newDbf()) || fileExists(files.tmpDbf()) || fileExists(files.newFpt())) {
+    std::error_code ec;
+    if (std::filesystem::exists(files.work(), ec)) {
         finishInterruptedRebuild(files);
         original.close();
         opened = original.open(files.dbf(), OpenMode::Exclusive);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,12 +158,28 @@ TEST_F(IniTest, RefusedWritesLeaveTheFileAsItWas) {
 }
 
 TEST_F(IniTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    // A full disk, in a child whose file size limit stops the write half-way.
     write("[A]\nk=1\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(TIni(path).SetEntry("A", "k", "a longer value than the limit") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as done";
+    EXPECT_EQ(read(), "[A]\nk=1\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    if (geteuid() == 0)
+        return;  // root ignores folder permissions
     chmod(dir.c_str(), 0500);  // no new files in the folder
     const bool written = TIni(path).SetEntry("A", "k", "2");
     chmod(dir.c_str(), 0700);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
     EXPECT_FALSE(written);
     EXPECT_EQ(read(), "[A]\nk=1\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

@@ -156,7 +156,7 @@ TEST_F(Structure, OldPlanLayoutGainsTheNewFieldsEmpty) {
         "Anna|Schmidt||F|F|T|F||" + std::string(3000, 'u') + "|",
     };
     EXPECT_EQ(records, expected);
-    for (const char* gone : {"Plan_bak.dbf", "Plan_bak.fpt", "Plan_new.dbf", "Plan_tmp.dbf"})
+    for (const char* gone : {"Plan_bak.dbf", "Plan_bak.fpt", ".Plan.rebuild"})
         EXPECT_FALSE(exists(gone)) << gone;
 }
 
@@ -247,21 +247,43 @@ TEST_F(Structure, UpdateDatabasesCreatesTemplateAndMasterTables) {
 }
 
 TEST_F(Structure, InterruptedSwapIsFinishedAndHalfBuiltTableDropped) {
-    // Killed after the new memo file was moved into place: only Plan_new.dbf is left.
+    // Killed after the new memo file was moved into place: only the new .dbf is left.
     writeTable(path("Plan.dbf"), oldPlanLayout(), planRows());
-    writeTable(path("Plan_new.dbf"), kPlanLayout, {{{{"VORNAME", std::string("Neu")},
-                                                     {"DATEN", std::string("neuer Memo")}}}});
-    ASSERT_TRUE(renameFile(path("Plan_new.fpt"), path("Plan.fpt")));
+    std::filesystem::create_directory(dir_ / ".Plan.rebuild");
+    writeTable(path(".Plan.rebuild/new.dbf"), kPlanLayout,
+               {{{{"VORNAME", std::string("Neu")}, {"DATEN", std::string("neuer Memo")}}}});
+    ASSERT_TRUE(renameFile(path(".Plan.rebuild/new.fpt"), path("Plan.fpt")));
     EXPECT_FALSE(MODIFYSTRUCTURES("Plan", dir_.string(), false, kPlanLayout));
     EXPECT_EQ(readAll(path("Plan.dbf"), {"VORNAME", "DATEN"}), (std::vector<std::string>{"Neu|neuer Memo|"}));
-    EXPECT_FALSE(exists("Plan_new.dbf"));
+    EXPECT_FALSE(exists(".Plan.rebuild"));
 
     // Killed while the new table was written: the old table is whole and rebuilt anew.
     writeTable(path("Alt.dbf"), oldPlanLayout(), planRows());
-    writeTable(path("Alt_tmp.dbf"), kPlanLayout, {});
+    std::filesystem::create_directory(dir_ / ".Alt.rebuild");
+    writeTable(path(".Alt.rebuild/tmp.dbf"), kPlanLayout, {});
     EXPECT_TRUE(MODIFYSTRUCTURES("Alt", dir_.string(), false, kPlanLayout));
     EXPECT_EQ(readAll(path("Alt.dbf"), {"VORNAME"}), (std::vector<std::string>{"J\xFCrgen|", "Anna|"}));
-    EXPECT_FALSE(exists("Alt_tmp.dbf"));
+    EXPECT_FALSE(exists(".Alt.rebuild"));
+}
+
+TEST_F(Structure, PlansNamedLikeTheRebuildFilesAreOtherPlans) {
+    // Plan names are the user's text: "Team_new" and "Team_tmp" are plans of their own.
+    const std::vector<std::string> neighbours = {"Team_new", "Team_tmp"};
+    for (const auto& name : neighbours)
+        writeTable(path(name + ".dbf"), kPlanLayout,
+                   {{{{"VORNAME", name}, {"DATEN", std::string("Memo ") + name}}}});
+    for (const bool differs : {false, true}) {
+        SCOPED_TRACE(differs);
+        writeTable(path("Team.dbf"), differs ? oldPlanLayout() : kPlanLayout,
+                   {{{{"VORNAME", std::string("Team")}, {"DATEN", std::string("Memo Team")}}}});
+        EXPECT_EQ(MODIFYSTRUCTURES("Team", dir_.string(), false, kPlanLayout), differs);
+        EXPECT_EQ(readAll(path("Team.dbf"), {"VORNAME", "DATEN"}),
+                  (std::vector<std::string>{"Team|Memo Team|"}));
+        for (const auto& name : neighbours)
+            EXPECT_EQ(readAll(path(name + ".dbf"), {"VORNAME", "DATEN"}),
+                      (std::vector<std::string>{name + "|Memo " + name + "|"}))
+                << name;
+    }
 }
 
 TEST_F(Structure, KilledAtAnyMomentLeavesAWholeTable) {
@@ -285,7 +307,7 @@ TEST_F(Structure, KilledAtAnyMomentLeavesAWholeTable) {
             Table t;
             ASSERT_TRUE(t.open(path("Plan.dbf"), OpenMode::Shared)) << delayUs;
             ASSERT_TRUE(t.fields() == oldPlanLayout() || t.fields() == kPlanLayout) << delayUs;
-            if (t.fields() == kPlanLayout && !exists("Plan_new.dbf")) {
+            if (t.fields() == kPlanLayout && !exists(".Plan.rebuild/new.dbf")) {
                 ASSERT_EQ(t.recordCount(), 1500) << delayUs;
                 t.goTo(1500);
                 EXPECT_EQ(t.getString("DATEN"), std::string(200 + 1499 % 100, 'd')) << delayUs;
