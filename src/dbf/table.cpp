@@ -862,6 +862,27 @@ void Table::unlock()
     d_->fileLock = false;
 }
 
+void Table::unlockFile()
+{
+    if (!d_->fileLock)
+        return;
+    d_->fileLock = false;
+    if (!d_->isOpen() || d_->exclusive())
+        return;
+    // Release the range piece by piece around the record bytes still held, so that they
+    // never come free in between.
+    off_t from = locks::kAppendByte;
+    const off_t end = locks::kAppendByte + locks::kFileLockLength;
+    for (long recno : d_->recordLocks) {
+        const off_t byte = locks::recordByte(recno);
+        if (byte > from)
+            locks::unlock(d_->fd.get(), from, byte - from);
+        from = byte + 1;
+    }
+    if (end > from)
+        locks::unlock(d_->fd.get(), from, end - from);
+}
+
 void Table::unlockRecord(long recno)
 {
     if (d_->recordLocks.erase(recno) && d_->isOpen() && !d_->exclusive() && !d_->fileLock)

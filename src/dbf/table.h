@@ -133,6 +133,8 @@ public:
     Result lockFile();
     void unlock();  // every record lock and the file lock of this open
     void unlockRecord(long recno);
+    // Releases the file lock only; record locks taken before it stay held.
+    void unlockFile();
     bool isLocked(long recno) const;
     bool fileLocked() const;
 

@@ -53,7 +53,7 @@ Result FT_DBINS(Table& table, bool lBefore) {
     if (table.recno() != inserted)
         table.goTo(inserted);
     if (ownLock)
-        table.unlock();
+        table.unlockFile();
     return result;
 }
 

@@ -110,6 +110,23 @@ TEST_F(Insert, TakesTheFileLockWhenTheCallerHasNot) {
     EXPECT_TRUE(table.fileLocked());
     table.unlock();
 
+    // A record lock the caller holds survives the insert's own file lock.
+    ASSERT_TRUE(table.lockRecord(2));
+    table.goTo(1);
+    ASSERT_TRUE(FT_DBINS(table));
+    EXPECT_FALSE(table.fileLocked());
+    EXPECT_TRUE(table.isLocked(2));
+    {
+        Table probe;
+        ASSERT_TRUE(probe.open(path("Liste.dbf"), OpenMode::Shared));
+        const LockWait saved = lockWait();
+        setLockWait({std::chrono::milliseconds(10), std::chrono::milliseconds(30)});
+        EXPECT_EQ(probe.lockRecord(2).status(), Status::Locked);
+        EXPECT_TRUE(probe.lockRecord(3));
+        setLockWait(saved);
+    }
+    table.unlock();
+
     // Another open holds the file lock: nothing is changed.
     const LockWait saved = lockWait();
     setLockWait({std::chrono::milliseconds(10), std::chrono::milliseconds(50)});
@@ -118,6 +135,6 @@ TEST_F(Insert, TakesTheFileLockWhenTheCallerHasNot) {
     ASSERT_TRUE(other.lockFile());
     table.goTo(1);
     EXPECT_EQ(FT_DBINS(table, true).status(), Status::Locked);
-    EXPECT_EQ(table.recordCount(), 4);
+    EXPECT_EQ(table.recordCount(), 5);
     setLockWait(saved);
 }
