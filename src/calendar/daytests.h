@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "calendar/rows.h"
+#include "store/date.h"
+
+namespace planorix {
+
+class DataSet;
+
+inline constexpr int kStateCount = 16;
+
+// Which public holidays each federal state observes, read from the holiday table by record
+// number (record n is holiday id n) and kept per year. A record that does not exist observes
+// nothing. Keep one for a build or a paint; clear() to see later changes of the table.
+class HolidayCalendar {
+public:
+    // `bundeslaender`: "" and then the 16 states; position k + 1 owns field BLANDk.
+    HolidayCalendar(DataSet& feiertage, std::span<const std::string_view> bundeslaender);
+
+    bool isHoliday(Date day, std::string_view bundesland);
+    void clear() { years_.clear(); }
+
+private:
+    using Observed = std::array<bool, kStateCount>;
+    // The holidays of a year by date, each date once (its first item decides).
+    using Year = std::vector<std::pair<Date, Observed>>;
+
+    const Year& year(int y);
+    Observed readRecord(long recno);
+    int stateField(std::string_view bundesland) const;  // k of BLANDk, 0 for none
+
+    DataSet& feiertage_;
+    std::span<const std::string_view> states_;
+    std::map<int, Year> years_;
+};
+
+// True when the day is a public holiday in the state (exact name; "" is no state).
+bool IsFeierTag(HolidayCalendar& holidays, Date dDate, std::string_view cBundesland);
+
+// True when the day is a working weekday of the employee and no public holiday of the state.
+bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, std::string_view cBundesland,
+                     const WorkWeek& works);
+
+}  // namespace planorix

@@ -1,0 +1,206 @@
+#include "calendar/gridrows.h"
+
+#include <algorithm>
+
+#include "app/appdata.h"
+#include "calendar/daytests.h"
+#include "calendar/memolines.h"
+#include "dbf/dataset.h"
+#include "store/kptools.h"
+#include "store/win1252.h"
+
+namespace planorix {
+
+namespace {
+
+constexpr const char* kWeekdayFields[7] = {"MONTAG",  "DIENSTAG", "MITTWOCH", "DONNERSTAG",
+                                           "FREITAG", "SAMSTAG",  "SONNTAG"};
+
+// Visits every record the data set reaches, in its order, and returns to the record it stood
+// on. False when a move failed (the data set has alerted).
+template <class Visit>
+bool forEachRecord(DataSet& set, Visit visit) {
+    const bool onRecord = !set.eof();
+    const long saved = set.recno();
+    bool ok = set.first();
+    while (ok && !set.eof()) {
+        visit();
+        ok = set.next();
+    }
+    if (onRecord)
+        set.goTo(saved);
+    return ok;
+}
+
+GridRow readRow(DataSet& plan, int columns) {
+    GridRow row;
+    row.vorname = TRM(plan.getString("VORNAME"));
+    row.nachname = TRM(plan.getString("NACHNAME"));
+    row.personalnr = TRM(plan.getString("PERSONALNR"));
+    row.abteilung = TRM(plan.getString("ABTEILUNG"));
+    row.bundesland = TRM(plan.getString("BUNDESLAND"));
+    for (std::size_t i = 0; i < row.works.size(); ++i)
+        row.works[i] = plan.getBool(kWeekdayFields[i]);
+    row.inaktiv = plan.getBool("INAKTIV");
+    row.urlaub = ReadUrlaub(plan.getString("URLAUB"));
+    row.daten = ReadEintraege(plan.getString("DATEN"));
+    row.recno = plan.recno();
+    row.cells.assign(static_cast<std::size_t>(2 + std::max(columns, 0)), std::string());
+    row.cells[0] = displayName(row);
+    row.cells[1] = row.abteilung;
+    return row;
+}
+
+LegendRow shadedDayRow(const char* name, long colour) { return {"", name, -1, colour, false, 0}; }
+
+}  // namespace
+
+DayRange evaluationRange(Date dVon, Date dBis) {
+    const int days = static_cast<int>(dBis - dVon) + 1;
+    return {dVon, days, days};
+}
+
+std::string displayName(const GridRow& row) {
+    std::string name = row.nachname;
+    if (!isBlank(row.vorname))
+        name += ", " + row.vorname;
+    if (!isBlank(row.personalnr))
+        name += " (" + row.personalnr + ")";
+    if (row.inaktiv)
+        name += " - inaktiv";
+    return name;
+}
+
+std::string dayCellText(const EntryType& type, int index) {
+    return type.kuerzel + "|" + STG(static_cast<double>(type.clrText), 10) + "|" +
+           STG(static_cast<double>(type.clrPane), 10) + "|" + STG(index, 4);
+}
+
+EntryTypeIndex::EntryTypeIndex(const std::vector<EntryType>& types) {
+    for (const auto& t : types) {
+        std::string cell = dayCellText(t, 0);
+        cell.resize(cell.size() - 1);  // the index goes in per cell
+        byText_.try_emplace(t.text, CellType{std::move(cell), t.urlaub});
+    }
+}
+
+const EntryTypeIndex::CellType* EntryTypeIndex::find(const std::string& text) const {
+    const auto found = byText_.find(text);
+    return found == byText_.end() ? nullptr : &found->second;
+}
+
+std::optional<std::vector<EntryType>> SetEintragsarten(DataSet& eintraege) {
+    std::vector<EntryType> types;
+    const bool ok = forEachRecord(eintraege, [&] {
+        types.push_back({TRM(eintraege.getString("KUERZEL")), TRM(eintraege.getString("TEXT")),
+                         static_cast<long>(eintraege.getNumber("CLRTEXT")),
+                         static_cast<long>(eintraege.getNumber("CLRPANE")),
+                         eintraege.getBool("URLAUB"), eintraege.getNumber("ZEIT")});
+    });
+    if (!ok)
+        return std::nullopt;
+    return types;
+}
+
+std::vector<LegendRow> legendRows(const std::vector<EntryType>& types, const AppData& app) {
+    std::vector<LegendRow> legend = types;
+    legend.push_back({"", "", 0, 0, false, 0});
+    legend.push_back(shadedDayRow("Samstag", app.nClrPaneSamstag));
+    legend.push_back(shadedDayRow("Sonntag", app.nClrPaneSonntag));
+    legend.push_back(shadedDayRow("Heute", app.nClrPaneHeute));
+    legend.push_back(shadedDayRow("Feiertag", app.nClrPaneFeiertag));
+    legend.push_back(shadedDayRow("Betriebsurlaub", app.nClrPaneBetriebsurlaub));
+    return legend;
+}
+
+std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet& betriebsurlaub,
+                                    DataSet& eintraege) {
+    std::vector<std::string> departments = {""};
+    if (forEachRecord(abteilungen,
+                      [&] { departments.push_back(TRM(abteilungen.getString("TEXT"))); }))
+        app.aAbteilungen = std::move(departments);
+
+    std::vector<Period> periods;
+    if (forEachRecord(betriebsurlaub, [&] {
+            periods.push_back({betriebsurlaub.getDate("VON"), betriebsurlaub.getDate("BIS")});
+        }))
+        app.aBetriebsurlaub = std::move(periods);
+
+    if (auto types = SetEintragsarten(eintraege)) {
+        app.aEintraege = std::move(*types);
+        app.aEintraege2.clear();
+        for (const auto& t : app.aEintraege)
+            app.aEintraege2.push_back(t.text);
+    }
+    return legendRows(app.aEintraege, app);
+}
+
+bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int nDays,
+                    HolidayCalendar& holidays) {
+    const long count = std::min<long>(nDays, static_cast<long>(row.cells.size()) - 2);
+    if (count <= 0 || dStart.empty())
+        return false;
+    const Date last = dStart + (count - 1);
+    bool filled = false;
+    // Entries in list order, so that a later entry overwrites an earlier one on its days.
+    for (std::size_t j = 0; j < row.daten.size(); ++j) {
+        const Entry& entry = row.daten[j];
+        const auto* type = types.find(entry.type);
+        if (type == nullptr)
+            continue;
+        const Date from = std::max(entry.from, dStart);
+        const Date to = std::min(entry.to, last);
+        for (Date day = from; !to.empty() && day <= to; day = day + 1) {
+            if (type->urlaub && !CheckUrlaubstag(holidays, day, row.bundesland, row.works))
+                continue;
+            row.cells[static_cast<std::size_t>(2 + (day - dStart))] =
+                type->prefix + STG(static_cast<double>(j + 1), 4);
+            filled = true;
+        }
+    }
+    return filled;
+}
+
+void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
+    if (!options.sortByName && !options.sortByDepartment)
+        return;
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& cells = rows[i].cells;
+        keys.emplace_back(options.sortByName
+                              ? cells[0]
+                              : padOrCut(cells[1], 80) + padOrCut(cells[0], 50),
+                          i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return lessBytes(a.first, b.first); });
+    std::vector<GridRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
+}
+
+RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
+                   const DayRange& range, const RowOptions& options) {
+    RowBuild build;
+    const EntryTypeIndex types(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
+    holidays.clear();
+    bool ok = plan.first();
+    while (ok && !plan.eof()) {
+        GridRow row = readRow(plan, range.columns);
+        if (options.showInactive || !row.inaktiv) {
+            const bool filled = SetGanttValues(row, types, range.first, range.days, holidays);
+            if (filled || !options.onlyWithEntries)
+                build.rows.push_back(std::move(row));
+        }
+        ok = plan.next();
+    }
+    if (plan.table().damaged())
+        build.status = plan.table().lastError();
+    sortRows(build.rows, options);
+    return build;
+}
+
+}  // namespace planorix

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/rows.h"
+
+// The two memo formats of a plan record: DATEN (entry lines "TEXT|dd.mm.yyyy|dd.mm.yyyy")
+// and URLAUB (entitlement lines "year|days"), each line ending in CR LF.
+namespace planorix {
+
+inline constexpr int kMemoLineWidth = 250;
+
+// The memo's lines as the memo reader sees them: CR LF ends a line, the soft break 141 10 is
+// dropped, "|" takes two columns (a blank is put in front of it), tabs become blanks up to the
+// next multiple of 4 columns and lines wider than 250 columns are wrapped.
+std::vector<std::string> memoLines(std::string_view memo);
+// A memo line padded to 250 columns and split at "|"; an empty field after a final "|" is dropped.
+std::vector<std::string> memoFields(std::string_view line);
+
+// The text padded with blanks or cut to exactly `width` bytes (sort keys).
+std::string padOrCut(std::string_view text, std::size_t width);
+
+// The entry list's sort key: the type text padded or cut to 20 bytes, then "yyyymmdd".
+std::string entrySortKey(const Entry& entry);
+// Sorts by entrySortKey byte-wise; equal keys keep their order.
+void sortEntries(std::vector<Entry>& entries);
+
+// Readers of the memo text: sorted lists; lines with too few fields are skipped.
+std::vector<Entry> ReadEintraege(std::string_view memo);
+std::vector<Entitlement> ReadUrlaub(std::string_view memo);
+
+// Writers: one line per element, in the given order.
+std::string GetEintraege(const std::vector<Entry>& aDaten);
+std::string GetUrlaub(const std::vector<Entitlement>& aUrlaub);
+
+}  // namespace planorix

@@ -1,0 +1,375 @@
+#include "dbf/dataset.h"
+
+#include <algorithm>
+
+#include "store/win1252.h"
+
+namespace planorix {
+
+namespace {
+
+// Orders values of one field: texts byte by byte, the empty value first.
+bool lessValue(const Value& a, const Value& b)
+{
+    if (a.index() != b.index())
+        return a.index() < b.index();
+    if (const auto* s = std::get_if<std::string>(&a))
+        return lessBytes(*s, std::get<std::string>(b));
+    if (const auto* d = std::get_if<double>(&a))
+        return *d < std::get<double>(b);
+    if (const auto* f = std::get_if<bool>(&a))
+        return !*f && std::get<bool>(b);
+    if (const auto* t = std::get_if<Date>(&a))
+        return *t < std::get<Date>(b);
+    return false;
+}
+
+}  // namespace
+
+DataSet::DataSet(AlertSink& alerts) : alerts_(alerts) {}
+
+bool DataSet::report(const Result& result)
+{
+    if (!result)
+        alerts_.alert(result.message());
+    return result.isOk();
+}
+
+bool DataSet::open(const std::string& path)
+{
+    close();
+    path_ = path;
+    table_.setHideDeleted(hideDeleted_);
+    if (!report(table_.open(path, OpenMode::Shared)))
+        return false;
+    return first();
+}
+
+void DataSet::close()
+{
+    cancel();
+    table_.close();
+    order_.clear();
+    orderCount_ = -1;
+}
+
+bool DataSet::isOpen() const { return table_.isOpen(); }
+const std::string& DataSet::path() const { return path_; }
+Table& DataSet::table() { return table_; }
+
+void DataSet::setHideDeleted(bool hide)
+{
+    hideDeleted_ = hide;
+    table_.setHideDeleted(hide);
+    orderCount_ = -1;
+}
+
+bool DataSet::hideDeleted() const { return hideDeleted_; }
+
+void DataSet::setOrder(std::string_view field, bool ascending)
+{
+    orderField_ = table_.fieldIndex(field);
+    ascending_ = ascending;
+    orderCount_ = -1;
+    first();
+}
+
+void DataSet::clearOrder()
+{
+    orderField_ = -1;
+    order_.clear();
+    first();
+}
+
+bool DataSet::ordered() const { return orderField_ >= 0; }
+
+// The records in the set order; rebuilt when the table grew or shrank since.
+void DataSet::rebuildOrder()
+{
+    const long count = table_.recordCount();
+    if (orderCount_ == count)
+        return;
+    std::vector<std::pair<Value, long>> keyed;
+    for (Result r = table_.first(); r && !table_.eof(); r = table_.next())
+        keyed.emplace_back(table_.value(orderField_), table_.recno());
+    auto less = [this](const auto& a, const auto& b) {
+        return ascending_ ? lessValue(a.first, b.first) : lessValue(b.first, a.first);
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), less);
+    order_.clear();
+    for (const auto& k : keyed)
+        order_.push_back(k.second);
+    orderCount_ = count;
+}
+
+bool DataSet::settle()
+{
+    return !pending_ || post();
+}
+
+bool DataSet::moveTo(std::size_t index)
+{
+    orderIndex_ = index;
+    if (index >= order_.size())
+        return report(table_.goTo(table_.recordCount() + 1));
+    return report(table_.goTo(order_[index]));
+}
+
+long DataSet::count()
+{
+    if (ordered()) {
+        rebuildOrder();
+        return static_cast<long>(order_.size());
+    }
+    const long current = table_.recno();
+    long n = 0;
+    for (Result r = table_.first(); r && !table_.eof(); r = table_.next())
+        ++n;
+    table_.goTo(current);
+    return n;
+}
+
+long DataSet::recno() const { return table_.recno(); }
+bool DataSet::eof() const { return table_.eof(); }
+bool DataSet::bof() const { return bof_; }
+
+bool DataSet::first()
+{
+    if (!isOpen() || !settle())
+        return false;
+    bof_ = false;
+    if (!ordered())
+        return report(table_.first());
+    rebuildOrder();
+    return moveTo(0);
+}
+
+bool DataSet::next()
+{
+    if (!isOpen() || !settle())
+        return false;
+    bof_ = false;
+    if (!ordered())
+        return report(table_.next());
+    rebuildOrder();
+    return moveTo(std::min(orderIndex_ + 1, order_.size()));
+}
+
+bool DataSet::previous()
+{
+    if (!isOpen() || !settle())
+        return false;
+    if (!ordered()) {
+        bool ok = report(table_.previous());
+        bof_ = table_.bof();
+        return ok;
+    }
+    rebuildOrder();
+    bof_ = orderIndex_ == 0;
+    return moveTo(orderIndex_ == 0 ? 0 : std::min(orderIndex_, order_.size()) - 1);
+}
+
+bool DataSet::last()
+{
+    if (!isOpen() || !settle())
+        return false;
+    bof_ = false;
+    if (!ordered())
+        return report(table_.last());
+    rebuildOrder();
+    return moveTo(order_.empty() ? 0 : order_.size() - 1);
+}
+
+bool DataSet::goTo(long recno)
+{
+    if (!isOpen() || !settle())
+        return false;
+    bof_ = false;
+    if (ordered()) {
+        rebuildOrder();
+        const auto it = std::find(order_.begin(), order_.end(), recno);
+        orderIndex_ = static_cast<std::size_t>(it - order_.begin());
+    }
+    return report(table_.goTo(recno));
+}
+
+bool DataSet::refresh()
+{
+    cancel();
+    return isOpen() && report(table_.refresh());
+}
+
+int DataSet::fieldPos(std::string_view field) const
+{
+    const int pos = table_.fieldIndex(field);
+    if (pos < 0)
+        throw std::out_of_range("Das Feld \"" + std::string(field) + "\" fehlt in " + path_);
+    return pos;
+}
+
+Value DataSet::value(std::string_view field)
+{
+    const int pos = fieldPos(field);
+    if (auto it = changes_.find(pos); it != changes_.end())
+        return it->second;
+    if (appendPending_)
+        return std::monostate{};
+    return table_.value(pos);
+}
+
+std::string DataSet::getString(std::string_view field)
+{
+    const Value v = value(field);
+    if (std::holds_alternative<std::monostate>(v)) {
+        const auto& f = table_.fields()[static_cast<std::size_t>(fieldPos(field))];
+        return f.type == 'C' ? std::string(static_cast<std::size_t>(f.length), ' ') : std::string();
+    }
+    return std::get<std::string>(v);
+}
+
+double DataSet::getNumber(std::string_view field)
+{
+    const Value v = value(field);
+    return std::holds_alternative<std::monostate>(v) ? 0.0 : std::get<double>(v);
+}
+
+bool DataSet::getBool(std::string_view field)
+{
+    const Value v = value(field);
+    return std::holds_alternative<std::monostate>(v) ? false : std::get<bool>(v);
+}
+
+Date DataSet::getDate(std::string_view field)
+{
+    const Value v = value(field);
+    return std::holds_alternative<std::monostate>(v) ? Date() : std::get<Date>(v);
+}
+
+bool DataSet::isDeleted() { return !appendPending_ && table_.isDeleted(); }
+
+void DataSet::append()
+{
+    if (pending_)
+        settle();
+    changes_.clear();
+    pending_ = true;
+    appendPending_ = true;
+}
+
+void DataSet::edit()
+{
+    if (pending_)
+        return;
+    changes_.clear();
+    pending_ = true;
+    appendPending_ = false;
+}
+
+bool DataSet::pending() const { return pending_; }
+bool DataSet::appendPending() const { return appendPending_; }
+
+void DataSet::setValue(std::string_view field, const Value& value)
+{
+    const int pos = fieldPos(field);
+    edit();
+    changes_[pos] = value;
+}
+
+void DataSet::setString(std::string_view field, std::string_view text) { setValue(field, std::string(text)); }
+void DataSet::setNumber(std::string_view field, double number) { setValue(field, number); }
+void DataSet::setBool(std::string_view field, bool flag) { setValue(field, flag); }
+void DataSet::setDate(std::string_view field, Date date) { setValue(field, date); }
+
+bool DataSet::post()
+{
+    if (!pending_)
+        return true;
+    const bool isNew = appendPending_;
+    const long recno = table_.recno();
+    const auto changes = std::move(changes_);
+    cancel();
+    Result r;
+    if (isNew) {
+        table_.beginAppend();
+    } else {
+        if (table_.eof())
+            return true;
+        if (!report(table_.lockRecord(recno)))
+            return false;
+        r = table_.goTo(recno);  // the stored record as it is now, under the lock
+    }
+    if (r) {
+        for (const auto& [pos, value] : changes)
+            table_.setValue(pos, value);
+        r = table_.writeRecord();
+    }
+    if (!isNew)
+        table_.unlockRecord(recno);
+    if (!r) {
+        table_.goTo(recno);  // back on the record it stood on, as stored
+        return report(r);
+    }
+    if (ordered()) {
+        orderCount_ = -1;
+        goTo(table_.recno());
+    }
+    return true;
+}
+
+void DataSet::cancel()
+{
+    const bool wasNew = appendPending_;
+    pending_ = false;
+    appendPending_ = false;
+    changes_.clear();
+    if (wasNew && table_.appending())
+        table_.refresh();
+}
+
+bool DataSet::deleteRecord()
+{
+    cancel();
+    if (!isOpen() || table_.eof())
+        return false;
+    const long recno = table_.recno();
+    if (!report(table_.lockRecord(recno)))
+        return false;
+    Result r = table_.goTo(recno);
+    if (r) {
+        table_.setDeleted(true);
+        r = table_.writeRecord();
+    }
+    table_.unlockRecord(recno);
+    if (!report(r))
+        return false;
+    orderCount_ = -1;
+    if (ordered()) {
+        rebuildOrder();
+        return moveTo(std::min(orderIndex_, order_.size()));
+    }
+    return next();
+}
+
+bool DataSet::lockFile() { return isOpen() && report(table_.lockFile()); }
+void DataSet::unlock() { table_.unlock(); }
+
+bool DataSet::pack()
+{
+    if (!isOpen())
+        return false;
+    cancel();
+    table_.close();
+    Result r = table_.open(path_, OpenMode::Exclusive);
+    if (r)
+        r = table_.pack();
+    table_.close();
+    const bool reopened = report(table_.open(path_, OpenMode::Shared));
+    orderCount_ = -1;
+    if (!r) {
+        alerts_.alert(r.message());
+        return false;
+    }
+    return reopened && first();
+}
+
+}  // namespace planorix

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/table.h"
+
+namespace planorix {
+
+// Where the data layer reports what it cannot do (open failures, lock timeouts, a busy pack).
+// The window code shows the message in a box; tests record it.
+class AlertSink {
+public:
+    virtual ~AlertSink() = default;
+    virtual void alert(const std::string& message) = 0;
+};
+
+// An alert sink that keeps the messages.
+class RecordingAlertSink : public AlertSink {
+public:
+    void alert(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+// A data set over one table, opened shared.
+//
+// Deleted records are hidden unless switched off. An order set by a column stays until it is
+// cleared; otherwise records come in record-number order. Values read show the pending
+// record's changes. A pending new record (append) or pending edit (edit, or any setter) is
+// stored by post() and dropped by cancel(); moving to another record posts it first.
+// Failures go to the alert sink and give false; nothing is stored then.
+class DataSet {
+public:
+    explicit DataSet(AlertSink& alerts);
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const;
+    const std::string& path() const;
+    Table& table();
+
+    void setHideDeleted(bool hide);
+    bool hideDeleted() const;
+
+    // Sorts by the field's values (texts byte by byte); the order is kept, new records
+    // included, until clearOrder().
+    void setOrder(std::string_view field, bool ascending = true);
+    void clearOrder();
+    bool ordered() const;
+
+    // Records that navigation reaches (deleted ones not counted while hidden).
+    long count();
+    long recno() const;
+    bool eof() const;
+    bool bof() const;
+    bool first();
+    bool next();
+    bool previous();
+    bool last();
+    bool goTo(long recno);
+    // Re-reads the current record; drops a pending record.
+    bool refresh();
+
+    Value value(std::string_view field);
+    std::string getString(std::string_view field);
+    double getNumber(std::string_view field);
+    bool getBool(std::string_view field);
+    Date getDate(std::string_view field);
+    bool isDeleted();
+
+    void append();  // pending new record, every field empty
+    void edit();    // pending edit of the current record
+    bool pending() const;
+    bool appendPending() const;
+    void setValue(std::string_view field, const Value& value);  // starts an edit if none
+    void setString(std::string_view field, std::string_view text);
+    void setNumber(std::string_view field, double number);
+    void setBool(std::string_view field, bool flag);
+    void setDate(std::string_view field, Date date);
+    // Stores the pending record: a new one is appended, an edit is written under the record
+    // lock (locked, re-read, changed, written, unlocked). Ends on the stored record.
+    bool post();
+    void cancel();
+
+    // Marks the current record deleted under its record lock and moves to the next one.
+    bool deleteRecord();
+    bool lockFile();
+    void unlock();
+
+    // Reopens the table exclusively, packs it and reopens it shared. While another open
+    // holds the table the pack does not happen, the alert says so and the table stays open
+    // shared as before.
+    bool pack();
+
+private:
+    bool report(const Result& result);
+    bool settle();
+    bool moveTo(std::size_t index);
+    void rebuildOrder();
+    int fieldPos(std::string_view field) const;
+
+    AlertSink& alerts_;
+    Table table_;
+    std::string path_;
+    bool hideDeleted_ = true;
+    int orderField_ = -1;
+    bool ascending_ = true;
+    std::vector<long> order_;  // record numbers in the set order
+    std::size_t orderIndex_ = 0;
+    long orderCount_ = -1;     // record count the order was built for
+    bool pending_ = false;
+    bool appendPending_ = false;
+    std::map<int, Value> changes_;
+    bool bof_ = false;
+};
+
+}  // namespace planorix

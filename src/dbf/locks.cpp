@@ -1,0 +1,45 @@
+#include "dbf/locks.h"
+
+#include <fcntl.h>
+
+#include <thread>
+
+#include "dbf/table.h"
+
+namespace planorix::locks {
+
+bool tryLock(int fd, short type, off_t start, off_t length)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool lockWithRetry(int fd, short type, off_t start, off_t length)
+{
+    using Clock = std::chrono::steady_clock;
+    const LockWait wait = lockWait();
+    const auto deadline = Clock::now() + wait.total;
+    while (!tryLock(fd, type, start, length)) {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(wait.step, deadline - now));
+    }
+    return true;
+}
+
+void unlock(int fd, off_t start, off_t length)
+{
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+}  // namespace planorix::locks

@@ -1,0 +1,129 @@
+#include "dbf/memofile.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace planorix {
+
+namespace {
+
+std::uint32_t bigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+void putBigEndian32(unsigned char* p, std::uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
+constexpr std::uint32_t kTextMemo = 1;
+constexpr int kBlockHeader = 8;
+constexpr std::size_t kFirstRead = 4096;
+
+}  // namespace
+
+bool MemoFile::writeEmpty(int fd, int blockSize)
+{
+    unsigned char header[kHeaderSize] = {};
+    const int firstFree = (kHeaderSize + blockSize - 1) / blockSize;
+    putBigEndian32(header, static_cast<std::uint32_t>(firstFree));
+    header[6] = static_cast<unsigned char>(blockSize >> 8);
+    header[7] = static_cast<unsigned char>(blockSize);
+    return fileio::writeAt(fd, header, sizeof header, 0);
+}
+
+Result MemoFile::corrupt(long recno, const std::string& what) const
+{
+    std::string where = recno > 0 ? " (Satz " + std::to_string(recno) + ")" : "";
+    return {Status::Corrupt,
+            "Die Memodatei \"" + path_ + "\" ist besch\xE4" "digt" + where + ": " + what};
+}
+
+Result MemoFile::open(const std::string& path, bool writable)
+{
+    path_ = path;
+    fd_ = fileio::Fd(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));
+    if (!fd_.valid())
+        return {Status::IoError,
+                "Die Memodatei \"" + path + "\" kann nicht ge\xF6" "ffnet werden: " +
+                    fileio::lastErrorText()};
+    unsigned char header[8];
+    size_ = fileio::fileSize(fd_.get());
+    if (fileio::readAt(fd_.get(), header, sizeof header, 0) != sizeof header ||
+        size_ < kHeaderSize)
+        return corrupt(0, "der Kopf ist zu kurz");
+    blockSize_ = (header[6] << 8) | header[7];
+    if (blockSize_ == 0)
+        return corrupt(0, "die Blockgr\xF6\xDF" "e ist 0");
+    return Result::ok();
+}
+
+Result MemoFile::read(std::uint32_t block, std::string& text, long recno)
+{
+    text.clear();
+    if (block == 0)
+        return Result::ok();
+    const off_t offset = static_cast<off_t>(block) * blockSize_;
+    if (offset < kHeaderSize)
+        return corrupt(recno, "ein Memo zeigt in den Kopf");
+    std::vector<char> buffer(kFirstRead);
+    long got = fileio::readAt(fd_.get(), buffer.data(), buffer.size(), offset);
+    if (got < kBlockHeader)
+        return corrupt(recno, "ein Memo zeigt hinter das Dateiende");
+    const std::uint32_t length = bigEndian32(reinterpret_cast<unsigned char*>(buffer.data()) + 4);
+    if (offset + kBlockHeader + static_cast<off_t>(length) > size_)
+        size_ = fileio::fileSize(fd_.get());
+    if (offset + kBlockHeader + static_cast<off_t>(length) > size_)
+        return corrupt(recno, "ein Memo reicht hinter das Dateiende");
+    const std::size_t have = std::min<std::size_t>(length, static_cast<std::size_t>(got) - kBlockHeader);
+    text.assign(buffer.data() + kBlockHeader, have);
+    if (have < length) {
+        text.resize(length);
+        long rest = fileio::readAt(fd_.get(), text.data() + have, length - have,
+                                   offset + kBlockHeader + static_cast<off_t>(have));
+        if (rest != static_cast<long>(length - have)) {
+            text.clear();
+            return corrupt(recno, "ein Memo reicht hinter das Dateiende");
+        }
+    }
+    return Result::ok();
+}
+
+Result MemoFile::write(std::string_view text, std::uint32_t& block)
+{
+    unsigned char header[4];
+    if (fileio::readAt(fd_.get(), header, sizeof header, 0) != sizeof header)
+        return corrupt(0, "der Kopf ist nicht lesbar");
+    // Never trust a stale next-free mark to lie behind the data already there.
+    size_ = fileio::fileSize(fd_.get());
+    const off_t used = std::max<off_t>(size_, kHeaderSize);
+    const std::uint32_t end = static_cast<std::uint32_t>((used + blockSize_ - 1) / blockSize_);
+    const std::uint32_t first = std::max(bigEndian32(header), end);
+    const std::size_t blocks = (kBlockHeader + text.size() + blockSize_ - 1) / blockSize_;
+    if (static_cast<unsigned long long>(first) + blocks > 0xFFFFFFFFULL)
+        return {Status::IoError, "Die Memodatei \"" + path_ + "\" ist voll."};
+    std::vector<unsigned char> data(blocks * blockSize_, 0);
+    putBigEndian32(data.data(), kTextMemo);
+    putBigEndian32(data.data() + 4, static_cast<std::uint32_t>(text.size()));
+    std::memcpy(data.data() + kBlockHeader, text.data(), text.size());
+    const off_t offset = static_cast<off_t>(first) * blockSize_;
+    unsigned char next[4];
+    putBigEndian32(next, first + static_cast<std::uint32_t>(blocks));
+    if (!fileio::writeAt(fd_.get(), data.data(), data.size(), offset) ||
+        !fileio::writeAt(fd_.get(), next, sizeof next, 0))
+        return {Status::IoError, "Schreiben in die Memodatei \"" + path_ + "\": " +
+                                     fileio::lastErrorText()};
+    size_ = std::max<off_t>(size_, offset + static_cast<off_t>(data.size()));
+    block = first;
+    return Result::ok();
+}
+
+}  // namespace planorix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dbf/fileio.h"
+#include "dbf/status.h"
+
+// The FPT memo file: a 512-byte header (next free block and block size, big-endian), then
+// blocks; a memo starts at a block with its type and length (big-endian) and its bytes.
+namespace planorix {
+
+class MemoFile {
+public:
+    static constexpr int kHeaderSize = 512;
+    static constexpr int kNewBlockSize = 64;
+
+    // Writes an empty memo file with 64-byte blocks (to a new file descriptor).
+    static bool writeEmpty(int fd, int blockSize = kNewBlockSize);
+
+    Result open(const std::string& path, bool writable);
+    void close() { fd_.reset(); }
+    bool isOpen() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
+    const std::string& path() const { return path_; }
+    int blockSize() const { return blockSize_; }
+
+    // The memo at `block` (0 is the empty memo); `recno` names the record in a failure.
+    Result read(std::uint32_t block, std::string& text, long recno);
+    // Writes the text into new blocks at the end and moves the next free block past them;
+    // the caller holds the memo allocation lock. The blocks are written before the header.
+    Result write(std::string_view text, std::uint32_t& block);
+
+private:
+    Result corrupt(long recno, const std::string& what) const;
+
+    fileio::Fd fd_;
+    std::string path_;
+    int blockSize_ = kNewBlockSize;
+    off_t size_ = 0;  // the size last seen; re-read when a memo seems to reach past it
+};
+
+}  // namespace planorix

@@ -1,0 +1,1009 @@
+#include "dbf/table.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "dbf/dbfheader.h"
+#include "dbf/fileio.h"
+#include "dbf/files.h"
+#include "dbf/locks.h"
+#include "dbf/memofile.h"
+#include "store/numbers.h"
+#include "store/win1252.h"
+
+namespace planorix {
+
+namespace {
+
+LockWait gLockWait;
+
+constexpr std::size_t kReadAhead = 1 << 15;
+
+std::string withExtension(const std::string& path, const std::string& ext)
+{
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string recordText(long recno) { return " (Satz " + std::to_string(recno) + ")"; }
+
+std::string formatNumber(double number, int length, int decimals)
+{
+    if (!std::isfinite(number))
+        return std::string(static_cast<std::size_t>(length), '*');
+    char buffer[400];
+    const double limit = 1e300;
+    if (std::fabs(number) > limit)
+        return std::string(static_cast<std::size_t>(length), '*');
+    int n = std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, number);
+    if (n < 0 || n > length)
+        return std::string(static_cast<std::size_t>(length), '*');
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+bool isTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
+
+std::uint32_t little32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return u[0] | (u[1] << 8) | (u[2] << 16) | (std::uint32_t{u[3]} << 24);
+}
+
+}  // namespace
+
+LockWait lockWait() { return gLockWait; }
+void setLockWait(LockWait wait) { gLockWait = wait; }
+
+struct Table::Impl {
+    std::string path;
+    std::string memoPath;
+    OpenMode mode = OpenMode::Shared;
+    fileio::Fd fd;
+    bool writable = false;
+    dbfheader::Layout layout;
+    MemoFile memo;
+
+    long recno = 0;
+    bool eof = true;
+    bool bof = false;
+    std::string record;
+    bool appending = false;
+    bool modified = false;
+    std::map<int, std::string> memoEdits;  // field position -> new text
+
+    bool hide = true;
+    bool damaged = false;
+    Result lastError;
+
+    std::set<long> recordLocks;
+    bool fileLock = false;
+
+    std::string cache;  // records read ahead for next()/previous()
+    long cacheFirst = 0;
+    long cacheCount = 0;
+    Date headerDate;
+
+    bool isOpen() const { return fd.valid(); }
+    bool exclusive() const { return mode == OpenMode::Exclusive; }
+    int recordLength() const { return layout.recordLength; }
+    off_t recordOffset(long n) const
+    {
+        return layout.headerLength + static_cast<off_t>(n - 1) * layout.recordLength;
+    }
+
+    Result corrupt(const std::string& what, long n = 0)
+    {
+        damaged = true;
+        return {Status::Corrupt, "Die Tabelle " + quoted(path) + " ist besch\xE4" "digt" +
+                                     (n > 0 ? recordText(n) : std::string()) + ": " + what};
+    }
+    Result ioError(const std::string& what, long n = 0) const
+    {
+        return {Status::IoError, what + " " + quoted(path) + (n > 0 ? recordText(n) : std::string()) +
+                                     ": " + fileio::lastErrorText()};
+    }
+
+    void invalidateCache() { cacheCount = 0; }
+
+    void resetPosition()
+    {
+        record = dbfheader::blankRecord(layout);
+        memoEdits.clear();
+        appending = false;
+        modified = false;
+    }
+
+    Result readCount()
+    {
+        if (exclusive() && layout.recordCount >= 0)
+            return Result::ok();
+        unsigned char bytes[4];
+        if (fileio::readAt(fd.get(), bytes, sizeof bytes, 4) != 4)
+            return corrupt("der Kopf ist nicht lesbar");
+        const long count = static_cast<long>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                             (static_cast<unsigned long>(bytes[3]) << 24));
+        if (count < layout.recordCount) {
+            invalidateCache();  // a pack elsewhere cannot happen while we hold the table open
+        }
+        const off_t size = fileio::fileSize(fd.get());
+        if (size < recordOffset(count + 1))
+            return corrupt("die Datei endet vor dem letzten Satz", count);
+        layout.recordCount = count;
+        return Result::ok();
+    }
+
+    // Reads record n into `record` from the read-ahead cache or the file.
+    Result load(long n, bool ahead)
+    {
+        const std::size_t len = static_cast<std::size_t>(recordLength());
+        if (!(ahead && n >= cacheFirst && n < cacheFirst + cacheCount)) {
+            const long want = ahead ? std::max<long>(1, static_cast<long>(kReadAhead / len)) : 1;
+            const long count = std::min(want, layout.recordCount - n + 1);
+            cache.resize(static_cast<std::size_t>(count) * len);
+            const long got = fileio::readAt(fd.get(), cache.data(), cache.size(), recordOffset(n));
+            if (got < static_cast<long>(len)) {
+                invalidateCache();
+                return got < 0 ? ioError("Lesen von", n) : corrupt("der Satz fehlt", n);
+            }
+            cacheFirst = n;
+            cacheCount = got / static_cast<long>(len);
+        }
+        record.assign(cache, static_cast<std::size_t>(n - cacheFirst) * len, len);
+        if (!ahead)
+            invalidateCache();
+        memoEdits.clear();
+        appending = false;
+        modified = false;
+        return Result::ok();
+    }
+
+    Result position(long n, bool ahead)
+    {
+        bof = false;
+        if (n < 1 || n > layout.recordCount) {
+            Result r = readCount();
+            if (!r)
+                return r;
+        }
+        if (n < 1 || n > layout.recordCount) {
+            recno = layout.recordCount + 1;
+            eof = true;
+            resetPosition();
+            return Result::ok();
+        }
+        recno = n;
+        eof = false;
+        return load(n, ahead);
+    }
+
+    bool deletedNow() const { return !record.empty() && record[0] == '*'; }
+
+    // Moves from n in steps of `step` to the first record that hiding lets through.
+    Result skip(long n, int step)
+    {
+        for (;; n += step) {
+            if (step < 0 && n < 1) {
+                Result r = position(layout.recordCount >= 1 ? 1 : 0, false);
+                bof = true;
+                if (r && !eof && hide && deletedNow()) {
+                    // no visible record before: stand on the first visible one
+                    r = skip(1, 1);
+                    bof = true;
+                }
+                return r;
+            }
+            Result r = position(n, true);
+            if (!r || eof || !hide || !deletedNow())
+                return r;
+        }
+    }
+
+    int checkedPos(std::string_view name) const
+    {
+        const std::string wanted = upper(name);
+        for (std::size_t i = 0; i < layout.fields.size(); ++i)
+            if (layout.fields[i].name == wanted)
+                return static_cast<int>(i);
+        throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + path);
+    }
+    const FieldDef& field(int pos) const
+    {
+        if (pos < 0 || pos >= static_cast<int>(layout.fields.size()))
+            throw std::out_of_range("Feldposition " + std::to_string(pos) + " fehlt in " + path);
+        return layout.fields[static_cast<std::size_t>(pos)];
+    }
+    std::string_view raw(int pos) const
+    {
+        return std::string_view(record).substr(static_cast<std::size_t>(layout.offsets[pos]),
+                                               static_cast<std::size_t>(field(pos).length));
+    }
+    char* rawWrite(int pos) { return record.data() + layout.offsets[pos]; }
+
+    // ASCII digits, blanks before them (and after them in foreign files), or 4 binary bytes.
+    bool memoBlock(int pos, std::uint32_t& block) const
+    {
+        const std::string_view text = raw(pos);
+        block = 0;
+        if (text.size() == 4) {
+            block = little32(text.data());
+            return true;
+        }
+        auto blank = [](char c) { return c == ' ' || c == '\0'; };
+        std::size_t i = 0;
+        while (i < text.size() && blank(text[i]))
+            ++i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            block = block * 10 + static_cast<std::uint32_t>(text[i] - '0');
+            if (block > 0x0FFFFFFF)
+                return false;
+        }
+        for (; i < text.size(); ++i)
+            if (!blank(text[i]))
+                return false;
+        return true;
+    }
+
+    void putMemoBlock(int pos, std::uint32_t block)
+    {
+        char* p = rawWrite(pos);
+        if (field(pos).length == 4) {
+            for (int i = 0; i < 4; ++i)
+                p[i] = static_cast<char>((block >> (8 * i)) & 0xFF);
+        } else if (block == 0) {
+            std::memset(p, ' ', static_cast<std::size_t>(field(pos).length));
+        } else {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%10u", static_cast<unsigned>(block));
+            std::memcpy(p, digits, 10);
+        }
+    }
+
+    std::string memoText(int pos)
+    {
+        if (auto it = memoEdits.find(pos); it != memoEdits.end())
+            return it->second;
+        std::uint32_t block = 0;
+        Result r;
+        if (!memoBlock(pos, block))
+            r = corrupt("ein Memoverweis ist keine Zahl", recno);
+        else if (block != 0 && !memo.isOpen())
+            r = corrupt("die Memodatei fehlt", recno);
+        std::string text;
+        if (r && block != 0) {
+            r = memo.read(block, text, recno);
+            if (!r)
+                damaged = true;
+        }
+        if (!r) {
+            lastError = r;
+            return {};
+        }
+        return text;
+    }
+
+    Value get(int pos)
+    {
+        const FieldDef& f = field(pos);
+        const std::string_view text = raw(pos);
+        switch (f.type) {
+        case 'C': return std::string(text);
+        case 'M': return memoText(pos);
+        case 'N':
+        case 'F': return readNumber(text);
+        case 'L': return isTrue(text[0]);
+        case 'D': return Date::fromYmd(text);
+        default: return std::string(text);
+        }
+    }
+
+    void setMemo(int pos, std::string_view text)
+    {
+        memoEdits[pos] = std::string(text);
+    }
+
+    void set(int pos, const Value& value)
+    {
+        const FieldDef& f = field(pos);
+        char* p = rawWrite(pos);
+        const auto len = static_cast<std::size_t>(f.length);
+        modified = true;
+        auto wrongType = [&]() {
+            return std::invalid_argument("Falscher Wert f\xFCr das Feld " + f.name + " in " + path);
+        };
+        if (std::holds_alternative<std::monostate>(value)) {
+            const std::string blank = dbfheader::blankRecord(layout);
+            std::memcpy(p, blank.data() + layout.offsets[pos], len);
+            if (f.type == 'M')
+                setMemo(pos, "");
+            return;
+        }
+        switch (f.type) {
+        case 'C':
+        case 'M': {
+            const auto* s = std::get_if<std::string>(&value);
+            if (!s)
+                throw wrongType();
+            if (f.type == 'M') {
+                setMemo(pos, *s);
+            } else {
+                std::memset(p, ' ', len);
+                std::memcpy(p, s->data(), std::min(len, s->size()));
+            }
+            return;
+        }
+        case 'N':
+        case 'F': {
+            const auto* d = std::get_if<double>(&value);
+            if (!d)
+                throw wrongType();
+            std::memcpy(p, formatNumber(*d, f.length, f.decimals).data(), len);
+            return;
+        }
+        case 'L': {
+            const auto* b = std::get_if<bool>(&value);
+            if (!b)
+                throw wrongType();
+            p[0] = *b ? 'T' : 'F';
+            return;
+        }
+        case 'D': {
+            const auto* d = std::get_if<Date>(&value);
+            if (!d)
+                throw wrongType();
+            std::memcpy(p, d->toYmd().data(), 8);
+            return;
+        }
+        default: throw wrongType();
+        }
+    }
+
+    bool holdsWriteLock(long n) const
+    {
+        return exclusive() || fileLock || recordLocks.count(n) != 0;
+    }
+
+    Result refuseWrite()
+    {
+        if (!isOpen())
+            return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        if (damaged)
+            return {Status::Corrupt, "Die Tabelle " + quoted(path) +
+                                         " ist besch\xE4" "digt und wird nicht beschrieben."};
+        if (!writable)
+            return {Status::IoError, "Die Tabelle " + quoted(path) + " ist schreibgesch\xFCtzt."};
+        return Result::ok();
+    }
+
+    // Takes a lock unless this open already excludes everybody else.
+    bool lockByte(off_t byte)
+    {
+        return exclusive() || fileLock || locks::lockWithRetry(fd.get(), F_WRLCK, byte, 1);
+    }
+    void unlockByte(off_t byte)
+    {
+        if (!exclusive() && !fileLock)
+            locks::unlock(fd.get(), byte, 1);
+    }
+
+    Result storeMemos()
+    {
+        if (memoEdits.empty())
+            return Result::ok();
+        if (!memo.isOpen())
+            return corrupt("die Memodatei fehlt", recno);
+        if (!lockByte(locks::kMemoByte))
+            return {Status::Locked, "Die Memodatei " + quoted(memoPath) +
+                                        " ist gesperrt" + recordText(recno) + "."};
+        Result r;
+        for (auto& [pos, text] : memoEdits) {
+            std::uint32_t block = 0;
+            if (!text.empty())
+                r = memo.write(text, block);
+            if (!r)
+                break;
+            putMemoBlock(pos, block);
+        }
+        unlockByte(locks::kMemoByte);
+        return r;
+    }
+
+    Result writeHeader(long count)
+    {
+        unsigned char bytes[7];
+        const Date today = Date::today();
+        dbfheader::putDate(bytes, today);
+        for (int i = 0; i < 4; ++i)
+            bytes[3 + i] = static_cast<unsigned char>((static_cast<unsigned long>(count) >> (8 * i)) & 0xFF);
+        if (!fileio::writeAt(fd.get(), bytes, sizeof bytes, 1))
+            return ioError("Schreiben des Kopfes von");
+        headerDate = today;
+        return Result::ok();
+    }
+
+    Result keepDateCurrent()
+    {
+        const Date today = Date::today();
+        if (headerDate == today)
+            return Result::ok();
+        unsigned char bytes[3];
+        dbfheader::putDate(bytes, today);
+        if (!fileio::writeAt(fd.get(), bytes, sizeof bytes, 1))
+            return ioError("Schreiben des Kopfes von");
+        headerDate = today;
+        return Result::ok();
+    }
+
+    Result appendRecord()
+    {
+        if (!lockByte(locks::kAppendByte))
+            return {Status::Locked, "An die Tabelle " + quoted(path) +
+                                        " kann gerade kein Satz angeh\xE4ngt werden (gesperrt)."};
+        Result r = readCount();
+        const long n = layout.recordCount + 1;
+        if (r)
+            r = storeMemos();
+        if (r) {
+            std::string bytes = record;
+            bytes.push_back(static_cast<char>(dbfheader::kEndOfFile));
+            if (!fileio::writeAt(fd.get(), bytes.data(), bytes.size(), recordOffset(n)))
+                r = ioError("Anh\xE4ngen an", n);
+        }
+        if (r)
+            r = writeHeader(n);
+        unlockByte(locks::kAppendByte);
+        if (r) {
+            layout.recordCount = n;
+            recno = n;
+            eof = false;
+            appending = false;
+            memoEdits.clear();
+            modified = false;
+        }
+        return r;
+    }
+
+    Result rewriteRecord()
+    {
+        if (!holdsWriteLock(recno))
+            return {Status::Invalid, "Der Satz ist nicht gesperrt: " + quoted(path) + recordText(recno)};
+        Result r = storeMemos();
+        if (r && !fileio::writeAt(fd.get(), record.data(), record.size(), recordOffset(recno)))
+            r = ioError("Schreiben von", recno);
+        if (r)
+            r = keepDateCurrent();
+        if (r) {
+            memoEdits.clear();
+            modified = false;
+        }
+        return r;
+    }
+
+    Result openFiles(const std::string& dbfPath, OpenMode openMode);
+    void recoverPack();
+    Result writePacked(int out, MemoFile* newMemo, long& written);
+};
+
+void Table::Impl::recoverPack()
+{
+    // An interrupted pack: before its table went into place nothing changed; after it, the
+    // memo file is still to follow.
+    const std::string dbfPack = path + ".pack";
+    const std::string fptPack = withExtension(path, ".fpt") + ".pack";
+    const auto memoTarget = findFileCaseInsensitive(withExtension(path, ".fpt"));
+    if (::access(dbfPack.c_str(), F_OK) == 0) {
+        ::unlink(dbfPack.c_str());
+        ::unlink(fptPack.c_str());
+    } else if (::access(fptPack.c_str(), F_OK) == 0) {
+        ::rename(fptPack.c_str(), memoTarget.value_or(withExtension(path, ".fpt")).c_str());
+    }
+}
+
+Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
+{
+    path = dbfPath;
+    mode = openMode;
+    writable = true;
+    fd = fileio::Fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd.valid() && (errno == EACCES || errno == EROFS) && openMode == OpenMode::Shared) {
+        writable = false;
+        fd = fileio::Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    }
+    if (!fd.valid())
+        return {errno == ENOENT ? Status::NotFound : Status::IoError,
+                "Die Tabelle " + quoted(path) + " kann nicht ge\xF6" "ffnet werden: " +
+                    fileio::lastErrorText()};
+    const short type = openMode == OpenMode::Exclusive ? F_WRLCK : F_RDLCK;
+    if (!locks::tryLock(fd.get(), type, locks::kOpenByte, 1))
+        return {Status::Busy, "Die Tabelle " + quoted(path) + " wird gerade benutzt."};
+    if (writable)
+        recoverPack();
+
+    const off_t size = fileio::fileSize(fd.get());
+    std::string head(dbfheader::kFixedSize, '\0');
+    long got = fileio::readAt(fd.get(), head.data(), head.size(), 0);
+    if (got < 0)
+        return ioError("Lesen von");
+    head.resize(static_cast<std::size_t>(got));
+    const int headerLength = dbfheader::headerLengthOf(head);
+    if (headerLength > dbfheader::kFixedSize) {
+        head.resize(static_cast<std::size_t>(headerLength));
+        got = fileio::readAt(fd.get(), head.data(), head.size(), 0);
+        head.resize(static_cast<std::size_t>(std::max(got, 0L)));
+    }
+    const std::string problem = dbfheader::parse(head, size, layout);
+    if (!problem.empty())
+        return corrupt(problem);
+
+    if (layout.hasMemo()) {
+        const std::string wanted = withExtension(path, ".fpt");
+        const auto found = findFileCaseInsensitive(wanted);
+        memoPath = found.value_or(wanted);
+        if (!found)
+            return {Status::NotFound, "Die Memodatei " + quoted(wanted) + " fehlt."};
+        Result r = memo.open(memoPath, writable);
+        if (!r) {
+            damaged = r.status() == Status::Corrupt;
+            return r;
+        }
+    }
+    recno = layout.recordCount >= 1 ? 0 : 1;
+    return Result::ok();
+}
+
+Table::Table() : d_(std::make_unique<Impl>()) {}
+Table::~Table() = default;
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(Table&&) noexcept = default;
+
+Result Table::create(const std::string& path, const std::vector<FieldDef>& fields, OpenMode mode)
+{
+    close();
+    const std::string problem = dbfheader::checkFields(fields);
+    const std::string dbfPath = lower(path).ends_with(".dbf") ? path : path + ".dbf";
+    if (!problem.empty())
+        return {Status::Invalid, "Die Tabelle " + quoted(dbfPath) + " kann nicht angelegt werden: " + problem};
+    const std::string dbfTarget = findFileCaseInsensitive(dbfPath).value_or(dbfPath);
+    bool memo = false;
+    for (const auto& f : fields)
+        memo = memo || f.type == 'M';
+
+    // New files are written beside the old ones and renamed into place.
+    auto writeNew = [](const std::string& target, const std::string& bytes, bool memoFile) {
+        const std::string temp = target + ".new";
+        fileio::Fd out(::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        bool ok = out.valid() && (memoFile ? MemoFile::writeEmpty(out.get())
+                                           : fileio::writeAt(out.get(), bytes.data(), bytes.size(), 0));
+        ok = ok && ::fsync(out.get()) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+        if (!ok) {
+            Result failure{Status::IoError, "Die Datei " + quoted(target) + " kann nicht angelegt werden: " +
+                                                fileio::lastErrorText()};
+            ::unlink(temp.c_str());
+            return failure;
+        }
+        return Result::ok();
+    };
+    if (memo) {
+        const std::string fptPath = withExtension(dbfTarget, ".fpt");
+        Result r = writeNew(findFileCaseInsensitive(fptPath).value_or(fptPath), {}, true);
+        if (!r)
+            return r;
+    }
+    std::string bytes = dbfheader::build(fields, Date::today());
+    bytes.push_back(static_cast<char>(dbfheader::kEndOfFile));
+    Result r = writeNew(dbfTarget, bytes, false);
+    if (!r)
+        return r;
+    return open(dbfTarget, mode);
+}
+
+Result Table::open(const std::string& path, OpenMode mode)
+{
+    close();
+    const auto found = findFileCaseInsensitive(path);
+    if (!found)
+        return {Status::NotFound, "Die Tabelle " + quoted(path) + " wurde nicht gefunden."};
+    Result r = d_->openFiles(*found, mode);
+    if (!r) {
+        close();
+        return r;
+    }
+    d_->resetPosition();
+    return first();
+}
+
+void Table::close()
+{
+    const bool hide = d_->hide;
+    d_ = std::make_unique<Impl>();
+    d_->hide = hide;
+}
+
+bool Table::isOpen() const { return d_->isOpen(); }
+OpenMode Table::mode() const { return d_->mode; }
+const std::string& Table::path() const { return d_->path; }
+const std::string& Table::memoPath() const { return d_->memoPath; }
+const std::vector<FieldDef>& Table::fields() const { return d_->layout.fields; }
+int Table::fieldCount() const { return static_cast<int>(d_->layout.fields.size()); }
+
+int Table::fieldIndex(std::string_view name) const
+{
+    const std::string wanted = upper(name);
+    const auto& fields = d_->layout.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+long Table::recordCount()
+{
+    if (d_->isOpen())
+        d_->readCount();
+    return d_->layout.recordCount;
+}
+
+long Table::recno() const { return d_->recno; }
+bool Table::eof() const { return d_->eof; }
+bool Table::bof() const { return d_->bof; }
+
+Result Table::goTo(long recno)
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    return d_->position(recno, false);
+}
+
+Result Table::first()
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    d_->invalidateCache();
+    Result r = d_->readCount();
+    return r ? d_->skip(1, 1) : r;
+}
+
+Result Table::next()
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    if (d_->eof)
+        return d_->position(d_->recno, false);
+    return d_->skip(d_->recno + 1, 1);
+}
+
+Result Table::previous()
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    if (d_->eof) {
+        Result r = d_->readCount();
+        if (!r)
+            return r;
+        return d_->skip(d_->layout.recordCount, -1);
+    }
+    return d_->skip(d_->recno - 1, -1);
+}
+
+Result Table::last()
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    d_->invalidateCache();
+    Result r = d_->readCount();
+    if (!r || d_->layout.recordCount == 0)
+        return r ? d_->position(1, false) : r;
+    r = d_->skip(d_->layout.recordCount, -1);
+    if (r && d_->bof) {
+        // every record hidden: past the end, as for an empty table
+        d_->bof = false;
+        return d_->position(d_->layout.recordCount + 1, false);
+    }
+    return r;
+}
+
+Result Table::refresh()
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    d_->invalidateCache();
+    return d_->position(d_->appending ? d_->layout.recordCount + 1 : d_->recno, false);
+}
+
+void Table::setHideDeleted(bool hide) { d_->hide = hide; }
+bool Table::hideDeleted() const { return d_->hide; }
+bool Table::isDeleted() const { return d_->deletedNow(); }
+
+void Table::setDeleted(bool deleted)
+{
+    d_->record[0] = deleted ? '*' : ' ';
+    d_->modified = true;
+}
+
+Value Table::value(int pos) { return d_->get(pos); }
+Value Table::value(std::string_view name) { return d_->get(d_->checkedPos(name)); }
+
+std::string Table::getString(std::string_view name)
+{
+    const int pos = d_->checkedPos(name);
+    if (d_->field(pos).type == 'M')
+        return d_->memoText(pos);
+    return std::string(d_->raw(pos));
+}
+
+double Table::getNumber(std::string_view name)
+{
+    const Value v = value(name);
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    throw std::invalid_argument("Das Feld " + std::string(name) + " ist keine Zahl.");
+}
+
+bool Table::getBool(std::string_view name)
+{
+    const Value v = value(name);
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b;
+    throw std::invalid_argument("Das Feld " + std::string(name) + " ist kein logisches Feld.");
+}
+
+Date Table::getDate(std::string_view name)
+{
+    const Value v = value(name);
+    if (const auto* d = std::get_if<Date>(&v))
+        return *d;
+    throw std::invalid_argument("Das Feld " + std::string(name) + " ist kein Datum.");
+}
+
+const Result& Table::lastError() const { return d_->lastError; }
+
+void Table::setValue(int pos, const Value& value) { d_->set(pos, value); }
+void Table::setValue(std::string_view name, const Value& value) { d_->set(d_->checkedPos(name), value); }
+void Table::setString(std::string_view name, std::string_view text) { setValue(name, std::string(text)); }
+void Table::setNumber(std::string_view name, double number) { setValue(name, number); }
+void Table::setBool(std::string_view name, bool flag) { setValue(name, flag); }
+void Table::setDate(std::string_view name, Date date) { setValue(name, date); }
+
+void Table::blankRecord()
+{
+    d_->record = dbfheader::blankRecord(d_->layout);
+    d_->memoEdits.clear();
+    for (std::size_t i = 0; i < d_->layout.fields.size(); ++i)
+        if (d_->layout.fields[i].type == 'M')
+            d_->memoEdits[static_cast<int>(i)] = "";
+    d_->modified = true;
+}
+
+bool Table::modified() const { return d_->modified; }
+
+Result Table::writeRecord()
+{
+    Result r = d_->refuseWrite();
+    if (!r)
+        return r;
+    if (d_->appending)
+        return d_->appendRecord();
+    if (d_->eof)
+        return {Status::Invalid, "Kein Satz ausgew\xE4hlt in " + quoted(d_->path) + "."};
+    d_->invalidateCache();
+    return d_->rewriteRecord();
+}
+
+void Table::beginAppend()
+{
+    d_->invalidateCache();
+    d_->resetPosition();
+    d_->appending = true;
+    d_->modified = true;
+    d_->eof = false;
+    d_->bof = false;
+    d_->recno = d_->layout.recordCount + 1;
+}
+
+bool Table::appending() const { return d_->appending; }
+
+Result Table::appendBlank()
+{
+    beginAppend();
+    return writeRecord();
+}
+
+Result Table::lockRecord() { return lockRecord(d_->recno); }
+
+Result Table::lockRecord(long recno)
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    d_->invalidateCache();
+    if (d_->exclusive() || d_->fileLock || d_->recordLocks.count(recno)) {
+        d_->recordLocks.insert(recno);
+        return Result::ok();
+    }
+    if (!locks::lockWithRetry(d_->fd.get(), F_WRLCK, locks::recordByte(recno), 1))
+        return {Status::Locked, "Der Satz ist gesperrt: " + quoted(d_->path) + recordText(recno)};
+    d_->recordLocks.insert(recno);
+    return Result::ok();
+}
+
+Result Table::lockFile()
+{
+    if (!d_->isOpen())
+        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+    d_->invalidateCache();
+    if (!d_->exclusive() && !d_->fileLock &&
+        !locks::lockWithRetry(d_->fd.get(), F_WRLCK, locks::kAppendByte, locks::kFileLockLength))
+        return {Status::Locked, "Die Tabelle " + quoted(d_->path) + " ist gesperrt."};
+    d_->fileLock = true;
+    return Result::ok();
+}
+
+void Table::unlock()
+{
+    if (d_->isOpen() && !d_->exclusive())
+        locks::unlock(d_->fd.get(), locks::kAppendByte, locks::kFileLockLength);
+    d_->recordLocks.clear();
+    d_->fileLock = false;
+}
+
+void Table::unlockRecord(long recno)
+{
+    if (d_->recordLocks.erase(recno) && d_->isOpen() && !d_->exclusive() && !d_->fileLock)
+        locks::unlock(d_->fd.get(), locks::recordByte(recno), 1);
+}
+
+// Copies the records not marked deleted (their memos into newMemo) behind the header in out.
+Result Table::Impl::writePacked(int out, MemoFile* newMemo, long& written)
+{
+    std::string chunk;
+    written = 0;
+    off_t offset = layout.headerLength;
+    for (long n = 1; n <= layout.recordCount; ++n) {
+        Result r = position(n, true);
+        if (!r)
+            return r;
+        if (deletedNow())
+            continue;
+        for (std::size_t i = 0; i < layout.fields.size() && newMemo; ++i) {
+            const int pos = static_cast<int>(i);
+            if (layout.fields[i].type != 'M')
+                continue;
+            const std::string text = memoText(pos);
+            if (damaged)
+                return lastError;
+            std::uint32_t block = 0;
+            if (!text.empty() && !(r = newMemo->write(text, block)))
+                return r;
+            putMemoBlock(pos, block);
+        }
+        chunk += record;
+        ++written;
+        if (chunk.size() >= kReadAhead || n == layout.recordCount) {
+            if (!fileio::writeAt(out, chunk.data(), chunk.size(), offset))
+                return ioError("Schreiben der neuen Tabelle zu");
+            offset += static_cast<off_t>(chunk.size());
+            chunk.clear();
+        }
+    }
+    if (!chunk.empty() && !fileio::writeAt(out, chunk.data(), chunk.size(), offset))
+        return ioError("Schreiben der neuen Tabelle zu");
+    const char eofMark = static_cast<char>(dbfheader::kEndOfFile);
+    if (!fileio::writeAt(out, &eofMark, 1, recordOffset(written + 1)))
+        return ioError("Schreiben der neuen Tabelle zu");
+    return Result::ok();
+}
+
+Result Table::pack()
+{
+    Result r = d_->refuseWrite();
+    if (!r)
+        return r;
+    if (!d_->exclusive())
+        return {Status::Invalid, "Zum Packen wird die Tabelle " + quoted(d_->path) + " exklusiv ben\xF6tigt."};
+    Impl& d = *d_;
+    const std::string dbfPack = d.path + ".pack";
+    const std::string fptPack = d.memoPath + ".pack";
+    const bool withMemo = d.memo.isOpen();
+    std::string header(static_cast<std::size_t>(d.layout.headerLength), '\0');
+    if (fileio::readAt(d.fd.get(), header.data(), header.size(), 0) != static_cast<long>(header.size()))
+        return d.ioError("Lesen von");
+
+    fileio::Fd out(::open(dbfPack.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // Locked before it goes into place, so nobody opens the new table half done.
+    if (!out.valid() || !locks::tryLock(out.get(), F_WRLCK, locks::kOpenByte, 1))
+        return d.ioError("Anlegen der neuen Tabelle zu");
+    MemoFile newMemo;
+    auto cleanUp = [&](Result failure) {
+        ::unlink(dbfPack.c_str());
+        if (withMemo)
+            ::unlink(fptPack.c_str());
+        d.invalidateCache();
+        d.position(1, false);
+        return failure;
+    };
+    if (withMemo) {
+        fileio::Fd memoOut(::open(fptPack.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!memoOut.valid() || !MemoFile::writeEmpty(memoOut.get(), d.memo.blockSize()))
+            return cleanUp(d.ioError("Anlegen der neuen Memodatei zu"));
+        if (!(r = newMemo.open(fptPack, true)))
+            return cleanUp(r);
+    }
+    long written = 0;
+    r = d.writePacked(out.get(), withMemo ? &newMemo : nullptr, written);
+    if (!r)
+        return cleanUp(r);
+    const Date today = Date::today();
+    auto* h = reinterpret_cast<unsigned char*>(header.data());
+    dbfheader::putDate(h + 1, today);
+    for (int i = 0; i < 4; ++i)
+        h[4 + i] = static_cast<unsigned char>((static_cast<unsigned long>(written) >> (8 * i)) & 0xFF);
+    if (!fileio::writeAt(out.get(), header.data(), header.size(), 0) || ::fsync(out.get()) != 0 ||
+        (withMemo && ::fsync(newMemo.fd()) != 0))
+        return cleanUp(d.ioError("Schreiben der neuen Tabelle zu"));
+    // The table's rename is the moment the pack takes effect; an open finishes the memo file's.
+    if (::rename(dbfPack.c_str(), d.path.c_str()) != 0)
+        return cleanUp(d.ioError("Umbenennen der neuen Tabelle zu"));
+    if (withMemo && ::rename(fptPack.c_str(), d.memoPath.c_str()) != 0)
+        return {Status::IoError, "Die Memodatei " + quoted(fptPack) + " konnte nicht umbenannt werden: " +
+                                     fileio::lastErrorText()};
+    d.fd = std::move(out);
+    d.memo = std::move(newMemo);
+    d.layout.recordCount = written;
+    d.headerDate = today;
+    d.recordLocks.clear();
+    d.fileLock = false;
+    d.invalidateCache();
+    d.resetPosition();
+    return first();
+}
+
+Result Table::appendFrom(Table& source)
+{
+    std::vector<std::pair<int, int>> pairs;  // target position, source position
+    for (int i = 0; i < fieldCount(); ++i)
+        if (int j = source.fieldIndex(fields()[static_cast<std::size_t>(i)].name); j >= 0)
+            pairs.emplace_back(i, j);
+    const bool hide = source.hideDeleted();
+    source.setHideDeleted(true);
+    Result r;
+    for (r = source.first(); r && !source.eof(); r = source.next()) {
+        beginAppend();
+        for (const auto& [to, from] : pairs) {
+            const char toType = fields()[static_cast<std::size_t>(to)].type;
+            const char fromType = source.fields()[static_cast<std::size_t>(from)].type;
+            Value v = source.value(from);
+            if (source.damaged()) {
+                r = source.lastError();
+                break;
+            }
+            const bool texts = (toType == 'C' || toType == 'M') && (fromType == 'C' || fromType == 'M');
+            if (fromType == 'C' && toType == 'M')
+                v = std::string(std::get<std::string>(v).substr(0, std::get<std::string>(v).find_last_not_of(' ') + 1));
+            if (toType == fromType || texts)
+                setValue(to, v);
+        }
+        if (r)
+            r = writeRecord();
+        if (!r)
+            break;
+    }
+    source.setHideDeleted(hide);
+    return r;
+}
+
+bool Table::isLocked(long recno) const { return d_->holdsWriteLock(recno) && d_->isOpen(); }
+bool Table::fileLocked() const { return d_->isOpen() && (d_->fileLock || d_->exclusive()); }
+bool Table::damaged() const { return d_->damaged; }
+
+}  // namespace planorix

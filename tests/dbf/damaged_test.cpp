@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "dbf/table.h"
+#include "scan.h"
+#include "tempdir.h"
+
+using namespace planorix;
+
+namespace {
+
+const std::vector<FieldDef> kFields = {{"NAME", 'C', 10, 0}, {"TEXT", 'M', 10, 0}};
+constexpr std::size_t kHeader = 32 + 2 * 32 + 1;
+constexpr std::size_t kRecord = 21;
+
+// A good table of three records with memos, as bytes.
+void makeGood(const TempDir& dir)
+{
+    Table t;
+    ASSERT_TRUE(t.create(dir.file("x"), kFields));
+    for (int i = 1; i <= 3; ++i) {
+        t.beginAppend();
+        t.setString("NAME", "n" + std::to_string(i));
+        t.setString("TEXT", "Text " + std::to_string(i));
+        ASSERT_TRUE(t.writeRecord());
+    }
+}
+
+void put16(std::string& b, std::size_t at, unsigned v)
+{
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+
+void setPointer(std::string& dbf, long recno, const std::string& pointer)
+{
+    dbf.replace(kHeader + (recno - 1) * kRecord + 11, 10, pointer);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(std::string& dbf, std::string& fpt)> damage;
+    const char* namedFile;  // the file the message names
+    long record;            // the record the message names, 0 for none
+};
+
+}  // namespace
+
+TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritten)
+{
+    const std::vector<DamageCase> cases = {
+        {"empty file", [](std::string& d, std::string&) { d.clear(); }, "x.dbf", 0},
+        {"cut inside the header", [](std::string& d, std::string&) { d.resize(40); }, "x.dbf", 0},
+        {"header longer than the file", [](std::string& d, std::string&) { put16(d, 8, 60000); }, "x.dbf", 0},
+        {"header length too small", [](std::string& d, std::string&) { put16(d, 8, 20); }, "x.dbf", 0},
+        {"record length not the fields'", [](std::string& d, std::string&) { put16(d, 10, 22); }, "x.dbf", 0},
+        {"field of length 0", [](std::string& d, std::string&) { d[32 + 16] = 0; }, "x.dbf", 0},
+        {"no end of the field list", [](std::string& d, std::string&) { d[kHeader - 1] = 'A'; }, "x.dbf", 0},
+        {"more records counted than stored", [](std::string& d, std::string&) { d[4] = 9; }, "x.dbf", 4},
+        {"cut inside a record", [](std::string& d, std::string&) { d.resize(kHeader + kRecord + 5); }, "x.dbf", 2},
+        {"memo pointer past the end", [](std::string& d, std::string&) { setPointer(d, 2, "     99999"); }, "x.fpt", 2},
+        {"memo pointer into the header", [](std::string& d, std::string&) { setPointer(d, 2, "         3"); }, "x.fpt", 2},
+        {"memo pointer not a number", [](std::string& d, std::string&) { setPointer(d, 3, "    12ab  "); }, "x.dbf", 3},
+        {"memo pointer absurdly large", [](std::string& d, std::string&) { setPointer(d, 1, "9999999999"); }, "x.dbf", 1},
+        {"memo length absurd", [](std::string&, std::string& f) { f.replace(9 * 64 + 4, 4, "\x7F\xFF\xFF\xF0"); }, "x.fpt", 2},
+        {"memo cut short", [](std::string&, std::string& f) { f.resize(10 * 64 + 9); }, "x.fpt", 3},
+        {"memo header cut", [](std::string&, std::string& f) { f.resize(300); }, "x.fpt", 0},
+        {"memo block size 0", [](std::string&, std::string& f) { f[6] = 0; f[7] = 0; }, "x.fpt", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeGood(dir);
+        std::string dbf = readBytes(dir.file("x.dbf"));
+        std::string fpt = readBytes(dir.file("x.fpt"));
+        c.damage(dbf, fpt);
+        writeBytes(dir.file("x.dbf"), dbf);
+        writeBytes(dir.file("x.fpt"), fpt);
+
+        const Result r = scanWholeTable(dir.file("x.dbf"));
+        EXPECT_EQ(r.status(), Status::Corrupt) << r.message();
+        EXPECT_NE(r.message().find(dir.file(c.namedFile)), std::string::npos) << r.message();
+        if (c.record > 0) {
+            EXPECT_NE(r.message().find("Satz " + std::to_string(c.record)), std::string::npos) << r.message();
+        }
+
+        // Whatever still opens refuses every write once the damage is seen.
+        Table t;
+        if (t.open(dir.file("x.dbf"), OpenMode::Exclusive)) {
+            for (Result s = t.first(); s && !t.eof(); s = t.next())
+                t.getString("TEXT");
+            ASSERT_TRUE(t.damaged());
+            ASSERT_TRUE(t.goTo(1));
+            t.setString("NAME", "neu");
+            EXPECT_EQ(t.writeRecord().status(), Status::Corrupt);
+            EXPECT_EQ(t.appendBlank().status(), Status::Corrupt);
+            EXPECT_EQ(t.pack().status(), Status::Corrupt);
+        }
+        t.close();
+        EXPECT_EQ(readBytes(dir.file("x.dbf")), dbf);
+        EXPECT_EQ(readBytes(dir.file("x.fpt")), fpt);
+    }
+}
+
+TEST(Damaged, FuzzFoundInputsAreReadWithoutHarm)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("PLANORIX_TEST_DATA")) / "fixtures" / "fuzz";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string input = readBytes(entry.path().string());
+        const FuzzFiles files = splitFuzzInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        TempDir dir;
+        writeBytes(dir.file("f.dbf"), files.dbf);
+        writeBytes(dir.file("f.fpt"), files.fpt);
+        const Result r = scanWholeTable(dir.file("f.dbf"));
+        EXPECT_TRUE(r.isOk() || r.status() == Status::Corrupt || r.status() == Status::NotFound)
+            << r.message();
+        EXPECT_EQ(readBytes(dir.file("f.dbf")), files.dbf);
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
