@@ -27,6 +27,9 @@
 #include <QVBoxLayout>
 
 #include "calendar/calendargrid.h"
+#include "calendar/daytests.h"
+#include "calendar/gridrows.h"
+#include "dbf/dataset.h"
 #include "gui/application.h"
 #include "gui/colors.h"
 #include "gui/errorhandler.h"
@@ -95,6 +98,18 @@ std::string programFolderOf(std::string given) {
     return given;
 }
 
+// The data layer's alert: a stop box.
+class BoxAlerts : public AlertSink {
+public:
+    void alert(const std::string& message) override { stopBox(toQt(message)); }
+};
+
+// The file name of a stored plan path, whichever slash it uses.
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 StepCountBox::StepCountBox(QWidget* parent) : QSpinBox(parent) {
@@ -115,7 +130,17 @@ QAbstractSpinBox::StepEnabled StepCountBox::stepEnabled() const {
 }
 
 TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
-    : QMainWindow(parent), appData_(appData), programFolder_(programFolderOf(programFolder)) {
+    : QMainWindow(parent),
+      appData_(appData),
+      programFolder_(programFolderOf(std::move(programFolder))),
+      alerts_(std::make_unique<BoxAlerts>()) {
+    for (auto* set : {&oDbfDaten_, &oDbfEintraege_, &oDbfAbteilungen_, &oDbfBetriebsurlaub_,
+                      &oDbfFeiertage_})
+        *set = std::make_unique<DataSet>(*alerts_);
+    holidays_ = std::make_unique<HolidayCalendar>(*oDbfFeiertage_, AppData::aBundeslaender);
+    holidayTest_ = [this](Date day, std::string_view state) {
+        return IsFeierTag(*holidays_, day, state);
+    };
     CreateForm();
     FormInitialize();
 }
@@ -420,6 +445,7 @@ void TForm1::FormInitialize() {
         optionItem(OptionPos::NurWennEintrag)
             ->setChecked(iniFlag(appData_.oIniLocal, "NurWennEintrag", "1"));
     }
+    openMasterTables();
     applyTitleColour(oBrwDaten->horizontalHeader());
     gridDelegate_->setColumnDividers(appData_.lUseColDevider);
     dCurDate = Date::today();
@@ -470,8 +496,17 @@ void TForm1::FormClose() {
     user.SetEntry(kSection, "EditVorZurueck", STG(oEditVorZurueck->value(), 5));
 }
 
+void TForm1::openMasterTables() {
+    const std::string m1 = programFolder_ + "m1/";
+    oDbfEintraege_->open(m1 + "Eintraege.dbf");
+    oDbfAbteilungen_->open(m1 + "Abteilungen.dbf");
+    oDbfBetriebsurlaub_->open(m1 + "Betriebsurlaub.dbf");
+    oDbfFeiertage_->open(m1 + "Feiertage.dbf");
+}
+
 void TForm1::SetVariabeln() {
-    // Filled from the master tables once the calendar model is in place.
+    legendModel_->setRows(planorix::SetVariabeln(appData_, *oDbfAbteilungen_,
+                                                 *oDbfBetriebsurlaub_, *oDbfEintraege_));
 }
 
 void TForm1::SetAppTitle() {
@@ -514,14 +549,12 @@ void TForm1::FileSave() {
 }
 
 void TForm1::SwitchColName1() {
-    QAction* item = optionItem(OptionPos::SwitchColName1);
-    item->setChecked(!item->isChecked());
+    toggleOption(OptionPos::SwitchColName1);
     SetColNames();
 }
 
 void TForm1::SwitchColName2() {
-    QAction* item = optionItem(OptionPos::SwitchColName2);
-    item->setChecked(!item->isChecked());
+    toggleOption(OptionPos::SwitchColName2);
     SetColNames();
 }
 
@@ -607,8 +640,24 @@ void TForm1::openErrorLog() {
 
 int TForm1::gridAreaWidth() const { return gridPlace_->width(); }
 
+std::string TForm1::planTablePath() const {
+    return programFolder_ + "Dateien/" + fileNameOf(cJobFileName);
+}
+
 void TForm1::readRows() {
-    // The plan's rows come from the calendar model's row build.
+    gridModel_->setRows(nullptr);
+    aJobDaten.clear();
+    oDbfDaten_->close();
+    if (!oDbfDaten_->open(planTablePath()))
+        return;  // the data set has alerted; the grid shows no rows
+    const RowOptions options{optionChecked(OptionPos::Sort1), optionChecked(OptionPos::Sort2),
+                             optionChecked(OptionPos::NurWennEintrag),
+                             optionChecked(OptionPos::Inaktiv)};
+    RowBuild build = ReadDaten(*oDbfDaten_, *oDbfEintraege_, *holidays_,
+                               {firstShownDay(dCurDate), nGanttDays, kDayColumns}, options);
+    aJobDaten = std::move(build.rows);
+    if (!build.status)
+        alerts_->alert(build.status.message());
 }
 
 void TForm1::BuildKalender(bool lRead) {
@@ -718,21 +767,23 @@ void TForm1::PopupSortItem2Click() {
 }
 
 void TForm1::NurWennEintrag() {
-    QAction* item = optionItem(OptionPos::NurWennEintrag);
-    item->setChecked(!item->isChecked());
+    toggleOption(OptionPos::NurWennEintrag);
     BuildKalender();
 }
 
 void TForm1::ShowInaktiv() {
-    QAction* item = optionItem(OptionPos::Inaktiv);
-    item->setChecked(!item->isChecked());
+    toggleOption(OptionPos::Inaktiv);
     BuildKalender();
 }
 
 void TForm1::ShowLegende() {
-    QAction* item = optionItem(OptionPos::Legende);
+    toggleOption(OptionPos::Legende);
+    oShiftPanelLegende->setOpen(optionChecked(OptionPos::Legende));
+}
+
+void TForm1::toggleOption(int pos) {
+    QAction* item = optionItem(pos);
     item->setChecked(!item->isChecked());
-    oShiftPanelLegende->setOpen(item->isChecked());
 }
 
 // --- small queries ---

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QSpinBox>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ class QTableView;
 
 namespace planorix {
 
+class AlertSink;
+class DataSet;
+class HolidayCalendar;
 class CalendarGridModel;
 class LegendModel;
 class PaintHookDelegate;
@@ -78,6 +82,14 @@ public:
     std::optional<Entry> aCopyEintrag;
 
     AppData& appData() { return appData_; }
+    // The data sets: the open plan and the master tables beneath the program folder.
+    DataSet& oDbfDaten() { return *oDbfDaten_; }
+    DataSet& oDbfEintraege() { return *oDbfEintraege_; }
+    DataSet& oDbfAbteilungen() { return *oDbfAbteilungen_; }
+    DataSet& oDbfBetriebsurlaub() { return *oDbfBetriebsurlaub_; }
+    DataSet& oDbfFeiertage() { return *oDbfFeiertage_; }
+    HolidayCalendar& holidays() { return *holidays_; }
+    const std::string& programFolder() const { return programFolder_; }
 
     // The date of the selected day column; meaningful on a day column only.
     Date SelectedRowDate() const;
@@ -169,6 +181,9 @@ private:
     void updateFileMenu();
     void updateEditMenu();
     void notYet(const QString& caption);
+    void toggleOption(int pos);
+    void openMasterTables();
+    std::string planTablePath() const;
     void readRows();
     void fillBars(Date first);
     void selectRecordRow();
@@ -179,6 +194,13 @@ private:
 
     AppData& appData_;
     std::string programFolder_;  // ends with "/"
+    std::unique_ptr<AlertSink> alerts_;
+    std::unique_ptr<DataSet> oDbfDaten_;
+    std::unique_ptr<DataSet> oDbfEintraege_;
+    std::unique_ptr<DataSet> oDbfAbteilungen_;
+    std::unique_ptr<DataSet> oDbfBetriebsurlaub_;
+    std::unique_ptr<DataSet> oDbfFeiertage_;
+    std::unique_ptr<HolidayCalendar> holidays_;
     HolidayTest holidayTest_;
     CalendarGridModel* gridModel_ = nullptr;
     LegendModel* legendModel_ = nullptr;

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "calendar/mainwindow.h"
 #include "gui/application.h"
+#include "gui/messagebox.h"
 
 using namespace planorix;
 
@@ -16,6 +17,7 @@ class StartupTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
+        boxes.emplace();  // the main window alerts about the master tables this folder lacks
         dir.emplace();
         const std::string root = QFile::encodeName(dir->path()).toStdString();
         folders = {root + "/", root + "/tafelplan.ini", root + "/config/tafelplan"};
@@ -42,6 +44,7 @@ private:
         });
     }
 
+    std::optional<ScriptedBoxes> boxes;
     std::optional<QTemporaryDir> dir;
     StartFolders folders;
     bool dialogSeen = false;
