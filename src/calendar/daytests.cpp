@@ -12,7 +12,7 @@ HolidayCalendar::HolidayCalendar(DataSet& feiertage,
     : feiertage_(feiertage), states_(bundeslaender) {}
 
 int HolidayCalendar::stateField(std::string_view bundesland) const {
-    for (std::size_t k = 1; k < states_.size() && k <= kStateCount; ++k)
+    for (std::size_t k = 1; k < states_.size() && k <= kFederalStateCount; ++k)
         if (states_[k] == bundesland)
             return static_cast<int>(k);
     return 0;
@@ -23,7 +23,7 @@ HolidayCalendar::Observed HolidayCalendar::readRecord(long recno) {
     Table& table = feiertage_.table();
     if (recno < 1 || recno > table.recordCount() || !feiertage_.goTo(recno))
         return observed;
-    for (int k = 1; k <= kStateCount; ++k) {
+    for (int k = 1; k <= kFederalStateCount; ++k) {
         const std::string field = "BLAND" + std::to_string(k);
         if (table.fieldIndex(field) >= 0)
             observed[static_cast<std::size_t>(k - 1)] = feiertage_.getBool(field);

@@ -9,12 +9,11 @@
 
 #include "calendar/rows.h"
 #include "store/date.h"
+#include "store/schemas.h"
 
 namespace planorix {
 
 class DataSet;
-
-inline constexpr int kStateCount = 16;
 
 // Which public holidays each federal state observes, read from the holiday table by record
 // number (record n is holiday id n) and kept per year. A record that does not exist observes
@@ -28,7 +27,7 @@ public:
     void clear() { years_.clear(); }
 
 private:
-    using Observed = std::array<bool, kStateCount>;
+    using Observed = std::array<bool, kFederalStateCount>;
     // The holidays of a year by date, each date once (its first item decides).
     using Year = std::vector<std::pair<Date, Observed>>;
 

@@ -148,13 +148,15 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
         const auto* type = types.find(entry.type);
         if (type == nullptr)
             continue;
+        std::string index;  // formatted once the entry shows on a day
         const Date from = std::max(entry.from, dStart);
         const Date to = std::min(entry.to, last);
         for (Date day = from; !to.empty() && day <= to; day = day + 1) {
             if (type->urlaub && !CheckUrlaubstag(holidays, day, row.bundesland, row.works))
                 continue;
-            row.cells[static_cast<std::size_t>(2 + (day - dStart))] =
-                type->prefix + STG(static_cast<double>(j + 1), 4);
+            if (index.empty())
+                index = j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4);
+            row.cells[static_cast<std::size_t>(2 + (day - dStart))] = type->prefix + index;
             filled = true;
         }
     }

@@ -1,6 +1,8 @@
 #include "calendar/memolines.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cmath>
 
 #include "store/kptools.h"
@@ -14,10 +16,14 @@ namespace {
 constexpr std::size_t kWidth = kMemoLineWidth;
 constexpr char kSoftBreak = '\x8d';
 
-// Builds the lines of one hard line (between two CR LF), wrapping at the memo width.
+// Cuts the text of a memo into lines, handing each to emit(line, columns) as it is complete;
+// the line's buffer is reused, so `emit` must copy what it keeps. A line that needs neither tab
+// expansion nor wrapping is passed as it stands, without the blanks in front of "|": `columns`
+// is then larger than its size.
+template <class Emit>
 class LineWrapper {
 public:
-    explicit LineWrapper(std::vector<std::string>& out) : out_(out) {}
+    explicit LineWrapper(Emit& emit) : emit_(emit) {}
 
     void add(char c) {
         if (c == '\t') {
@@ -32,8 +38,20 @@ public:
     }
 
     void finish() {
-        out_.push_back(std::move(line_));
+        emit_(std::string_view(line_), line_.size());
         line_.clear();
+    }
+
+    // A whole hard line, handed on as it stands when it has no tab and needs no wrap.
+    void addLine(std::string_view text) {
+        const auto bars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '|'));
+        if (text.size() + bars <= kWidth && text.find('\t') == std::string_view::npos) {
+            emit_(text, text.size() + bars);
+            return;
+        }
+        for (char c : text)
+            add(c);
+        finish();
     }
 
 private:
@@ -56,15 +74,20 @@ private:
         line_ = std::move(rest);
     }
 
-    std::vector<std::string>& out_;
+    Emit& emit_;
     std::string line_;
 };
+
+// True at a soft line break (141 10), which the reader drops.
+bool softBreakAt(std::string_view text, std::size_t i) {
+    return text[i] == kSoftBreak && i + 1 < text.size() && text[i + 1] == '\n';
+}
 
 std::string withoutSoftBreaks(std::string_view memo) {
     std::string text;
     text.reserve(memo.size());
     for (std::size_t i = 0; i < memo.size(); ++i) {
-        if (memo[i] == kSoftBreak && i + 1 < memo.size() && memo[i + 1] == '\n')
+        if (softBreakAt(memo, i))
             ++i;
         else
             text += memo[i];
@@ -72,41 +95,88 @@ std::string withoutSoftBreaks(std::string_view memo) {
     return text;
 }
 
+template <class Emit>
+void visitLines(std::string_view memo, Emit emit) {
+    std::string copy;
+    if (memo.find(kSoftBreak) != std::string_view::npos) {
+        copy = withoutSoftBreaks(memo);
+        memo = copy;
+    }
+    LineWrapper<Emit> wrapper(emit);
+    std::size_t start = 0;
+    while (start < memo.size()) {
+        const std::size_t end = memo.find("\r\n", start);
+        if (end == std::string_view::npos) {
+            wrapper.addLine(memo.substr(start));
+            return;
+        }
+        wrapper.addLine(memo.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+// Calls field(i, text) for the fields of a memo line as memoFields gives them; returns their count.
+// `columns` is the line's width (see LineWrapper); blanks that would pad a field are left off.
+template <class Field>
+std::size_t visitFields(std::string_view line, std::size_t columns, Field field) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t bar = line.find('|'); bar != std::string_view::npos;
+         bar = line.find('|', start)) {
+        field(count++, line.substr(start, bar - start));
+        start = bar + 1;
+    }
+    // On the padded line the rest is blanks, so it is a field unless "|" was in column 250.
+    if (start < line.size() || columns < kWidth)
+        field(count++, line.substr(start));
+    return count;
+}
+
+// The first `n` fields of a line, or nothing when it has fewer.
+template <std::size_t n>
+std::optional<std::array<std::string_view, n>> firstFields(std::string_view line,
+                                                           std::size_t columns) {
+    std::array<std::string_view, n> fields;
+    const std::size_t count = visitFields(line, columns, [&](std::size_t i, std::string_view f) {
+        if (i < n)
+            fields[i] = f;
+    });
+    if (count < n)
+        return std::nullopt;
+    return fields;
+}
+
+// The first 20 bytes of two type texts, blank-padded, compared by unsigned byte value.
+int compareTypeKeys(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < 20; ++i) {
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::vector<std::string> memoLines(std::string_view memo) {
-    const std::string text = withoutSoftBreaks(memo);
     std::vector<std::string> lines;
-    LineWrapper wrapper(lines);
-    bool open = false;  // characters since the last CR LF
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            wrapper.finish();
-            open = false;
-            ++i;
-            continue;
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
+        std::string& out = lines.emplace_back();
+        out.reserve(columns);
+        for (char c : line) {
+            if (c == '|' && columns > line.size())
+                out += ' ';
+            out += c;
         }
-        wrapper.add(c);
-        open = true;
-    }
-    if (open)
-        wrapper.finish();
+    });
     return lines;
 }
 
-std::vector<std::string> memoFields(std::string_view line) {
-    std::string padded(line.substr(0, kWidth));
-    padded.resize(kWidth, ' ');
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t bar = padded.find('|'); bar != std::string::npos;
-         bar = padded.find('|', start)) {
-        fields.push_back(padded.substr(start, bar - start));
-        start = bar + 1;
-    }
-    if (start < padded.size())
-        fields.push_back(padded.substr(start));
+std::vector<std::string_view> memoFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    line = line.substr(0, kWidth);
+    visitFields(line, line.size(), [&](std::size_t, std::string_view f) { fields.push_back(f); });
     return fields;
 }
 
@@ -119,40 +189,36 @@ std::string padOrCut(std::string_view text, std::size_t width) {
 std::string entrySortKey(const Entry& entry) { return padOrCut(entry.type, 20) + entry.from.toYmd(); }
 
 void sortEntries(std::vector<Entry>& entries) {
-    std::vector<std::pair<std::string, Entry>> keyed;
-    keyed.reserve(entries.size());
-    for (auto& e : entries)
-        keyed.emplace_back(entrySortKey(e), std::move(e));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return lessBytes(a.first, b.first);
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        entries[i] = std::move(keyed[i].second);
+    // The same order as comparing entrySortKey: "yyyymmdd" orders as the dates do, and the
+    // blanks of the empty date sort before digits as the empty date sorts before every date.
+    const auto before = [](const Entry& a, const Entry& b) {
+        const int c = compareTypeKeys(a.type, b.type);
+        return c != 0 ? c < 0 : a.from < b.from;
+    };
+    // Memos are mostly stored in key order already.
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+        std::stable_sort(entries.begin(), entries.end(), before);
 }
 
 std::vector<Entry> ReadEintraege(std::string_view memo) {
     std::vector<Entry> entries;
-    for (const auto& line : memoLines(memo)) {
-        const auto fields = memoFields(line);
-        if (fields.size() < 3)
-            continue;
-        entries.push_back({TRM(fields[0]), Date::fromText(fields[1]),
-                           Date::fromText(fields[2])});
-    }
+    entries.reserve(static_cast<std::size_t>(std::count(memo.begin(), memo.end(), '\n')) + 1);
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
+        if (const auto f = firstFields<3>(line, columns))
+            entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
+    });
     sortEntries(entries);
     return entries;
 }
 
 std::vector<Entitlement> ReadUrlaub(std::string_view memo) {
     std::vector<Entitlement> list;
-    for (const auto& line : memoLines(memo)) {
-        const auto fields = memoFields(line);
-        if (fields.size() < 2)
-            continue;
+    visitLines(memo, [&](std::string_view line, std::size_t columns) {
         // Years are whole numbers; a fraction is rounded as the writer would round it.
-        list.push_back({static_cast<int>(std::lround(readNumber(fields[0]))),
-                        readNumber(fields[1])});
-    }
+        if (const auto f = firstFields<2>(line, columns))
+            list.push_back({static_cast<int>(std::lround(readNumber((*f)[0]))),
+                            readNumber((*f)[1])});
+    });
     std::stable_sort(list.begin(), list.end(),
                      [](const Entitlement& a, const Entitlement& b) { return a.year < b.year; });
     return list;

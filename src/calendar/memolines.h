@@ -16,8 +16,10 @@ inline constexpr int kMemoLineWidth = 250;
 // dropped, "|" takes two columns (a blank is put in front of it), tabs become blanks up to the
 // next multiple of 4 columns and lines wider than 250 columns are wrapped.
 std::vector<std::string> memoLines(std::string_view memo);
-// A memo line padded to 250 columns and split at "|"; an empty field after a final "|" is dropped.
-std::vector<std::string> memoFields(std::string_view line);
+// A memo line split at "|" as if padded to 250 columns: an empty field after a final "|" is
+// dropped only when the line fills all 250 columns. The padding blanks themselves are left
+// off, since every reader of a field ignores trailing blanks.
+std::vector<std::string_view> memoFields(std::string_view line);
 
 // The text padded with blanks or cut to exactly `width` bytes (sort keys).
 std::string padOrCut(std::string_view text, std::size_t width);

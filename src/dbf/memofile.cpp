@@ -26,7 +26,7 @@ void putBigEndian32(unsigned char* p, std::uint32_t v)
 
 constexpr std::uint32_t kTextMemo = 1;
 constexpr int kBlockHeader = 8;
-constexpr std::size_t kFirstRead = 4096;
+constexpr std::size_t kReadAhead = 1 << 16;
 
 }  // namespace
 
@@ -66,6 +66,24 @@ Result MemoFile::open(const std::string& path, bool writable)
     return Result::ok();
 }
 
+bool MemoFile::readBytes(off_t offset, std::size_t length, char* out)
+{
+    const bool inside = offset >= windowStart_ &&
+                        offset + static_cast<off_t>(length) <= windowStart_ + static_cast<off_t>(windowLength_);
+    if (!inside) {
+        if (length >= kReadAhead)
+            return fileio::readAt(fd_.get(), out, length, offset) == static_cast<long>(length);
+        window_.resize(kReadAhead);
+        const long got = fileio::readAt(fd_.get(), window_.data(), window_.size(), offset);
+        windowStart_ = offset;
+        windowLength_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (windowLength_ < length)
+            return false;
+    }
+    std::memcpy(out, window_.data() + (offset - windowStart_), length);
+    return true;
+}
+
 Result MemoFile::read(std::uint32_t block, std::string& text, long recno)
 {
     text.clear();
@@ -74,25 +92,21 @@ Result MemoFile::read(std::uint32_t block, std::string& text, long recno)
     const off_t offset = static_cast<off_t>(block) * blockSize_;
     if (offset < kHeaderSize)
         return corrupt(recno, "ein Memo zeigt in den Kopf");
-    std::vector<char> buffer(kFirstRead);
-    long got = fileio::readAt(fd_.get(), buffer.data(), buffer.size(), offset);
-    if (got < kBlockHeader)
-        return corrupt(recno, "ein Memo zeigt hinter das Dateiende");
-    const std::uint32_t length = bigEndian32(reinterpret_cast<unsigned char*>(buffer.data()) + 4);
-    if (offset + kBlockHeader + static_cast<off_t>(length) > size_)
+    unsigned char header[kBlockHeader];
+    if (offset + kBlockHeader > size_)
         size_ = fileio::fileSize(fd_.get());
-    if (offset + kBlockHeader + static_cast<off_t>(length) > size_)
+    if (offset + kBlockHeader > size_ || !readBytes(offset, kBlockHeader, reinterpret_cast<char*>(header)))
+        return corrupt(recno, "ein Memo zeigt hinter das Dateiende");
+    const std::uint32_t length = bigEndian32(header + 4);
+    const off_t end = offset + kBlockHeader + static_cast<off_t>(length);
+    if (end > size_)
+        size_ = fileio::fileSize(fd_.get());
+    if (end > size_)
         return corrupt(recno, "ein Memo reicht hinter das Dateiende");
-    const std::size_t have = std::min<std::size_t>(length, static_cast<std::size_t>(got) - kBlockHeader);
-    text.assign(buffer.data() + kBlockHeader, have);
-    if (have < length) {
-        text.resize(length);
-        long rest = fileio::readAt(fd_.get(), text.data() + have, length - have,
-                                   offset + kBlockHeader + static_cast<off_t>(have));
-        if (rest != static_cast<long>(length - have)) {
-            text.clear();
-            return corrupt(recno, "ein Memo reicht hinter das Dateiende");
-        }
+    text.resize(length);
+    if (!readBytes(offset + kBlockHeader, length, text.data())) {
+        text.clear();
+        return corrupt(recno, "ein Memo reicht hinter das Dateiende");
     }
     return Result::ok();
 }

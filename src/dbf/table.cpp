@@ -116,7 +116,11 @@ struct Table::Impl {
                                      ": " + fileio::lastErrorText()};
     }
 
-    void invalidateCache() { cacheCount = 0; }
+    void invalidateCache()
+    {
+        cacheCount = 0;
+        memo.forgetReadAhead();
+    }
 
     void resetPosition()
     {
@@ -531,7 +535,6 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
     if (writable)
         recoverPack();
 
-    const off_t size = fileio::fileSize(fd.get());
     std::string head(dbfheader::kFixedSize, '\0');
     long got = fileio::readAt(fd.get(), head.data(), head.size(), 0);
     if (got < 0)
@@ -543,6 +546,8 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
         got = fileio::readAt(fd.get(), head.data(), head.size(), 0);
         head.resize(static_cast<std::size_t>(std::max(got, 0L)));
     }
+    // The size after the header: an append elsewhere writes its record before counting it.
+    const off_t size = fileio::fileSize(fd.get());
     const std::string problem = dbfheader::parse(head, size, layout);
     if (!problem.empty())
         return corrupt(problem);

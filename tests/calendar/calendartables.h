@@ -10,6 +10,7 @@
 
 #include "calendar/rows.h"
 #include "dbf/table.h"
+#include "store/schemas.h"
 
 // Small plan and master tables written through the engine, for the calendar tests and benchmarks.
 namespace planorix::testing {
@@ -38,18 +39,6 @@ inline void check(const Result& r) {
         throw std::runtime_error(r.message());
 }
 
-inline std::vector<FieldDef> planFields() {
-    std::vector<FieldDef> f = {{"VORNAME", 'C', 50}, {"NACHNAME", 'C', 50},
-                               {"PERSONALNR", 'C', 20}, {"ABTEILUNG", 'C', 80},
-                               {"BUNDESLAND", 'C', 80}};
-    for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG",
-                            "SAMSTAG", "SONNTAG", "INAKTIV"})
-        f.push_back({day, 'L', 1});
-    f.push_back({"DATEN", 'M', 10});
-    f.push_back({"URLAUB", 'M', 10});
-    return f;
-}
-
 // Creates a table and appends one record per element, filled by `fill`.
 template <class T, class Fill>
 void writeTable(const std::string& path, const std::vector<FieldDef>& fields,
@@ -65,7 +54,7 @@ void writeTable(const std::string& path, const std::vector<FieldDef>& fields,
 }
 
 inline void writePlan(const std::string& path, const std::vector<Employee>& staff) {
-    writeTable(path, planFields(), staff, [](Table& t, const Employee& e) {
+    writeTable(path, kPlanLayout, staff, [](Table& t, const Employee& e) {
         t.setString("VORNAME", e.vorname);
         t.setString("NACHNAME", e.nachname);
         t.setString("PERSONALNR", e.personalnr);
@@ -83,10 +72,7 @@ inline void writePlan(const std::string& path, const std::vector<Employee>& staf
 }
 
 inline void writeEntryTypes(const std::string& path, const std::vector<EntryType>& types) {
-    writeTable(path,
-               {{"TEXT", 'C', 50}, {"KUERZEL", 'C', 2}, {"CLRTEXT", 'N', 10},
-                {"CLRPANE", 'N', 10}, {"URLAUB", 'L', 1}, {"ZEIT", 'N', 5, 2}},
-               types, [](Table& t, const EntryType& e) {
+    writeTable(path, kEntryTypeLayout, types, [](Table& t, const EntryType& e) {
                    t.setString("TEXT", e.text);
                    t.setString("KUERZEL", e.kuerzel);
                    t.setNumber("CLRTEXT", static_cast<double>(e.clrText));
@@ -97,12 +83,12 @@ inline void writeEntryTypes(const std::string& path, const std::vector<EntryType
 }
 
 inline void writeDepartments(const std::string& path, const std::vector<std::string>& names) {
-    writeTable(path, {{"TEXT", 'C', 80}}, names,
+    writeTable(path, kDepartmentLayout, names,
                [](Table& t, const std::string& n) { t.setString("TEXT", n); });
 }
 
 inline void writePeriods(const std::string& path, const std::vector<Period>& periods) {
-    writeTable(path, {{"VON", 'D', 8}, {"BIS", 'D', 8}}, periods, [](Table& t, const Period& p) {
+    writeTable(path, kCompanyHolidayLayout, periods, [](Table& t, const Period& p) {
         t.setDate("VON", p.von);
         t.setDate("BIS", p.bis);
     });
@@ -111,13 +97,10 @@ inline void writePeriods(const std::string& path, const std::vector<Period>& per
 // A holiday table of `records` records; observed(id, k) says whether state k keeps holiday id.
 inline void writeHolidays(const std::string& path, int records,
                           const std::function<bool(int, int)>& observed) {
-    std::vector<FieldDef> fields = {{"FEIERTAG", 'C', 30}};
-    for (int k = 1; k <= 16; ++k)
-        fields.push_back({"BLAND" + std::to_string(k), 'L', 1});
     std::vector<int> ids;
     for (int id = 1; id <= records; ++id)
         ids.push_back(id);
-    writeTable(path, fields, ids, [&](Table& t, int id) {
+    writeTable(path, kHolidayLayout, ids, [&](Table& t, int id) {
         t.setString("FEIERTAG", "Feiertag " + std::to_string(id));
         for (int k = 1; k <= 16; ++k)
             t.setBool("BLAND" + std::to_string(k), observed(id, k));

@@ -1,0 +1,39 @@
+// libFuzzer target: a table and its memo file built from the input, opened and read whole.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "scan.h"
+
+namespace {
+
+const std::string& folder()
+{
+    static const std::string path = [] {
+        const char* base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/dbffuzz-XXXXXX";
+        return std::string(::mkdtemp(pattern.data()));
+    }();
+    return path;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const FuzzFiles files = splitFuzzInput(data, size);
+    writeFile(folder() + "/t.dbf", files.dbf);
+    writeFile(folder() + "/t.fpt", files.fpt);
+    scanWholeTable(folder() + "/t.dbf");
+    return 0;
+}

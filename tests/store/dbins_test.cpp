@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "store/dbins.h"
+#include "store/kptools.h"
+#include "tablefixture.h"
+
+using namespace planorix;
+using planorix::testing::Row;
+using planorix::testing::writeTable;
+
+namespace {
+
+const std::vector<FieldDef> kFields = {{"TEXT", 'C', 10, 0}, {"ANZAHL", 'N', 5, 0}, {"AKTIV", 'L', 1, 0},
+                           {"AB", 'D', 8, 0},     {"NOTIZ", 'M', 10, 0}};
+
+Row row(const std::string& text, bool deleted = false) {
+    return {{{"TEXT", text}, {"ANZAHL", 7.0}, {"AKTIV", true}, {"AB", Date(2024, 5, 1)},
+             {"NOTIZ", "Notiz " + text}},
+            deleted};
+}
+
+class Insert : public planorix::testing::TempFolder {
+protected:
+    void makeTable(const std::vector<Row>& rows, OpenMode mode = OpenMode::Exclusive) {
+        writeTable(path("Liste.dbf"), kFields, rows);
+        ASSERT_TRUE(table.open(path("Liste.dbf"), mode));
+    }
+    // Every record: "text:memo", "*" in front when deleted, "-" for an empty record.
+    std::vector<std::string> contents() {
+        const long current = table.recno();
+        const bool hide = table.hideDeleted();
+        table.setHideDeleted(false);
+        std::vector<std::string> out;
+        for (long n = 1; n <= table.recordCount(); ++n) {
+            table.goTo(n);
+            std::string line = table.isDeleted() ? "*" : "";
+            const std::string text = TRM(table.getString("TEXT"));
+            const bool blank = text.empty() && table.getNumber("ANZAHL") == 0 &&
+                               !table.getBool("AKTIV") && table.getDate("AB").empty() &&
+                               table.getString("NOTIZ").empty();
+            line += blank ? "-" : text + ":" + table.getString("NOTIZ");
+            out.push_back(line);
+        }
+        table.setHideDeleted(hide);
+        table.goTo(current);
+        return out;
+    }
+    Table table;
+};
+
+}  // namespace
+
+TEST_F(Insert, MovesRecordsFromTheInsertionPoint) {
+    struct Case {
+        long start;  // 4 = past the last record
+        bool before;
+        std::vector<std::string> expected;
+        long current;
+    };
+    const Case cases[] = {
+        {1, true, {"-", "A:Notiz A", "B:Notiz B", "C:Notiz C"}, 1},
+        {2, true, {"A:Notiz A", "-", "B:Notiz B", "C:Notiz C"}, 2},
+        {2, false, {"A:Notiz A", "B:Notiz B", "-", "C:Notiz C"}, 3},
+        {3, false, {"A:Notiz A", "B:Notiz B", "C:Notiz C", "-"}, 4},
+        {4, true, {"A:Notiz A", "B:Notiz B", "C:Notiz C", "-"}, 4},
+        {4, false, {"A:Notiz A", "B:Notiz B", "C:Notiz C", "-"}, 4},
+    };
+    for (const auto& c : cases) {
+        table.close();
+        makeTable({row("A"), row("B"), row("C")});
+        table.goTo(c.start);
+        ASSERT_TRUE(FT_DBINS(table, c.before));
+        EXPECT_EQ(table.recno(), c.current) << c.start << c.before;
+        EXPECT_FALSE(table.isDeleted());
+        EXPECT_EQ(contents(), c.expected) << c.start << c.before;
+    }
+}
+
+TEST_F(Insert, EmptyTableGetsOneEmptyRecord) {
+    makeTable({});
+    table.first();
+    ASSERT_TRUE(FT_DBINS(table, true));
+    EXPECT_EQ(table.recno(), 1);
+    EXPECT_EQ(contents(), (std::vector<std::string>{"-"}));
+}
+
+TEST_F(Insert, DeletionMarksMoveAndHidingIsRestored) {
+    for (bool hide : {true, false}) {
+        table.close();
+        makeTable({row("A"), row("B", true), row("C")});
+        table.setHideDeleted(hide);
+        table.goTo(1);
+        ASSERT_TRUE(FT_DBINS(table, true));
+        EXPECT_EQ(table.hideDeleted(), hide);
+        EXPECT_EQ(table.recno(), 1);
+        EXPECT_EQ(contents(), (std::vector<std::string>{"-", "A:Notiz A", "*B:Notiz B", "C:Notiz C"}));
+    }
+}
+
+TEST_F(Insert, TakesTheFileLockWhenTheCallerHasNot) {
+    makeTable({row("A"), row("B")}, OpenMode::Shared);
+    table.goTo(1);
+    ASSERT_TRUE(FT_DBINS(table));
+    EXPECT_FALSE(table.fileLocked());
+    EXPECT_EQ(contents(), (std::vector<std::string>{"A:Notiz A", "-", "B:Notiz B"}));
+
+    ASSERT_TRUE(table.lockFile());
+    table.goTo(1);
+    ASSERT_TRUE(FT_DBINS(table, true));
+    EXPECT_TRUE(table.fileLocked());
+    table.unlock();
+
+    // Another open holds the file lock: nothing is changed.
+    const LockWait saved = lockWait();
+    setLockWait({std::chrono::milliseconds(10), std::chrono::milliseconds(50)});
+    Table other;
+    ASSERT_TRUE(other.open(path("Liste.dbf"), OpenMode::Shared));
+    ASSERT_TRUE(other.lockFile());
+    table.goTo(1);
+    EXPECT_EQ(FT_DBINS(table, true).status(), Status::Locked);
+    EXPECT_EQ(table.recordCount(), 4);
+    setLockWait(saved);
+}
