@@ -41,6 +41,8 @@
 #include "gui/widgets/style.h"
 #include "store/kptools.h"
 #include "store/numbers.h"
+#include "store/schemas.h"
+#include "store/structure.h"
 #include "store/win1252.h"
 
 namespace planorix {
@@ -524,6 +526,8 @@ void TForm1::NoFileOpen() {
 
 void TForm1::FileOpen() {
     dCurDate = Date::today();
+    // Skipped by itself while the table is open anywhere, this window's plan data set included.
+    MODIFYSTRUCTURES(cJobName, appData_.cDateiOrdner, false, kPlanLayout);
     appData_.oIniJobFile.emplace(appData_.cDateiOrdner + "/" + cJobName + ".ini");
     const TIni& plan = *appData_.oIniJobFile;
     optionItem(OptionPos::Sort1)->setChecked(iniFlag(plan, "Sortierung1", "1"));

@@ -20,6 +20,7 @@
 #include "gui/qtext.h"
 #include "gui/widgets/headerbar.h"
 #include "gui/widgets/shiftpanel.h"
+#include "store/schemas.h"
 
 using namespace planorix;
 
@@ -50,13 +51,6 @@ void makeTable(const std::string& path, const std::vector<FieldDef>& fields,
     }
 }
 
-const std::vector<FieldDef> kPlanFields = {
-    {"NACHNAME", 'C', 30, 0},  {"VORNAME", 'C', 30, 0},  {"PERSONALNR", 'C', 10, 0},
-    {"ABTEILUNG", 'C', 40, 0}, {"BUNDESLAND", 'C', 30, 0}, {"MONTAG", 'L', 1, 0},
-    {"DIENSTAG", 'L', 1, 0},   {"MITTWOCH", 'L', 1, 0},  {"DONNERSTAG", 'L', 1, 0},
-    {"FREITAG", 'L', 1, 0},    {"SAMSTAG", 'L', 1, 0},   {"SONNTAG", 'L', 1, 0},
-    {"INAKTIV", 'L', 1, 0},    {"URLAUB", 'M', 10, 0},   {"DATEN", 'M', 10, 0}};
-
 constexpr long kUrlaubText = 255, kUrlaubPane = 65535;
 
 // A program folder with master tables and a plan, made through the table engine; the current
@@ -71,8 +65,7 @@ struct Folder {
         QDir(dir.path()).mkpath(QStringLiteral("m1"));
         QDir(dir.path()).mkpath(QStringLiteral("Dateien"));
         makeTable(root + "m1/Eintraege.dbf",
-                  {{"KUERZEL", 'C', 5, 0}, {"TEXT", 'C', 40, 0}, {"CLRTEXT", 'N', 10, 0},
-                   {"CLRPANE", 'N', 10, 0}, {"URLAUB", 'L', 1, 0}, {"ZEIT", 'N', 5, 2}},
+                  kEntryTypeLayout,
                   [](Table& t, int) {
                       t.setString("KUERZEL", "U");
                       t.setString("TEXT", "Urlaub");
@@ -81,21 +74,18 @@ struct Folder {
                       t.setBool("URLAUB", false);
                   },
                   1);
-        makeTable(root + "m1/Abteilungen.dbf", {{"TEXT", 'C', 40, 0}},
+        makeTable(root + "m1/Abteilungen.dbf", kDepartmentLayout,
                   [](Table& t, int) { t.setString("TEXT", "Lager"); }, 1);
-        makeTable(root + "m1/Betriebsurlaub.dbf", {{"VON", 'D', 8, 0}, {"BIS", 'D', 8, 0}},
+        makeTable(root + "m1/Betriebsurlaub.dbf", kCompanyHolidayLayout,
                   [](Table&, int) {}, 0);
-        std::vector<FieldDef> bland;
-        for (int k = 1; k <= 16; ++k)
-            bland.push_back({"BLAND" + std::to_string(k), 'L', 1, 0});
         // Bayern (BLAND2) keeps only the first Christmas day (holiday 9).
-        makeTable(root + "m1/Feiertage.dbf", bland,
+        makeTable(root + "m1/Feiertage.dbf", kHolidayLayout,
                   [](Table& t, int i) { t.setBool("BLAND2", i + 1 == 9); }, 19);
         app.oIniLocal = TIni(root + "user.ini");
     }
 
     void makePlan(const std::string& name, const std::vector<Employee>& staff) {
-        makeTable(root + "Dateien/" + name + ".dbf", kPlanFields,
+        makeTable(root + "Dateien/" + name + ".dbf", kPlanLayout,
                   [&staff](Table& t, int i) {
                       const Employee& e = staff[std::size_t(i)];
                       t.setString("NACHNAME", e.nachname);
@@ -446,6 +436,32 @@ private slots:
         QCOMPARE(lines.value(0), QStringLiteral("backup.ini"));
         QCOMPARE(QFileInfo(lines.value(1)).canonicalFilePath(),
                  QFileInfo(QString::fromStdString(f.root)).canonicalFilePath());
+    }
+
+    void openingChecksThePlanStructure() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        // A missing plan table is created empty and shows without rows and without a box.
+        w->cJobName = "Neu";
+        w->cJobFileName = "Dateien/Neu.dbf";
+        w->FileOpen();
+        QVERIFY(QFile::exists(QString::fromStdString(f.root + "Dateien/Neu.dbf")));
+        QVERIFY(w->aJobDaten.empty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Neu - tafelplan"));
+        QVERIFY(boxes->shown().empty());
+        // Reopening the plan that is shown: its options are kept, the date returns to today.
+        w->cJobName = "Team";
+        w->cJobFileName = "Dateien/Team.dbf";
+        w->FileOpen();
+        w->PopupSortItem2Click();
+        w->dCurDate = d(1, 1, 2030);
+        w->FileSave();
+        w->FileOpen();
+        QCOMPARE(w->dCurDate, Date::today());
+        QVERIFY(w->optionChecked(OptionPos::Sort2));
+        QCOMPARE(int(w->aJobDaten.size()), 2);
     }
 };
 
