@@ -154,6 +154,9 @@ void TForm1::CreateForm() {
     pal.setColor(QPalette::Window, toQColor(kWindowColour));
     setPalette(pal);
     setAutoFillBackground(true);
+    QFont small = font();  // the window's font is size 8
+    small.setPointSize(8);
+    setFont(small);
     createMenus();
     createToolBar();
     createOptions();
@@ -283,10 +286,10 @@ void TForm1::createGridArea(QWidget* parent) {
     oBevelBrowse->installEventFilter(this);  // lays out its children on resize
 
     oPanel1 = new QWidget(oBevelBrowse);
-    oPanel1->setFixedSize(kPanel1Width, kPanel1Height);
+    oPanel1->setFixedHeight(kPanel1Height);
     auto* bar = new QHBoxLayout(oPanel1);
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setSpacing(3);
+    bar->setContentsMargins(3, 3, 3, 3);
+    bar->setSpacing(2);
     bar->addWidget(new QLabel(q("Suche:"), oPanel1));
     oEditSuchen = new QLineEdit(oPanel1);
     oEditSuchen->setFixedWidth(90);
@@ -302,9 +305,10 @@ void TForm1::createGridArea(QWidget* parent) {
     bar->addWidget(oSplitButton1);
     oCbxVorZurueck = new QComboBox(oPanel1);
     oCbxVorZurueck->addItems({q("Woche(n):"), q("Monat(e):"), q("Jahre(e):")});
+    oCbxVorZurueck->setFixedWidth(78);
     bar->addWidget(oCbxVorZurueck);
     oEditVorZurueck = new StepCountBox(oPanel1);
-    oEditVorZurueck->setFixedWidth(44);
+    oEditVorZurueck->setFixedWidth(40);
     bar->addWidget(oEditVorZurueck);
     const auto arrow = [this](const char* image) {
         auto* button = new QToolButton(oPanel1);
@@ -320,6 +324,8 @@ void TForm1::createGridArea(QWidget* parent) {
     bar->addWidget(oBtnMonatVor);
     connect(oBtnMonatZurueck, &QToolButton::clicked, this, &TForm1::KalenderZurueck);
     connect(oBtnMonatVor, &QToolButton::clicked, this, &TForm1::KalenderVor);
+    // 384 pixels, or what the controls need in the desktop's font.
+    oPanel1->setFixedWidth(std::max(kPanel1Width, bar->sizeHint().width()));
 
     oHeaderJahr = new HeaderBar(oBevelBrowse);
     oHeaderKW = new HeaderBar(oBevelBrowse);
@@ -424,7 +430,7 @@ void TForm1::layoutGridArea() {
     // The bars start at the first day column, whatever the grid's frame.
     const int firstDayX = oBrwDaten->x() + oBrwDaten->frameWidth() + kRowSelectorWidth +
                           kNameColumns * kNameColumnWidth;
-    const int left = std::max(firstDayX, kPanel1Width);
+    const int left = std::max(firstDayX, oPanel1->width());
     for (HeaderBar* header : {oHeaderJahr, oHeaderKW}) {
         header->setOffset(firstDayX - left);
         header->setGeometry(left, header == oHeaderJahr ? 0 : HeaderBar::kHeight,
