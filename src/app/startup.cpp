@@ -26,7 +26,7 @@ std::unique_ptr<TForm1> STARTAKTIONEN(AppData& appData, const StartFolders& fold
         if (access.exec() != 1)
             return nullptr;
     }
-    auto window = std::make_unique<TForm1>(appData);
+    auto window = std::make_unique<TForm1>(appData, nullptr, folders.programFolder);
     window->show();
     return window;
 }

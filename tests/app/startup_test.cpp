@@ -10,6 +10,7 @@
 #include "calendar/mainwindow.h"
 #include "store/schemas.h"
 #include "gui/application.h"
+#include "gui/messagebox.h"
 
 using namespace planorix;
 
@@ -18,6 +19,7 @@ class StartupTest : public QObject {
 private slots:
     // A program folder of its own, with the delivered m1 folder, as the current folder.
     void init() {
+        boxes.emplace();  // the main window alerts about the master tables this folder lacks
         dir.emplace();
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("m1")));
         previous = QDir::currentPath();
@@ -48,6 +50,7 @@ private:
         });
     }
 
+    std::optional<ScriptedBoxes> boxes;
     std::optional<QTemporaryDir> dir;
     QString previous;
     StartFolders folders;

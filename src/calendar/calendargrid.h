@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "calendar/calendarview.h"
+#include "calendar/rows.h"
+
+// The Qt pieces of the calendar grid and the legend list: models over the very row lists the
+// window holds, a delegate that paints what a paint handler decides, and a view that never
+// scrolls sideways.
+namespace planorix {
+
+// Paint handler: the look of the cell at (0-based row, 1-based column).
+using CellPainter = std::function<CellLook(int row, int column)>;
+
+// The calendar grid's rows: column k shows slot k of the row.
+class CalendarGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = kNameColumns + kDayColumns;
+
+    explicit CalendarGridModel(QObject* parent = nullptr);
+
+    // Shows the very list given (no copy); the caller keeps it alive.
+    void setRows(const std::vector<GridRow>* rows);
+    const GridRow* row(int index) const;
+    // 1-based column; day columns take "\r\n" titles.
+    void setTitle(int column, const std::string& title);
+    QString title(int column) const { return titles_.value(column - 1); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const std::vector<GridRow>* rows_ = nullptr;
+    QStringList titles_;
+};
+
+// The legend rows: abbreviation and text.
+class LegendModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRows(std::vector<LegendRow> rows);
+    const std::vector<LegendRow>& rows() const { return rows_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<LegendRow> rows_;
+};
+
+// Paints a cell in the colours a paint handler gives, on the list's normal or selection
+// colours; light-grey row dividers, column dividers when asked.
+class PaintHookDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // `centred` tells by the 1-based column whether its text is centred.
+    PaintHookDelegate(CellPainter painter, std::function<bool(int column)> centred,
+                      QObject* parent = nullptr);
+    void setColumnDividers(bool on) { columnDividers_ = on; }
+    bool columnDividers() const { return columnDividers_; }
+    void setShowSelection(bool on) { showSelection_ = on; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    CellPainter painter_;
+    std::function<bool(int)> centred_;
+    bool columnDividers_ = false;
+    bool showSelection_ = true;
+};
+
+// A table view without sideways scrolling: the shown columns always start at column 1.
+class FixedColumnsView : public QTableView {
+    Q_OBJECT
+public:
+    explicit FixedColumnsView(QWidget* parent = nullptr);
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+};
+
+}  // namespace planorix

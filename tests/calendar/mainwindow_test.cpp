@@ -1,0 +1,469 @@
+#include "calendar/mainwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+#include <optional>
+
+#include "calendar/calendargrid.h"
+#include "calendar/memolines.h"
+#include "dbf/table.h"
+#include "gui/colors.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "gui/widgets/headerbar.h"
+#include "gui/widgets/shiftpanel.h"
+#include "store/schemas.h"
+
+using namespace planorix;
+
+namespace {
+
+struct Employee {
+    std::string nachname;
+    std::string vorname;
+    std::string abteilung;
+    std::string bundesland;
+    bool inaktiv = false;
+    std::vector<Entry> daten;
+};
+
+void check(const Result& r) {
+    if (!r)
+        qFatal("%s", r.message().c_str());
+}
+
+void makeTable(const std::string& path, const std::vector<FieldDef>& fields,
+               const std::function<void(Table&, int)>& fill, int count) {
+    Table t;
+    check(t.create(path, fields));
+    for (int i = 0; i < count; ++i) {
+        t.beginAppend();
+        fill(t, i);
+        check(t.writeRecord());
+    }
+}
+
+constexpr long kUrlaubText = 255, kUrlaubPane = 65535;
+
+// A program folder with master tables and a plan, made through the table engine; the current
+// folder and the per-user folder point into it.
+struct Folder {
+    QTemporaryDir dir;
+    std::string root;
+    AppData app;
+
+    Folder() : root(QFile::encodeName(dir.path()).toStdString() + "/") {
+        QDir::setCurrent(dir.path());
+        QDir(dir.path()).mkpath(QStringLiteral("m1"));
+        QDir(dir.path()).mkpath(QStringLiteral("Dateien"));
+        makeTable(root + "m1/Eintraege.dbf",
+                  kEntryTypeLayout,
+                  [](Table& t, int) {
+                      t.setString("KUERZEL", "U");
+                      t.setString("TEXT", "Urlaub");
+                      t.setNumber("CLRTEXT", kUrlaubText);
+                      t.setNumber("CLRPANE", kUrlaubPane);
+                      t.setBool("URLAUB", false);
+                  },
+                  1);
+        makeTable(root + "m1/Abteilungen.dbf", kDepartmentLayout,
+                  [](Table& t, int) { t.setString("TEXT", "Lager"); }, 1);
+        makeTable(root + "m1/Betriebsurlaub.dbf", kCompanyHolidayLayout,
+                  [](Table&, int) {}, 0);
+        // Bayern (BLAND2) keeps only the first Christmas day (holiday 9).
+        makeTable(root + "m1/Feiertage.dbf", kHolidayLayout,
+                  [](Table& t, int i) { t.setBool("BLAND2", i + 1 == 9); }, 19);
+        app.oIniLocal = TIni(root + "user.ini");
+    }
+
+    void makePlan(const std::string& name, const std::vector<Employee>& staff) {
+        makeTable(root + "Dateien/" + name + ".dbf", kPlanLayout,
+                  [&staff](Table& t, int i) {
+                      const Employee& e = staff[std::size_t(i)];
+                      t.setString("NACHNAME", e.nachname);
+                      t.setString("VORNAME", e.vorname);
+                      t.setString("ABTEILUNG", e.abteilung);
+                      t.setString("BUNDESLAND", e.bundesland);
+                      for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
+                          t.setBool(day, true);
+                      t.setBool("INAKTIV", e.inaktiv);
+                      t.setString("DATEN", GetEintraege(e.daten));
+                  },
+                  int(staff.size()));
+    }
+
+    void rememberPlan(const std::string& name) {
+        app.oIniLocal.SetEntry("Allgemein", "LastJobName", name);
+        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\" + name + ".dbf");
+    }
+
+    std::string user(const char* key) const { return app.oIniLocal.GetEntry("Allgemein", key, "?"); }
+    std::string plan(const std::string& name, const char* key) const {
+        return TIni(root + "Dateien/" + name + ".ini").GetEntry("Allgemein", key, "?");
+    }
+};
+
+Date d(int day, int month, int year) { return Date(year, month, day); }
+
+std::vector<Employee> staff() {
+    const Date today = Date::today();
+    return {{"Meier", "Anna", "Vertrieb", "Bayern", false, {{"Urlaub", today, today + 1}}},
+            {"Berg", "Ute", "Meierei", "Berlin", false, {}},
+            {"Zander", "", "Lager", "Bayern", true, {}}};
+}
+
+// Opens the window with a grid area of the given width (legend open: 160 pixels beside it).
+std::unique_ptr<TForm1> openWindow(Folder& f, int areaWidth = 1280) {
+    auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(areaWidth + (w->oShiftPanelLegende->isOpen() ? ShiftPanel::kOpenWidth
+                                                            : ShiftPanel::kClosedWidth),
+              700);
+    w->show();
+    return w;
+}
+
+QStringList visibleTools(const TForm1& w) {
+    QStringList shown;
+    for (QAction* a : w.oToolBar1->actions())
+        if (a->isVisible())
+            shown << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return shown;
+}
+
+QStringList titles(const QList<HeaderBar::Item>& items) {
+    QStringList out;
+    for (const auto& i : items)
+        out << QStringLiteral("%1/%2").arg(i.title).arg(i.width);
+    return out;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    std::optional<ScriptedBoxes> boxes;
+
+private slots:
+    void init() { boxes.emplace(); }
+    void cleanup() { boxes.reset(); }
+
+    void firstStartIsTheEmptyState() {
+        Folder f;
+        auto w = openWindow(f);
+        QVERIFY(!w->planShown());
+        QCOMPARE(w->windowTitle(), QStringLiteral("tafelplan"));
+        QCOMPARE(w->oCbxVorZurueck->currentText(), QStringLiteral("Monat(e):"));
+        QCOMPARE(w->oEditVorZurueck->value(), 1);
+        QVERIFY(w->oShiftPanelLegende->isOpen());
+        QVERIFY(w->optionChecked(OptionPos::Legende));
+        emit w->oMenuDatei->aboutToShow();
+        QVERIFY(w->fileItem(1)->isEnabled());
+        QVERIFY(w->fileItem(2)->isEnabled());
+        QVERIFY(!w->fileItem(3)->isEnabled());
+        QVERIFY(!w->fileItem(5)->isEnabled());
+        QVERIFY(w->fileItem(7)->isEnabled());
+        QVERIFY(!w->oMenuBearbeiten->menuAction()->isEnabled());
+        for (int pos : {4, 5, 6, 8})
+            QVERIFY2(!w->toolItem(pos)->isEnabled(), qPrintable(w->toolItem(pos)->text()));
+        for (int pos : {1, 2, 9, 11})
+            QVERIFY(w->toolItem(pos)->isEnabled());
+        QCOMPARE(w->fileItem(2)->text(), toQt("\xD6" "ffnen"));
+        QCOMPARE(w->editItem(6)->text(), toQt("Eintrag einf\xFCgen"));
+        QCOMPARE(w->helpItem(3)->text(), toQt("\xDC" "ber"));
+        QVERIFY(w->oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
+        QVERIFY(boxes->shown().empty());
+    }
+
+    void lastPlanIsReopenedWithCommandsEnabled() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        QVERIFY(w->planShown());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Team - tafelplan"));
+        QCOMPARE(w->dCurDate, Date::today());
+        QCOMPARE(int(w->aJobDaten.size()), 2);  // the inactive one is hidden
+        QCOMPARE(w->gridModel()->rowCount(), 2);
+        QCOMPARE(w->aJobDaten[0].cells[0], std::string("Berg, Ute"));  // sorted by name
+        emit w->oMenuDatei->aboutToShow();
+        QVERIFY(w->fileItem(3)->isEnabled());
+        QVERIFY(w->fileItem(5)->isEnabled());
+        QVERIFY(w->oMenuBearbeiten->menuAction()->isEnabled());
+        for (int pos : {4, 5, 6, 8})
+            QVERIFY(w->toolItem(pos)->isEnabled());
+        QCOMPARE(f.user("LastJobName"), std::string("Team"));
+        QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
+        QVERIFY(boxes->shown().empty());
+
+        // The entry items follow the selected cell.
+        const int todayColumn = int(Date::today() - firstShownDay(w->dCurDate)) + 3;
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(1, todayColumn - 1));  // Meier
+        emit w->oMenuBearbeiten->aboutToShow();
+        QVERIFY(w->editItem(1)->isEnabled());
+        QVERIFY(w->editItem(2)->isEnabled());
+        QVERIFY(!w->editItem(6)->isEnabled());
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        emit w->oMenuBearbeiten->aboutToShow();
+        QVERIFY(w->editItem(1)->isEnabled());
+        QVERIFY(!w->editItem(2)->isEnabled());
+    }
+
+    void readOnlyModeHidesTheEditingCommands() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        f.app.lEingeschraenkt = true;
+        auto w = openWindow(f);
+        QCOMPARE(visibleTools(*w), (QStringList{toQt("Datei \xF6" "ffnen"), "|", "Auswerten", "|",
+                                                "Beenden"}));
+        QVERIFY(w->toolItem(8)->isEnabled());
+        emit w->oMenuDatei->aboutToShow();
+        QVERIFY(!w->fileItem(1)->isEnabled());
+        QVERIFY(!w->fileItem(3)->isEnabled());
+        QVERIFY(!w->fileItem(5)->isEnabled());
+        QVERIFY(w->fileItem(8)->isEnabled());
+        QVERIFY(!w->oMenuBearbeiten->menuAction()->isEnabled());
+        QVERIFY(w->optionChecked(OptionPos::NurWennEintrag));  // per-user default "1"
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+
+        // Options changed here reach the per-user INI, never the plan INI.
+        w->PopupSortItem2Click();
+        w->close();
+        QCOMPARE(f.plan("Team", "Sortierung2"), std::string("?"));
+        QCOMPARE(f.user("NurWennEintrag"), std::string("1"));
+        QCOMPARE(f.user("ShowLegende"), std::string("1"));
+    }
+
+    void referenceDateBuildsTitlesAndBars() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f, 1280);
+        w->dCurDate = d(16, 12, 2026);
+        w->BuildKalender(false);
+        QCOMPARE(w->nGanttDays, 37);
+        QCOMPARE(w->gridModel()->title(3), QStringLiteral("7\nMo"));
+        QCOMPARE(w->gridModel()->title(39), QStringLiteral("12\nDi"));
+        QCOMPARE(w->gridModel()->title(40), QString());
+        QCOMPARE(titles(w->oHeaderJahr->items()),
+                 (QStringList{"Dezember 2026/600", "Januar 2027/744"}));
+        QCOMPARE(titles(w->oHeaderKW->items()),
+                 (QStringList{"50. KW/168", "51. KW/168", "52. KW/168", "53. KW/168", "1. KW/168",
+                              "2. KW/168"}));
+        // The bars start above the first day column.
+        const QPoint dayX = w->oBrwDaten->viewport()->mapTo(
+            w.get(), QPoint(w->oBrwDaten->columnViewportPosition(2), 0));
+        QCOMPARE(w->oHeaderKW->mapTo(w.get(), QPoint(w->oHeaderKW->offset(), 0)).x(), dayX.x());
+
+        // The selected-day label.
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 11));
+        QCOMPARE(w->oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026"));
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 1));
+        QCOMPARE(w->oLabelAktTag->text(), QString());
+    }
+
+    void dayCountFollowsTheAreaWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("days");
+        QTest::newRow("1000") << 1000 << 25;
+        QTest::newRow("1280") << 1280 << 37;
+        QTest::newRow("1920") << 1920 << 64;
+    }
+    void dayCountFollowsTheAreaWidth() {
+        QFETCH(int, width);
+        QFETCH(int, days);
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f, width);
+        QCOMPARE(w->nGanttDays, days);
+        // Collapsing the legend widens the area by 138 pixels and rebuilds.
+        w->ShowLegende();
+        QVERIFY(!w->oShiftPanelLegende->isOpen());
+        QCOMPARE(w->nGanttDays, (width + 138 - 382) / 24);
+    }
+
+    void shadingAndEntryColours() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->dCurDate = d(23, 12, 2026);  // first shown day 14.12.2026
+        w->BuildKalender();
+        const int christmas = int(d(25, 12, 2026) - d(14, 12, 2026)) + 3;
+        // Row 0 Berg (Berlin), row 1 Meier (Bayern).
+        QCOMPARE(w->ShowGanttCell(1, christmas).background, f.app.nClrPaneFeiertag);
+        QVERIFY(w->ShowGanttCell(0, christmas).background != f.app.nClrPaneFeiertag);
+        QCOMPARE(w->ShowGanttCell(0, christmas + 1).background, f.app.nClrPaneSamstag);
+        // What is painted is what the handler gave.
+        const QRect cell = w->oBrwDaten->visualRect(w->gridModel()->index(1, christmas - 1));
+        const QImage shot = w->oBrwDaten->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(cell.center() + QPoint(0, -4)), toQColor(f.app.nClrPaneFeiertag));
+
+        // An entry on today shows in the entry's colours, not today's.
+        w->dCurDate = Date::today();
+        w->BuildKalender();
+        const int todayColumn = int(Date::today() - firstShownDay(w->dCurDate)) + 3;
+        const CellLook look = w->ShowGanttCell(1, todayColumn);
+        QCOMPARE(look.text, std::string("U"));
+        QCOMPARE(look.background, kUrlaubPane);
+        QCOMPARE(look.textColour, kUrlaubText);
+        QCOMPARE(w->ShowGanttCell(0, todayColumn).background, f.app.nClrPaneHeute);
+    }
+
+    void inactiveEmployeesAndSearch() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->oEditSuchen->setText(QStringLiteral("inaktiv"));
+        QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
+        QCOMPARE(w->nRowSel(), 1);  // no inactive row shown: nothing moves
+        w->ShowInaktiv();
+        QCOMPARE(int(w->aJobDaten.size()), 3);
+        QCOMPARE(w->ShowGanttCell2(2, 1).textColour, kInactiveTextColour);
+        QVERIFY(!w->ShowGanttCell2(0, 1).textColour);
+
+        w->oEditSuchen->setFocus();
+        QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
+        QCOMPARE(w->nRowSel(), 3);
+        QCOMPARE(w->nColSel(), 1);
+        w->oEditSuchen->setText(QStringLiteral("mei"));  // department of Berg before Meier
+        QTest::keyClick(w->oEditSuchen, Qt::Key_Enter);
+        QCOMPARE(w->nRowSel(), 1);
+        QCOMPARE(w->nColSel(), 2);
+        QCOMPARE(w->oEditSuchen->text(), QStringLiteral("mei"));
+        QTest::keyClick(w->oEditSuchen, Qt::Key_F2);
+        QVERIFY(w->oEditSuchen->text().isEmpty());
+    }
+
+    void navigationSteps() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->dCurDate = d(31, 1, 2027);
+        w->oCbxVorZurueck->setCurrentIndex(1);
+        w->oEditVorZurueck->setValue(1);
+        w->KalenderVor();
+        QCOMPARE(w->dCurDate, d(28, 2, 2027));
+        QCOMPARE(w->gridModel()->title(3), QStringLiteral("15\nMo"));
+        w->KalenderVor();
+        QCOMPARE(w->dCurDate, d(28, 3, 2027));
+        w->oCbxVorZurueck->setCurrentIndex(2);
+        w->dCurDate = d(16, 12, 2027);
+        w->KalenderVor();
+        QCOMPARE(w->dCurDate, d(15, 12, 2028));
+        w->oEditVorZurueck->setValue(0);
+        w->KalenderZurueck();
+        QCOMPARE(w->dCurDate, d(15, 12, 2028));
+        // The arrows keep the count within 1 to 99.
+        w->oEditVorZurueck->setValue(99);
+        w->oEditVorZurueck->stepBy(1);
+        QCOMPARE(w->oEditVorZurueck->value(), 99);
+    }
+
+    void optionsAreStoredAndReadBack() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        {
+            auto w = openWindow(f);
+            w->PopupSortItem2Click();
+            QVERIFY(!w->optionChecked(OptionPos::Sort1));
+            QCOMPARE(w->aJobDaten[0].cells[1], std::string("Meierei"));
+            w->SwitchColName1();
+            QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
+            QCOMPARE(w->optionItem(OptionPos::Sort1)->text(), QStringLiteral("Sortiert nach Projekt"));
+            w->NurWennEintrag();
+            QCOMPARE(int(w->aJobDaten.size()), 1);
+            w->ShowInaktiv();
+            w->optionItem(OptionPos::Legende)->trigger();  // through the popup item
+            QVERIFY(!w->oShiftPanelLegende->isOpen());
+            w->oCbxVorZurueck->setCurrentIndex(0);
+            w->oEditVorZurueck->setValue(123456);
+            w->close();
+        }
+        QCOMPARE(f.plan("Team", "Sortierung1"), std::string("0"));
+        QCOMPARE(f.plan("Team", "Sortierung2"), std::string("1"));
+        QCOMPARE(f.plan("Team", "SwitchColName1"), std::string("1"));
+        QCOMPARE(f.plan("Team", "SwitchColName2"), std::string("0"));
+        QCOMPARE(f.user("NurWennEintrag"), std::string("1"));
+        QCOMPARE(f.user("ShowLegende"), std::string("0"));
+        QCOMPARE(f.user("CbxVorZurueck"), std::string("1"));
+        QCOMPARE(f.user("EditVorZurueck"), std::string("*****"));
+
+        auto w = openWindow(f);
+        QVERIFY(w->optionChecked(OptionPos::Sort2));
+        QVERIFY(w->optionChecked(OptionPos::SwitchColName1));
+        QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
+        QVERIFY(!w->optionChecked(OptionPos::NurWennEintrag));  // starts clear outside read-only
+        QVERIFY(!w->optionChecked(OptionPos::Inaktiv));
+        QVERIFY(!w->oShiftPanelLegende->isOpen());
+        QCOMPARE(w->oCbxVorZurueck->currentIndex(), 0);
+        QCOMPARE(w->oEditVorZurueck->value(), 0);
+        // Collapsing by the caption bar leaves the tick, which is what is stored.
+        w->optionItem(OptionPos::Legende)->trigger();
+        w->oShiftPanelLegende->toggle();
+        w->close();
+        QCOMPARE(f.user("ShowLegende"), std::string("1"));
+    }
+
+    void backupProgramStartsInTheProgramFolder() {
+        Folder f;
+        QFile script(QString::fromStdString(f.root + "Sichomat"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" > called.tmp\npwd >> called.tmp\nmv called.tmp called.txt\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        QDir::setCurrent(QDir::tempPath());  // the program folder, not the current one
+        auto w = openWindow(f);
+        w->fileItem(7)->trigger();
+        const QString called = QString::fromStdString(f.root + "called.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(called), 5000);
+        QFile out(called);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLocal8Bit(out.readAll()).split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("backup.ini"));
+        QCOMPARE(QFileInfo(lines.value(1)).canonicalFilePath(),
+                 QFileInfo(QString::fromStdString(f.root)).canonicalFilePath());
+    }
+
+    void openingChecksThePlanStructure() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        // A missing plan table is created empty and shows without rows and without a box.
+        w->cJobName = "Neu";
+        w->cJobFileName = "Dateien/Neu.dbf";
+        w->FileOpen();
+        QVERIFY(QFile::exists(QString::fromStdString(f.root + "Dateien/Neu.dbf")));
+        QVERIFY(w->aJobDaten.empty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Neu - tafelplan"));
+        QVERIFY(boxes->shown().empty());
+        // Reopening the plan that is shown: its options are kept, the date returns to today.
+        w->cJobName = "Team";
+        w->cJobFileName = "Dateien/Team.dbf";
+        w->FileOpen();
+        w->PopupSortItem2Click();
+        w->dCurDate = d(1, 1, 2030);
+        w->FileSave();
+        w->FileOpen();
+        QCOMPARE(w->dCurDate, Date::today());
+        QVERIFY(w->optionChecked(OptionPos::Sort2));
+        QCOMPARE(int(w->aJobDaten.size()), 2);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
