@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12.
+# Installs what building, running and testing need on Debian 12, and any packages named
+# as arguments (the screenshot script's).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xdg-utils zip
   python3 python3-dbfread python3-dbf pgdbf libdbd-xbase-perl
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do
