@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,18 +41,41 @@ std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 std::string recordText(long recno) { return " (Satz " + std::to_string(recno) + ")"; }
 
+// Rounds the shortest decimal form of the number half away from zero, so that 2.675 stores
+// as 2.68 as written; to_chars keeps the point whatever locale the GUI kit has set.
 std::string formatNumber(double number, int length, int decimals)
 {
-    if (!std::isfinite(number))
-        return std::string(static_cast<std::size_t>(length), '*');
+    const std::string stars(static_cast<std::size_t>(length), '*');
     char buffer[400];
-    const double limit = 1e300;
-    if (std::fabs(number) > limit)
-        return std::string(static_cast<std::size_t>(length), '*');
-    int n = std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, number);
-    if (n < 0 || n > length)
-        return std::string(static_cast<std::size_t>(length), '*');
-    return std::string(buffer, static_cast<std::size_t>(n));
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number),
+                                         std::chars_format::fixed);
+    if (!std::isfinite(number) || ec != std::errc())
+        return stars;
+    const std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
+    const auto point = shortest.find('.');
+    std::string digits(shortest.substr(0, point));
+    std::string fraction(point == std::string_view::npos ? "" : shortest.substr(point + 1));
+    const bool roundUp = static_cast<int>(fraction.size()) > decimals && fraction[decimals] >= '5';
+    fraction.resize(static_cast<std::size_t>(decimals), '0');
+    digits += fraction;
+    for (auto i = digits.size(); roundUp; --i) {
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            break;
+        }
+        const bool carry = digits[i - 1] == '9';
+        digits[i - 1] = carry ? '0' : static_cast<char>(digits[i - 1] + 1);
+        if (!carry)
+            break;
+    }
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (decimals > 0)
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    if (number < 0 && !zero)
+        digits.insert(digits.begin(), '-');
+    if (static_cast<int>(digits.size()) > length)
+        return stars;
+    return std::string(static_cast<std::size_t>(length) - digits.size(), ' ') + digits;
 }
 
 bool isTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 
 #include "dbf/table.h"
@@ -128,6 +129,12 @@ TEST(Table, FieldValuesAreStoredInTheirWidthAndReadBack)
         {"ANZAHL", 42.0, "   42", 42.0},
         {"ANZAHL", -9999.0, "-9999", -9999.0},
         {"ANZAHL", 100000.0, "*****", 0.0},
+        {"ANZAHL", 2.5, "    3", 3.0},  // halves round away from zero
+        {"ANZAHL", -2.5, "   -3", -3.0},
+        {"BETRAG", 0.125, "    0.13", 0.13},
+        {"BETRAG", 2.675, "    2.68", 2.68},  // as written, not as the binary value lies
+        {"BETRAG", -0.001, "    0.00", 0.0},
+        {"BETRAG", 99999.995, "********", 0.0},
         {"AKTIV", true, "T", true},
         {"AKTIV", false, "F", false},
         {"TAG", Date(2024, 2, 29), "20240229", Date(2024, 2, 29)},
@@ -152,6 +159,22 @@ TEST(Table, FieldValuesAreStoredInTheirWidthAndReadBack)
         ASSERT_TRUE(t.open(dir.file("f.dbf")));
         EXPECT_EQ(t.value(c.field), c.read) << c.field << " stored " << c.stored;
     }
+}
+
+TEST(Table, NumbersAreWrittenWithAPointWhateverTheLocale)
+{
+    // The GUI kit takes the desktop's locale, whose decimal separator may be a comma.
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale installed";
+    TempDir dir;
+    Table t;
+    ASSERT_TRUE(t.create(dir.file("f"), kFields));
+    t.beginAppend();
+    t.setNumber("BETRAG", 1.5);
+    ASSERT_TRUE(t.writeRecord());
+    std::setlocale(LC_NUMERIC, "C");
+    t.close();
+    EXPECT_EQ(rawField(readBytes(dir.file("f.dbf")), 1, 11, 8), "    1.50");
 }
 
 TEST(Table, WrongValueTypeOrUnknownFieldThrows)
