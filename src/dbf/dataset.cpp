@@ -83,12 +83,15 @@ void DataSet::clearOrder()
 
 bool DataSet::ordered() const { return orderField_ >= 0; }
 
-// The records in the set order; rebuilt when the table grew or shrank since.
+// The records in the set order; rebuilt when the table grew or shrank since. The data set
+// stays on the record it stood on.
 void DataSet::rebuildOrder()
 {
     const long count = table_.recordCount();
     if (orderCount_ == count)
         return;
+    const bool atEnd = table_.eof();
+    const long current = table_.recno();
     std::vector<std::pair<Value, long>> keyed;
     for (Result r = table_.first(); r && !table_.eof(); r = table_.next())
         keyed.emplace_back(table_.value(orderField_), table_.recno());
@@ -100,6 +103,9 @@ void DataSet::rebuildOrder()
     for (const auto& k : keyed)
         order_.push_back(k.second);
     orderCount_ = count;
+    const auto it = atEnd ? order_.end() : std::find(order_.begin(), order_.end(), current);
+    orderIndex_ = static_cast<std::size_t>(it - order_.begin());
+    table_.goTo(atEnd ? count + 1 : current);
 }
 
 bool DataSet::settle()
@@ -121,11 +127,12 @@ long DataSet::count()
         rebuildOrder();
         return static_cast<long>(order_.size());
     }
+    const bool atEnd = table_.eof();
     const long current = table_.recno();
     long n = 0;
     for (Result r = table_.first(); r && !table_.eof(); r = table_.next())
         ++n;
-    table_.goTo(current);
+    table_.goTo(atEnd ? table_.recordCount() + 1 : current);
     return n;
 }
 

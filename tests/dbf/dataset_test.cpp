@@ -68,6 +68,24 @@ TEST_F(DataSets, OrderByColumnIsKeptUntilClearedAndTakesInNewRecords)
     EXPECT_TRUE(alerts.messages.empty());
 }
 
+TEST_F(DataSets, CountingAnOrderThatAnotherOpenOutgrewKeepsTheCurrentRecord)
+{
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    ds.setOrder("TEXT", true);
+    ASSERT_EQ(ds.recno(), 2);
+    Table other;
+    ASSERT_TRUE(other.open(dir.file("abt.dbf")));
+    other.beginAppend();
+    other.setString("TEXT", "Buchhaltung");
+    ASSERT_TRUE(other.writeRecord());
+    EXPECT_EQ(ds.count(), 4);
+    EXPECT_EQ(ds.recno(), 2);
+    EXPECT_EQ(ds.getString("TEXT").substr(0, 7), "Einkauf");
+    ASSERT_TRUE(ds.next());
+    EXPECT_EQ(ds.getString("TEXT").substr(0, 8), "Vertrieb");
+}
+
 TEST_F(DataSets, PendingRecordsAreStoredByPostAndDroppedByCancel)
 {
     DataSet ds(alerts);
