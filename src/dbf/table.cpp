@@ -528,14 +528,16 @@ void Table::Impl::recoverPack()
 {
     // An interrupted pack: before its table went into place nothing changed; after it, the
     // memo file is still to follow.
+    // pack() names its new memo file after the memo file as found, whatever its case.
     const std::string dbfPack = path + ".pack";
-    const std::string fptPack = withExtension(path, ".fpt") + ".pack";
-    const auto memoTarget = findFileCaseInsensitive(withExtension(path, ".fpt"));
+    const std::string memoTarget =
+        findFileCaseInsensitive(withExtension(path, ".fpt")).value_or(withExtension(path, ".fpt"));
+    const std::string fptPack = memoTarget + ".pack";
     if (::access(dbfPack.c_str(), F_OK) == 0) {
         ::unlink(dbfPack.c_str());
         ::unlink(fptPack.c_str());
     } else if (::access(fptPack.c_str(), F_OK) == 0) {
-        ::rename(fptPack.c_str(), memoTarget.value_or(withExtension(path, ".fpt")).c_str());
+        ::rename(fptPack.c_str(), memoTarget.c_str());
     }
 }
 

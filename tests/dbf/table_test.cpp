@@ -367,6 +367,16 @@ TEST(Table, OpenFinishesAPackInterruptedAfterItsTableWentIntoPlace)
     EXPECT_EQ(t.getString("NOTIZ"), "neu und l\xE4nger als vorher");
     EXPECT_FALSE(std::filesystem::exists(dir.file("p.dbf.pack")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("p.fpt.pack")));
+
+    // A memo file named in capitals: the pack left its new one under that name.
+    t.close();
+    makeMemoTable(dir.file("r"), "dritte");
+    std::filesystem::rename(dir.file("p.fpt"), dir.file("P.FPT"));
+    std::filesystem::rename(dir.file("r.dbf"), dir.file("p.dbf"));
+    std::filesystem::rename(dir.file("r.fpt"), dir.file("P.FPT.pack"));
+    ASSERT_TRUE(t.open(dir.file("p.dbf")));
+    EXPECT_EQ(t.getString("NOTIZ"), "dritte");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("P.FPT.pack")));
 }
 
 TEST(Table, AppendFromMatchesFieldsByNameAndCutsTexts)
