@@ -130,9 +130,11 @@ struct Table::Impl {
 
     Result corrupt(const std::string& what, long n = 0)
     {
+        // Kept for callers that learn of the damage through damaged() alone.
         damaged = true;
-        return {Status::Corrupt, "Die Tabelle " + quoted(path) + " ist besch\xE4" "digt" +
-                                     (n > 0 ? recordText(n) : std::string()) + ": " + what};
+        lastError = {Status::Corrupt, "Die Tabelle " + quoted(path) + " ist besch\xE4" "digt" +
+                                          (n > 0 ? recordText(n) : std::string()) + ": " + what};
+        return lastError;
     }
     Result ioError(const std::string& what, long n = 0) const
     {

@@ -124,3 +124,16 @@ TEST(Damaged, FuzzFoundInputsAreReadWithoutHarm)
     }
     EXPECT_GT(seen, 0);
 }
+
+TEST(Damaged, TableCutShortWhileOpenKeepsTheFailureForTheCaller)
+{
+    TempDir dir;
+    makeGood(dir);
+    Table t;
+    ASSERT_TRUE(t.open(dir.file("x.dbf")));
+    std::filesystem::resize_file(dir.file("x.dbf"), kHeader + kRecord + 5);
+    t.recordCount();
+    EXPECT_TRUE(t.damaged());
+    EXPECT_EQ(t.lastError().status(), Status::Corrupt);
+    EXPECT_NE(t.lastError().message().find("x.dbf"), std::string::npos) << t.lastError().message();
+}
