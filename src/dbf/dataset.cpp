@@ -351,8 +351,10 @@ bool DataSet::deleteRecord()
         return false;
     orderCount_ = -1;
     if (ordered()) {
+        // The record that takes the deleted one's place in the order comes next.
+        const std::size_t index = orderIndex_;
         rebuildOrder();
-        return moveTo(std::min(orderIndex_, order_.size()));
+        return moveTo(std::min(index, order_.size()));
     }
     return next();
 }

@@ -182,6 +182,18 @@ TEST_F(DataSets, DeleteHidesTheRecordAndPackRemovesIt)
     EXPECT_EQ(texts(ds), (std::vector<std::string>{"Vertrieb", "\xC4mter"}));
 }
 
+TEST_F(DataSets, DeleteInAnOrderMovesToTheNextRecordOfThatOrder)
+{
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    ds.setOrder("TEXT");
+    ASSERT_EQ(ds.recno(), 2);
+    ASSERT_TRUE(ds.deleteRecord());
+    EXPECT_EQ(ds.recno(), 1);
+    EXPECT_FALSE(ds.eof());
+    EXPECT_EQ(texts(ds), (std::vector<std::string>{"Vertrieb", "\xC4mter"}));
+}
+
 TEST_F(DataSets, OpenFailureGoesToTheAlert)
 {
     DataSet ds(alerts);
