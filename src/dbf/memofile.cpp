@@ -50,6 +50,7 @@ Result MemoFile::corrupt(long recno, const std::string& what) const
 Result MemoFile::open(const std::string& path, bool writable)
 {
     path_ = path;
+    windowLength_ = 0;
     fd_ = fileio::Fd(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));
     if (!fd_.valid())
         return {Status::IoError,

@@ -1012,7 +1012,14 @@ Result Table::pack()
         return {Status::IoError, "Die Memodatei " + quoted(fptPack) + " konnte nicht umbenannt werden: " +
                                      fileio::lastErrorText()};
     d.fd = std::move(out);
-    d.memo = std::move(newMemo);
+    if (withMemo) {
+        // Opened again under its own name, which messages then give.
+        newMemo.close();
+        if (!(r = d.memo.open(d.memoPath, true))) {
+            close();
+            return r;
+        }
+    }
     d.layout.recordCount = written;
     d.headerDate = today;
     d.recordLocks.clear();

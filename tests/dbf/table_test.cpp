@@ -346,6 +346,19 @@ TEST(Table, PackRemovesDeletedRecordsWithTheirMemos)
     EXPECT_EQ(t.recordCount(), 4);
 }
 
+TEST(Table, AfterAPackTheMemoFileIsNamedAsItIsNow)
+{
+    TempDir dir;
+    makeMemoTable(dir.file("p"), "Text");
+    Table t;
+    ASSERT_TRUE(t.open(dir.file("p.dbf"), OpenMode::Exclusive));
+    ASSERT_TRUE(t.pack());
+    std::filesystem::resize_file(dir.file("p.fpt"), 512);
+    EXPECT_EQ(t.getString("NOTIZ"), "");
+    EXPECT_EQ(t.lastError().status(), Status::Corrupt);
+    EXPECT_NE(t.lastError().message().find("p.fpt\""), std::string::npos) << t.lastError().message();
+}
+
 TEST(Table, OpenFinishesAPackInterruptedAfterItsTableWentIntoPlace)
 {
     TempDir dir;
