@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation xdg-utils zip
+  fonts-liberation xdg-utils zip locales-all
   python3 python3-dbfread python3-dbf pgdbf libdbd-xbase-perl
   "$@"
 )

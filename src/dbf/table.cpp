@@ -761,6 +761,8 @@ bool Table::isDeleted() const { return d_->deletedNow(); }
 
 void Table::setDeleted(bool deleted)
 {
+    if (d_->record.empty())
+        throw std::logic_error("setDeleted on a table that is not open");
     d_->record[0] = deleted ? '*' : ' ';
     d_->modified = true;
 }

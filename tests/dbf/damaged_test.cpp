@@ -107,7 +107,7 @@ TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritt
 TEST(Damaged, FuzzFoundInputsAreReadWithoutHarm)
 {
     const std::filesystem::path folder =
-        std::filesystem::path(std::getenv("PLANORIX_TEST_DATA")) / "fixtures" / "fuzz";
+        std::filesystem::path(PLANORIX_TEST_DATA) / "fixtures" / "fuzz";
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
