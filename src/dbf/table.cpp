@@ -12,6 +12,8 @@
 #include <set>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "dbf/dbfheader.h"
 #include "dbf/fileio.h"
 #include "dbf/files.h"
@@ -522,6 +524,7 @@ struct Table::Impl {
     }
 
     Result openFiles(const std::string& dbfPath, OpenMode openMode);
+    bool replacedWhileOpening = false;
     void recoverPack();
     Result writePacked(int out, MemoFile* newMemo, long& written);
 };
@@ -543,6 +546,15 @@ void Table::Impl::recoverPack()
     }
 }
 
+namespace {
+bool namesOpenFile(int fd, const std::string& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+}  // namespace
+
 Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
 {
     path = dbfPath;
@@ -560,6 +572,12 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
     const short type = openMode == OpenMode::Exclusive ? F_WRLCK : F_RDLCK;
     if (!locks::tryLock(fd.get(), type, locks::kOpenByte, 1))
         return {Status::Busy, "Die Tabelle " + quoted(path) + " wird gerade benutzt."};
+    // A pack elsewhere may have renamed its new table into place between our open and our
+    // lock; we would then hold the old, unlinked file, and the caller opens the name afresh.
+    if (!namesOpenFile(fd.get(), path)) {
+        replacedWhileOpening = true;
+        return {Status::Busy, "Die Tabelle " + quoted(path) + " wird gerade benutzt."};
+    }
     if (writable)
         recoverPack();
 
@@ -649,6 +667,10 @@ Result Table::open(const std::string& path, OpenMode mode)
     if (!found)
         return {Status::NotFound, "Die Tabelle " + quoted(path) + " wurde nicht gefunden."};
     Result r = d_->openFiles(*found, mode);
+    for (int retry = 0; !r && d_->replacedWhileOpening && retry < 3; ++retry) {
+        close();
+        r = d_->openFiles(*found, mode);
+    }
     if (!r) {
         close();
         return r;
