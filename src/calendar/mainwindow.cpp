@@ -32,6 +32,7 @@
 #include "dbf/dataset.h"
 #include "gui/application.h"
 #include "gui/colors.h"
+#include "gui/enterfilter.h"
 #include "gui/errorhandler.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
@@ -147,7 +148,7 @@ TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
     FormInitialize();
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1() = default;
 
 void TForm1::CreateForm() {
     QPalette pal = palette();
@@ -176,7 +177,6 @@ void TForm1::CreateForm() {
     setCentralWidget(central);
     createStatusBar();
 
-    qApp->installEventFilter(this);  // after the Enter-as-Tab filter: the search sees Enter first
     resize(960, 664);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().size());
@@ -293,6 +293,8 @@ void TForm1::createGridArea(QWidget* parent) {
     bar->addWidget(new QLabel(q("Suche:"), oPanel1));
     oEditSuchen = new QLineEdit(oPanel1);
     oEditSuchen->setFixedWidth(90);
+    keepOwnEnter(oEditSuchen);  // Enter searches, it does not move on
+    oEditSuchen->installEventFilter(this);
     QAction* clear = oEditSuchen->addAction(icon(QStringLiteral("checkno3")), QLineEdit::TrailingPosition);
     connect(clear, &QAction::triggered, oEditSuchen, &QLineEdit::clear);
     bar->addWidget(oEditSuchen);

@@ -16,6 +16,7 @@
 #include "calendar/memolines.h"
 #include "dbf/table.h"
 #include "gui/colors.h"
+#include "gui/enterfilter.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "gui/widgets/headerbar.h"
@@ -325,6 +326,8 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f);
+        EnterAsTabFilter enterAsTab;  // as the application has it, whenever it comes
+        qApp->installEventFilter(&enterAsTab);
         w->oEditSuchen->setText(QStringLiteral("inaktiv"));
         QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
         QCOMPARE(w->nRowSel(), 1);  // no inactive row shown: nothing moves
