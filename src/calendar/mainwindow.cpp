@@ -674,16 +674,18 @@ void TForm1::readRows() {
 
 void TForm1::BuildKalender(bool lRead) {
     const Date first = firstShownDay(dCurDate);
+    const int column = std::max(0, nColSel() - 1);
     BusyCursor busy;
     nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
     if (lRead)
         readRows();
     oBevelBrowse->show();
-    oBrwDaten->hide();
+    // Held from painting rather than hidden, so that it keeps the keyboard focus.
+    oBrwDaten->setUpdatesEnabled(false);
     gridModel_->setRows(&aJobDaten);
     fillBars(first);
-    selectRecordRow();
-    oBrwDaten->show();
+    selectRecordRow(column);
+    oBrwDaten->setUpdatesEnabled(true);
     RefreshAktTag();
 }
 
@@ -699,11 +701,12 @@ void TForm1::fillBars(Date first) {
         oHeaderKW->addItem(toQt(item.title), item.width);
 }
 
-void TForm1::selectRecordRow() {
+// New rows put the selection on the first row; the selected column stays.
+void TForm1::selectRecordRow(int column) {
     if (aJobDaten.empty())
         return;
     const int row = int(rowOfRecord(aJobDaten, nCurRecord));
-    oBrwDaten->setCurrentIndex(gridModel_->index(row, 0));
+    oBrwDaten->setCurrentIndex(gridModel_->index(row, column));
 }
 
 void TForm1::RefreshAktTag() {
@@ -760,10 +763,7 @@ void TForm1::EditSuchenKeyDown(int key) {
     const auto hit = searchRows(aJobDaten, fromQt(oEditSuchen->text()));
     if (!hit)
         return;
-    oBrwDaten->hide();
     oBrwDaten->setCurrentIndex(gridModel_->index(int(hit->row), hit->column - 1));
-    oBrwDaten->show();
-    oEditSuchen->setFocus();
 }
 
 void TForm1::PopupSortItem1Click() {

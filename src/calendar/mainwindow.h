@@ -186,7 +186,7 @@ private:
     std::string planTablePath() const;
     void readRows();
     void fillBars(Date first);
-    void selectRecordRow();
+    void selectRecordRow(int column);
     void startBackup();
     void openErrorLog();
     int gridAreaWidth() const;

@@ -272,6 +272,29 @@ private slots:
         QCOMPARE(w->oLabelAktTag->text(), QString());
     }
 
+    void buildKeepsTheGridFocusAndColumn() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->dCurDate = d(16, 12, 2026);
+        w->BuildKalender(false);
+        w->oBrwDaten->setFocus();
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(1, 11));  // Wednesday 16.12.2026
+        w->oCbxVorZurueck->setCurrentIndex(0);
+        w->KalenderVor();
+        // The new rows put the selection on the first row; the day column stays.
+        QVERIFY(w->oBrwDaten->hasFocus());
+        QCOMPARE(w->nRowSel(), 1);
+        QCOMPARE(w->nColSel(), 12);
+        QCOMPARE(w->oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
+        w->ShowLegende();  // the narrower rebuild keeps them too
+        QVERIFY(w->oBrwDaten->hasFocus());
+        QCOMPARE(w->nColSel(), 12);
+    }
+
     void dayCountFollowsTheAreaWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("days");
