@@ -181,6 +181,7 @@ private slots:
         QCOMPARE(w->editItem(6)->text(), toQt("Eintrag einf\xFCgen"));
         QCOMPARE(w->helpItem(3)->text(), toQt("\xDC" "ber"));
         QVERIFY(w->oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
+        QVERIFY(!w->createPopupMenu());  // no menu to hide the toolbar
         QVERIFY(boxes->shown().empty());
     }
 
