@@ -283,6 +283,7 @@ void TForm1::createOptions() {
 
 void TForm1::createGridArea(QWidget* parent) {
     oBevelBrowse = new QWidget(parent);
+    oBevelBrowse->hide();  // no plan until the window has been shown
     oBevelBrowse->installEventFilter(this);  // lays out its children on resize
 
     oPanel1 = new QWidget(oBevelBrowse);

@@ -185,6 +185,17 @@ private slots:
         QVERIFY(boxes->shown().empty());
     }
 
+    void nothingIsShownBeforeThePlanOpens() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        f.app.oIniLocal.SetEntry("Allgemein", "ShowLegende", "0");
+        TForm1 w(f.app, nullptr, f.root);  // initialised, not yet shown
+        QVERIFY(!w.oShiftPanelLegende->isOpen());
+        QVERIFY(!w.planShown());
+        QCOMPARE(w.nGanttDays, 0);
+    }
+
     void lastPlanIsReopenedWithCommandsEnabled() {
         Folder f;
         f.makePlan("Team", staff());
