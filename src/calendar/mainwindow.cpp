@@ -289,8 +289,8 @@ void TForm1::createGridArea(QWidget* parent) {
     oPanel1 = new QWidget(oBevelBrowse);
     oPanel1->setFixedHeight(kPanel1Height);
     auto* bar = new QHBoxLayout(oPanel1);
-    bar->setContentsMargins(3, 3, 3, 3);
-    bar->setSpacing(2);
+    bar->setContentsMargins(2, 3, 2, 3);
+    bar->setSpacing(1);
     bar->addWidget(new QLabel(q("Suche:"), oPanel1));
     oEditSuchen = new QLineEdit(oPanel1);
     oEditSuchen->setFixedWidth(90);
@@ -308,10 +308,11 @@ void TForm1::createGridArea(QWidget* parent) {
     bar->addWidget(oSplitButton1);
     oCbxVorZurueck = new QComboBox(oPanel1);
     oCbxVorZurueck->addItems({q("Woche(n):"), q("Monat(e):"), q("Jahre(e):")});
-    oCbxVorZurueck->setFixedWidth(78);
+    oCbxVorZurueck->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the whole "Monat(e):"
+    oCbxVorZurueck->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(oCbxVorZurueck);
     oEditVorZurueck = new StepCountBox(oPanel1);
-    oEditVorZurueck->setFixedWidth(40);
+    oEditVorZurueck->setFixedWidth(34);
     bar->addWidget(oEditVorZurueck);
     const auto arrow = [this](const char* image) {
         auto* button = new QToolButton(oPanel1);

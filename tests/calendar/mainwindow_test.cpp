@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +216,9 @@ private slots:
             QVERIFY(w->toolItem(pos)->isEnabled());
         QCOMPARE(f.user("LastJobName"), std::string("Team"));
         QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
+        // The navigation controls show their texts whole.
+        for (QWidget* control : std::initializer_list<QWidget*>{w->oCbxVorZurueck, w->oSplitButton1})
+            QVERIFY(control->width() >= control->sizeHint().width());
         QVERIFY(boxes->shown().empty());
 
         // The entry items follow the selected cell.
