@@ -129,8 +129,9 @@ std::string aktTagText(Date first, int selectedColumn) {
     return "Gew\xE4hlter Tag: " + day.dayName() + ", " + day.toText();
 }
 
-Date stepDate(Date cur, int unit, long count, bool forward) {
-    const long n = forward ? count : -count;
+namespace {
+
+Date steppedDate(Date cur, int unit, long n) {
     switch (StepUnit(unit)) {
     case StepUnit::Weeks:
         return cur + 7 * n;
@@ -140,6 +141,14 @@ Date stepDate(Date cur, int unit, long count, bool forward) {
         return cur + 365 * n;
     }
     return cur;
+}
+
+}  // namespace
+
+Date stepDate(Date cur, int unit, long count, bool forward) {
+    const Date next = steppedDate(cur, unit, forward ? count : -count);
+    // A step beyond the years a date can hold would leave the calendar without a date.
+    return next.empty() ? cur : next;
 }
 
 std::size_t rowOfRecord(const std::vector<GridRow>& rows, long recno) {

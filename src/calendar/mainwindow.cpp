@@ -32,6 +32,7 @@
 #include "dbf/dataset.h"
 #include "gui/application.h"
 #include "gui/colors.h"
+#include "gui/enterfilter.h"
 #include "gui/errorhandler.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
@@ -147,7 +148,7 @@ TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
     FormInitialize();
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1() = default;
 
 void TForm1::CreateForm() {
     QPalette pal = palette();
@@ -176,7 +177,6 @@ void TForm1::CreateForm() {
     setCentralWidget(central);
     createStatusBar();
 
-    qApp->installEventFilter(this);  // after the Enter-as-Tab filter: the search sees Enter first
     resize(960, 664);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().size());
@@ -283,16 +283,19 @@ void TForm1::createOptions() {
 
 void TForm1::createGridArea(QWidget* parent) {
     oBevelBrowse = new QWidget(parent);
+    oBevelBrowse->hide();  // no plan until the window has been shown
     oBevelBrowse->installEventFilter(this);  // lays out its children on resize
 
     oPanel1 = new QWidget(oBevelBrowse);
     oPanel1->setFixedHeight(kPanel1Height);
     auto* bar = new QHBoxLayout(oPanel1);
-    bar->setContentsMargins(3, 3, 3, 3);
-    bar->setSpacing(2);
+    bar->setContentsMargins(2, 3, 2, 3);
+    bar->setSpacing(1);
     bar->addWidget(new QLabel(q("Suche:"), oPanel1));
     oEditSuchen = new QLineEdit(oPanel1);
     oEditSuchen->setFixedWidth(90);
+    keepOwnEnter(oEditSuchen);  // Enter searches, it does not move on
+    oEditSuchen->installEventFilter(this);
     QAction* clear = oEditSuchen->addAction(icon(QStringLiteral("checkno3")), QLineEdit::TrailingPosition);
     connect(clear, &QAction::triggered, oEditSuchen, &QLineEdit::clear);
     bar->addWidget(oEditSuchen);
@@ -305,10 +308,11 @@ void TForm1::createGridArea(QWidget* parent) {
     bar->addWidget(oSplitButton1);
     oCbxVorZurueck = new QComboBox(oPanel1);
     oCbxVorZurueck->addItems({q("Woche(n):"), q("Monat(e):"), q("Jahre(e):")});
-    oCbxVorZurueck->setFixedWidth(78);
+    oCbxVorZurueck->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the whole "Monat(e):"
+    oCbxVorZurueck->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(oCbxVorZurueck);
     oEditVorZurueck = new StepCountBox(oPanel1);
-    oEditVorZurueck->setFixedWidth(40);
+    oEditVorZurueck->setFixedWidth(34);
     bar->addWidget(oEditVorZurueck);
     const auto arrow = [this](const char* image) {
         auto* button = new QToolButton(oPanel1);
@@ -672,16 +676,18 @@ void TForm1::readRows() {
 
 void TForm1::BuildKalender(bool lRead) {
     const Date first = firstShownDay(dCurDate);
+    const int column = std::max(0, nColSel() - 1);
     BusyCursor busy;
     nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
     if (lRead)
         readRows();
     oBevelBrowse->show();
-    oBrwDaten->hide();
+    // Held from painting rather than hidden, so that it keeps the keyboard focus.
+    oBrwDaten->setUpdatesEnabled(false);
     gridModel_->setRows(&aJobDaten);
     fillBars(first);
-    selectRecordRow();
-    oBrwDaten->show();
+    selectRecordRow(column);
+    oBrwDaten->setUpdatesEnabled(true);
     RefreshAktTag();
 }
 
@@ -697,11 +703,12 @@ void TForm1::fillBars(Date first) {
         oHeaderKW->addItem(toQt(item.title), item.width);
 }
 
-void TForm1::selectRecordRow() {
+// New rows put the selection on the first row; the selected column stays.
+void TForm1::selectRecordRow(int column) {
     if (aJobDaten.empty())
         return;
     const int row = int(rowOfRecord(aJobDaten, nCurRecord));
-    oBrwDaten->setCurrentIndex(gridModel_->index(row, 0));
+    oBrwDaten->setCurrentIndex(gridModel_->index(row, column));
 }
 
 void TForm1::RefreshAktTag() {
@@ -758,10 +765,7 @@ void TForm1::EditSuchenKeyDown(int key) {
     const auto hit = searchRows(aJobDaten, fromQt(oEditSuchen->text()));
     if (!hit)
         return;
-    oBrwDaten->hide();
     oBrwDaten->setCurrentIndex(gridModel_->index(int(hit->row), hit->column - 1));
-    oBrwDaten->show();
-    oEditSuchen->setFocus();
 }
 
 void TForm1::PopupSortItem1Click() {

@@ -162,6 +162,8 @@ public:
     FixedColumnsView* oBrwDaten = nullptr;
     CalendarGridModel* gridModel() const { return gridModel_; }
     LegendModel* legendModel() const { return legendModel_; }
+    // The toolbar is fixed: no context menu offers to hide it.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -186,7 +188,7 @@ private:
     std::string planTablePath() const;
     void readRows();
     void fillBars(Date first);
-    void selectRecordRow();
+    void selectRecordRow(int column);
     void startBackup();
     void openErrorLog();
     int gridAreaWidth() const;

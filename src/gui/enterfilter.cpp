@@ -10,7 +10,11 @@
 namespace planorix {
 namespace {
 
+constexpr char kOwnEnter[] = "planorixOwnEnter";
+
 bool keepsItsEnter(const QWidget* w) {
+    if (w->property(kOwnEnter).toBool())
+        return true;
     for (; w; w = w->parentWidget()) {
         if (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
             qobject_cast<const QPlainTextEdit*>(w))
@@ -31,6 +35,8 @@ bool hasActiveDefaultButton(const QWidget* window) {
 }
 
 }  // namespace
+
+void keepOwnEnter(QWidget* widget) { widget->setProperty(kOwnEnter, true); }
 
 bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)

@@ -2,8 +2,11 @@
 
 #include <QObject>
 
+class QWidget;
+
 // Enter moves the focus to the next control, as Tab does, where no enabled default button
-// of the window takes it. Grids and multi-line edits keep their own Enter.
+// of the window takes it. Grids, multi-line edits and widgets marked by keepOwnEnter keep
+// their own Enter.
 namespace planorix {
 
 class EnterAsTabFilter : public QObject {
@@ -14,5 +17,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// Leaves Enter to the widget itself, e.g. a search field that acts on it.
+void keepOwnEnter(QWidget* widget);
 
 }  // namespace planorix

@@ -143,6 +143,10 @@ TEST(CalendarView, NavigationSteps) {
         {d(16, 12, 2026), 2, 0, true, d(16, 12, 2026)},
         {d(16, 12, 2026), 0, 5, true, d(16, 12, 2026)},
         {d(16, 12, 2026), 4, 5, false, d(16, 12, 2026)},
+        // A typed count that leaves the calendar's years keeps the date.
+        {d(16, 12, 2026), 1, 999999999, true, d(16, 12, 2026)},
+        {d(16, 12, 2026), 2, 999999999, false, d(16, 12, 2026)},
+        {d(16, 12, 2026), 3, 99999, false, d(16, 12, 2026)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stepDate(c.from, c.unit, c.count, c.forward), c.to)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "calendar/memolines.h"
 #include "dbf/table.h"
 #include "gui/colors.h"
+#include "gui/enterfilter.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "gui/widgets/headerbar.h"
@@ -180,7 +182,19 @@ private slots:
         QCOMPARE(w->editItem(6)->text(), toQt("Eintrag einf\xFCgen"));
         QCOMPARE(w->helpItem(3)->text(), toQt("\xDC" "ber"));
         QVERIFY(w->oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
+        QVERIFY(!w->createPopupMenu());  // no menu to hide the toolbar
         QVERIFY(boxes->shown().empty());
+    }
+
+    void nothingIsShownBeforeThePlanOpens() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        f.app.oIniLocal.SetEntry("Allgemein", "ShowLegende", "0");
+        TForm1 w(f.app, nullptr, f.root);  // initialised, not yet shown
+        QVERIFY(!w.oShiftPanelLegende->isOpen());
+        QVERIFY(!w.planShown());
+        QCOMPARE(w.nGanttDays, 0);
     }
 
     void lastPlanIsReopenedWithCommandsEnabled() {
@@ -202,6 +216,9 @@ private slots:
             QVERIFY(w->toolItem(pos)->isEnabled());
         QCOMPARE(f.user("LastJobName"), std::string("Team"));
         QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
+        // The navigation controls show their texts whole.
+        for (QWidget* control : std::initializer_list<QWidget*>{w->oCbxVorZurueck, w->oSplitButton1})
+            QVERIFY(control->width() >= control->sizeHint().width());
         QVERIFY(boxes->shown().empty());
 
         // The entry items follow the selected cell.
@@ -271,6 +288,29 @@ private slots:
         QCOMPARE(w->oLabelAktTag->text(), QString());
     }
 
+    void buildKeepsTheGridFocusAndColumn() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->dCurDate = d(16, 12, 2026);
+        w->BuildKalender(false);
+        w->oBrwDaten->setFocus();
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(1, 11));  // Wednesday 16.12.2026
+        w->oCbxVorZurueck->setCurrentIndex(0);
+        w->KalenderVor();
+        // The new rows put the selection on the first row; the day column stays.
+        QVERIFY(w->oBrwDaten->hasFocus());
+        QCOMPARE(w->nRowSel(), 1);
+        QCOMPARE(w->nColSel(), 12);
+        QCOMPARE(w->oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
+        w->ShowLegende();  // the narrower rebuild keeps them too
+        QVERIFY(w->oBrwDaten->hasFocus());
+        QCOMPARE(w->nColSel(), 12);
+    }
+
     void dayCountFollowsTheAreaWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("days");
@@ -325,6 +365,8 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f);
+        EnterAsTabFilter enterAsTab;  // as the application has it, whenever it comes
+        qApp->installEventFilter(&enterAsTab);
         w->oEditSuchen->setText(QStringLiteral("inaktiv"));
         QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
         QCOMPARE(w->nRowSel(), 1);  // no inactive row shown: nothing moves
