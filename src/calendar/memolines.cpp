@@ -223,12 +223,12 @@ namespace {
 // stands (no tab, exactly two "|", narrow enough); nothing for any other line.
 std::optional<std::array<std::string_view, 3>> plainEntryFields(std::string_view line) {
     constexpr std::size_t date = 10;  // "dd.mm.yyyy"
+    constexpr auto none = std::string_view::npos;
     if (line.size() < 2 * (date + 1) || line.size() + 2 > kWidth)
         return std::nullopt;
     const std::size_t bar = line.size() - 2 * (date + 1);
-    if (line[bar] != '|' || line[bar + date + 1] != '|')
-        return std::nullopt;
-    if (std::count(line.begin(), line.end(), '|') != 2 || line.find('\t') != std::string_view::npos)
+    if (line.find('|') != bar || line.find('|', bar + 1) != bar + date + 1 ||
+        line.find('|', bar + date + 2) != none || line.find('\t') != none)
         return std::nullopt;
     const std::string_view type = line.substr(0, bar);
     const std::string_view from = line.substr(bar + 1, date);
@@ -240,7 +240,7 @@ std::optional<std::array<std::string_view, 3>> plainEntryFields(std::string_view
 
 std::vector<Entry> ReadEintraege(std::string_view memo) {
     std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(std::count(memo.begin(), memo.end(), '\n')) + 1);
+    entries.reserve(memo.size() / 20 + 1);  // "T|dd.mm.yyyy|dd.mm.yyyy\r\n" has 25 bytes
     const auto add = [&](const std::array<std::string_view, 3>& f) {
         entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
     };
