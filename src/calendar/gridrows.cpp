@@ -141,22 +141,29 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
     if (count <= 0 || dStart.empty())
         return false;
     const Date last = dStart + (count - 1);
+    const int state = holidays.stateNumber(row.bundesland);
+    const std::string* lastType = nullptr;  // entries come sorted, so types repeat in runs
+    const EntryTypeIndex::CellType* type = nullptr;
     bool filled = false;
     // Entries in list order, so that a later entry overwrites an earlier one on its days.
     for (std::size_t j = 0; j < row.daten.size(); ++j) {
         const Entry& entry = row.daten[j];
-        const auto* type = types.find(entry.type);
+        if (lastType == nullptr || entry.type != *lastType) {
+            type = types.find(entry.type);
+            lastType = &entry.type;
+        }
         if (type == nullptr)
             continue;
-        std::string index;  // formatted once the entry shows on a day
+        std::string text;  // formatted once the entry shows on a day, then copied
         const Date from = std::max(entry.from, dStart);
         const Date to = std::min(entry.to, last);
         for (Date day = from; !to.empty() && day <= to; day = day + 1) {
-            if (type->urlaub && !CheckUrlaubstag(holidays, day, row.bundesland, row.works))
+            if (type->urlaub && !CheckUrlaubstag(holidays, day, state, row.works))
                 continue;
-            if (index.empty())
-                index = j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4);
-            row.cells[static_cast<std::size_t>(2 + (day - dStart))] = type->prefix + index;
+            if (text.empty())
+                text = type->prefix +
+                       (j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4));
+            row.cells[static_cast<std::size_t>(2 + (day - dStart))] = text;
             filled = true;
         }
     }
