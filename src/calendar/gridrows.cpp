@@ -173,17 +173,20 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
 void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
     if (!options.sortByName && !options.sortByDepartment)
         return;
-    std::vector<std::pair<std::string, std::size_t>> keys;
+    // Item 1 sorts by the name cell as it stands; item 2's padded keys are built once.
+    std::vector<std::string> padded;
+    std::vector<std::pair<std::string_view, std::size_t>> keys;
     keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& cells = rows[i].cells;
-        keys.emplace_back(options.sortByName
-                              ? cells[0]
-                              : padOrCut(cells[1], 80) + padOrCut(cells[0], 50),
-                          i);
+    if (!options.sortByName) {
+        padded.reserve(rows.size());
+        for (const auto& row : rows)
+            padded.push_back(padOrCut(row.cells[1], 80) + padOrCut(row.cells[0], 50));
     }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(options.sortByName ? std::string_view(rows[i].cells[0]) : padded[i], i);
+    // string_view compares unsigned bytes, then length, as lessBytes does.
     std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return lessBytes(a.first, b.first); });
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<GridRow> sorted;
     sorted.reserve(rows.size());
     for (const auto& key : keys)
