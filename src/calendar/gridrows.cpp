@@ -184,22 +184,28 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
     // Entries in list order, so that a later entry overwrites an earlier one on its days.
     for (std::size_t j = 0; j < row.daten.size(); ++j) {
         const Entry& entry = row.daten[j];
+        if (entry.to.empty() || entry.to < dStart || entry.from > last)
+            continue;  // no day in the range
         if (lastType == nullptr || entry.type != *lastType) {
             type = types.find(entry.type);
             lastType = &entry.type;
         }
         if (type == nullptr)
             continue;
-        std::string text;  // formatted once the entry shows on a day, then copied
-        const Date from = std::max(entry.from, dStart);
-        const Date to = std::min(entry.to, last);
-        for (Date day = from; !to.empty() && day <= to; day = day + 1) {
-            if (type->urlaub && !CheckUrlaubstag(holidays, day, state, row.works))
+        const std::string* text = nullptr;  // the entry's first cell, formatted once
+        const long first = std::max(entry.from, dStart) - dStart;
+        const long end = std::min(entry.to, last) - dStart;
+        for (long k = first; k <= end; ++k) {
+            if (type->urlaub && !CheckUrlaubstag(holidays, dStart + k, state, row.works))
                 continue;
-            if (text.empty())
-                text = type->prefix +
-                       (j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4));
-            row.cells[static_cast<std::size_t>(2 + (day - dStart))] = text;
+            std::string& cell = row.cells[static_cast<std::size_t>(2 + k)];
+            if (text == nullptr) {
+                cell.assign(type->prefix);
+                cell += j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4);
+                text = &cell;
+            } else {
+                cell = *text;
+            }
             filled = true;
         }
     }

@@ -230,10 +230,9 @@ std::optional<std::array<std::string_view, 3>> plainEntryFields(std::string_view
     if (line.find('|') != bar || line.find('|', bar + 1) != bar + date + 1 ||
         line.find('|', bar + date + 2) != none || line.find('\t') != none)
         return std::nullopt;
-    const std::string_view type = line.substr(0, bar);
-    const std::string_view from = line.substr(bar + 1, date);
-    const std::string_view to = line.substr(bar + date + 2);
-    return std::array{type, from, to};
+    const char* text = line.data();
+    return std::array{std::string_view(text, bar), std::string_view(text + bar + 1, date),
+                      std::string_view(text + bar + date + 2, date)};
 }
 
 }  // namespace
