@@ -192,20 +192,16 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
         }
         if (type == nullptr)
             continue;
-        const std::string* text = nullptr;  // the entry's first cell, formatted once
+        std::string text;  // formatted once the entry shows on a day, then copied
         const long first = std::max(entry.from, dStart) - dStart;
         const long end = std::min(entry.to, last) - dStart;
         for (long k = first; k <= end; ++k) {
             if (type->urlaub && !CheckUrlaubstag(holidays, dStart + k, state, row.works))
                 continue;
-            std::string& cell = row.cells[static_cast<std::size_t>(2 + k)];
-            if (text == nullptr) {
-                cell.assign(type->prefix);
-                cell += j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4);
-                text = &cell;
-            } else {
-                cell = *text;
-            }
+            if (text.empty())
+                text = type->prefix +
+                       (j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4));
+            row.cells[static_cast<std::size_t>(2 + k)] = text;
             filled = true;
         }
     }
