@@ -11,7 +11,7 @@ HolidayCalendar::HolidayCalendar(DataSet& feiertage,
                                  std::span<const std::string_view> bundeslaender)
     : feiertage_(feiertage), states_(bundeslaender) {}
 
-int HolidayCalendar::stateField(std::string_view bundesland) const {
+int HolidayCalendar::stateNumber(std::string_view bundesland) const {
     for (std::size_t k = 1; k < states_.size() && k <= kFederalStateCount; ++k)
         if (states_[k] == bundesland)
             return static_cast<int>(k);
@@ -47,8 +47,11 @@ const HolidayCalendar::Year& HolidayCalendar::year(int y) {
 }
 
 bool HolidayCalendar::isHoliday(Date day, std::string_view bundesland) {
-    const int k = stateField(bundesland);
-    if (day.empty() || k == 0)
+    return isHoliday(day, stateNumber(bundesland));
+}
+
+bool HolidayCalendar::isHoliday(Date day, int k) {
+    if (day.empty() || k <= 0 || k > kFederalStateCount)
         return false;
     for (const auto& [date, observed] : year(day.year()))
         if (date == day)
@@ -62,7 +65,11 @@ bool IsFeierTag(HolidayCalendar& holidays, Date dDate, std::string_view cBundesl
 
 bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, std::string_view cBundesland,
                      const WorkWeek& works) {
-    if (dDate.empty() || IsFeierTag(holidays, dDate, cBundesland))
+    return CheckUrlaubstag(holidays, dDate, holidays.stateNumber(cBundesland), works);
+}
+
+bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, int state, const WorkWeek& works) {
+    if (dDate.empty() || holidays.isHoliday(dDate, state))
         return false;
     // Weekday 1 = Sunday ... 7 = Saturday; works[] runs Monday ... Sunday.
     const int w = dDate.weekday();

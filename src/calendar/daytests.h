@@ -24,6 +24,9 @@ public:
     HolidayCalendar(DataSet& feiertage, std::span<const std::string_view> bundeslaender);
 
     bool isHoliday(Date day, std::string_view bundesland);
+    // The same for a state looked up once by stateNumber (0: no state).
+    bool isHoliday(Date day, int state);
+    int stateNumber(std::string_view bundesland) const;  // k of BLANDk, 0 for none
     void clear() { years_.clear(); }
 
 private:
@@ -33,7 +36,6 @@ private:
 
     const Year& year(int y);
     Observed readRecord(long recno);
-    int stateField(std::string_view bundesland) const;  // k of BLANDk, 0 for none
 
     DataSet& feiertage_;
     std::span<const std::string_view> states_;
@@ -46,5 +48,7 @@ bool IsFeierTag(HolidayCalendar& holidays, Date dDate, std::string_view cBundesl
 // True when the day is a working weekday of the employee and no public holiday of the state.
 bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, std::string_view cBundesland,
                      const WorkWeek& works);
+// The same for a state looked up once by HolidayCalendar::stateNumber.
+bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, int state, const WorkWeek& works);
 
 }  // namespace planorix

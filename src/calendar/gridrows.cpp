@@ -1,6 +1,8 @@
 #include "calendar/gridrows.h"
 
 #include <algorithm>
+#include <array>
+#include <variant>
 
 #include "app/appdata.h"
 #include "calendar/daytests.h"
@@ -12,9 +14,6 @@
 namespace planorix {
 
 namespace {
-
-constexpr const char* kWeekdayFields[7] = {"MONTAG",  "DIENSTAG", "MITTWOCH", "DONNERSTAG",
-                                           "FREITAG", "SAMSTAG",  "SONNTAG"};
 
 // Visits every record the data set reaches, in its order, and returns to the record it stood
 // on. False when a move failed (the data set has alerted).
@@ -32,18 +31,55 @@ bool forEachRecord(DataSet& set, Visit visit) {
     return ok;
 }
 
-GridRow readRow(DataSet& plan, int columns) {
+// The plan fields a row reads, by position looked up once per build. A field that is missing,
+// a pending record or a value of another type goes the data set's way by name, which knows them.
+class PlanFields {
+public:
+    explicit PlanFields(DataSet& plan) : plan_(plan) {
+        for (std::size_t i = 0; i < kNames.size(); ++i)
+            pos_[i] = plan.table().fieldIndex(kNames[i]);
+    }
+    enum Field { Vorname, Nachname, Personalnr, Abteilung, Bundesland, Urlaub, Daten, Inaktiv, Montag };
+
+    std::string text(Field f) {
+        if (Value v = current(f); auto* text = std::get_if<std::string>(&v))
+            return std::move(*text);
+        return plan_.getString(kNames[f]);
+    }
+    bool flag(std::size_t f) {
+        const Value v = current(f);
+        if (const auto* flag = std::get_if<bool>(&v))
+            return *flag;
+        return plan_.getBool(kNames[f]);
+    }
+
+private:
+    Value current(std::size_t f) {
+        if (pos_[f] < 0 || plan_.pending())
+            return {};
+        return plan_.table().value(pos_[f]);
+    }
+
+    static constexpr std::array<std::string_view, 15> kNames = {
+        "VORNAME", "NACHNAME", "PERSONALNR", "ABTEILUNG", "BUNDESLAND", "URLAUB",  "DATEN",
+        "INAKTIV", "MONTAG",   "DIENSTAG",   "MITTWOCH",  "DONNERSTAG", "FREITAG", "SAMSTAG",
+        "SONNTAG"};
+    DataSet& plan_;
+    std::array<int, kNames.size()> pos_{};
+};
+
+GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
     GridRow row;
-    row.vorname = TRM(plan.getString("VORNAME"));
-    row.nachname = TRM(plan.getString("NACHNAME"));
-    row.personalnr = TRM(plan.getString("PERSONALNR"));
-    row.abteilung = TRM(plan.getString("ABTEILUNG"));
-    row.bundesland = TRM(plan.getString("BUNDESLAND"));
+    row.vorname = TRM(fields.text(PlanFields::Vorname));
+    row.nachname = TRM(fields.text(PlanFields::Nachname));
+    row.personalnr = TRM(fields.text(PlanFields::Personalnr));
+    row.abteilung = TRM(fields.text(PlanFields::Abteilung));
+    row.bundesland = TRM(fields.text(PlanFields::Bundesland));
     for (std::size_t i = 0; i < row.works.size(); ++i)
-        row.works[i] = plan.getBool(kWeekdayFields[i]);
-    row.inaktiv = plan.getBool("INAKTIV");
-    row.urlaub = ReadUrlaub(plan.getString("URLAUB"));
-    row.daten = ReadEintraege(plan.getString("DATEN"));
+        row.works[i] = fields.flag(PlanFields::Montag + i);
+    row.inaktiv = fields.flag(PlanFields::Inaktiv);
+    row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
+    row.daten = ReadEintraege(fields.text(PlanFields::Daten));
     row.recno = plan.recno();
     row.cells.assign(static_cast<std::size_t>(2 + std::max(columns, 0)), std::string());
     row.cells[0] = displayName(row);
@@ -141,22 +177,31 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
     if (count <= 0 || dStart.empty())
         return false;
     const Date last = dStart + (count - 1);
+    const int state = holidays.stateNumber(row.bundesland);
+    const std::string* lastType = nullptr;  // entries come sorted, so types repeat in runs
+    const EntryTypeIndex::CellType* type = nullptr;
     bool filled = false;
     // Entries in list order, so that a later entry overwrites an earlier one on its days.
     for (std::size_t j = 0; j < row.daten.size(); ++j) {
         const Entry& entry = row.daten[j];
-        const auto* type = types.find(entry.type);
+        if (entry.to.empty() || entry.to < dStart || entry.from > last)
+            continue;  // no day in the range
+        if (lastType == nullptr || entry.type != *lastType) {
+            type = types.find(entry.type);
+            lastType = &entry.type;
+        }
         if (type == nullptr)
             continue;
-        std::string index;  // formatted once the entry shows on a day
-        const Date from = std::max(entry.from, dStart);
-        const Date to = std::min(entry.to, last);
-        for (Date day = from; !to.empty() && day <= to; day = day + 1) {
-            if (type->urlaub && !CheckUrlaubstag(holidays, day, row.bundesland, row.works))
+        std::string text;  // formatted once the entry shows on a day, then copied
+        const long first = std::max(entry.from, dStart) - dStart;
+        const long end = std::min(entry.to, last) - dStart;
+        for (long k = first; k <= end; ++k) {
+            if (type->urlaub && !CheckUrlaubstag(holidays, dStart + k, state, row.works))
                 continue;
-            if (index.empty())
-                index = j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4);
-            row.cells[static_cast<std::size_t>(2 + (day - dStart))] = type->prefix + index;
+            if (text.empty())
+                text = type->prefix +
+                       (j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4));
+            row.cells[static_cast<std::size_t>(2 + k)] = text;
             filled = true;
         }
     }
@@ -166,17 +211,20 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
 void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
     if (!options.sortByName && !options.sortByDepartment)
         return;
-    std::vector<std::pair<std::string, std::size_t>> keys;
+    // Item 1 sorts by the name cell as it stands; item 2's padded keys are built once.
+    std::vector<std::string> padded;
+    std::vector<std::pair<std::string_view, std::size_t>> keys;
     keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& cells = rows[i].cells;
-        keys.emplace_back(options.sortByName
-                              ? cells[0]
-                              : padOrCut(cells[1], 80) + padOrCut(cells[0], 50),
-                          i);
+    if (!options.sortByName) {
+        padded.reserve(rows.size());
+        for (const auto& row : rows)
+            padded.push_back(padOrCut(row.cells[1], 80) + padOrCut(row.cells[0], 50));
     }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(options.sortByName ? std::string_view(rows[i].cells[0]) : padded[i], i);
+    // string_view compares unsigned bytes, then length, as lessBytes does.
     std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return lessBytes(a.first, b.first); });
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<GridRow> sorted;
     sorted.reserve(rows.size());
     for (const auto& key : keys)
@@ -190,8 +238,9 @@ RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
     const EntryTypeIndex types(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
     holidays.clear();
     bool ok = plan.first();
+    PlanFields fields(plan);
     while (ok && !plan.eof()) {
-        GridRow row = readRow(plan, range.columns);
+        GridRow row = readRow(plan, fields, range.columns);
         if (options.showInactive || !row.inaktiv) {
             const bool filled = SetGanttValues(row, types, range.first, range.days, holidays);
             if (filled || !options.onlyWithEntries)

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <cmath>
+#include <cstring>
 
 #include "store/kptools.h"
 #include "store/numbers.h"
@@ -95,24 +96,34 @@ std::string withoutSoftBreaks(std::string_view memo) {
     return text;
 }
 
-template <class Emit>
-void visitLines(std::string_view memo, Emit emit) {
+// Hands each hard line to `plain` first; the lines it does not take go through the wrapper.
+template <class Emit, class Plain>
+void visitLines(std::string_view memo, Emit emit, Plain plain) {
     std::string copy;
     if (memo.find(kSoftBreak) != std::string_view::npos) {
         copy = withoutSoftBreaks(memo);
         memo = copy;
     }
     LineWrapper<Emit> wrapper(emit);
+    const auto add = [&](std::string_view text) {
+        if (!plain(text))
+            wrapper.addLine(text);
+    };
     std::size_t start = 0;
     while (start < memo.size()) {
         const std::size_t end = memo.find("\r\n", start);
         if (end == std::string_view::npos) {
-            wrapper.addLine(memo.substr(start));
+            add(memo.substr(start));
             return;
         }
-        wrapper.addLine(memo.substr(start, end - start));
+        add(memo.substr(start, end - start));
         start = end + 2;
     }
+}
+
+template <class Emit>
+void visitLines(std::string_view memo, Emit emit) {
+    visitLines(memo, emit, [](std::string_view) { return false; });
 }
 
 // Calls field(i, text) for the fields of a memo line as memoFields gives them; returns their count.
@@ -148,7 +159,13 @@ std::optional<std::array<std::string_view, n>> firstFields(std::string_view line
 
 // The first 20 bytes of two type texts, blank-padded, compared by unsigned byte value.
 int compareTypeKeys(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < 20; ++i) {
+    a = a.substr(0, 20);
+    b = b.substr(0, 20);
+    const std::size_t common = std::min(a.size(), b.size());
+    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0)
+        return c < 0 ? -1 : 1;
+    // Past the shorter text only blanks stand against the longer one's bytes.
+    for (std::size_t i = common; i < std::max(a.size(), b.size()); ++i) {
         const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
         const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
         if (x != y)
@@ -200,13 +217,44 @@ void sortEntries(std::vector<Entry>& entries) {
         std::stable_sort(entries.begin(), entries.end(), before);
 }
 
+namespace {
+
+// The fields of an entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it
+// stands (no tab, exactly two "|", narrow enough); nothing for any other line.
+std::optional<std::array<std::string_view, 3>> plainEntryFields(std::string_view line) {
+    constexpr std::size_t date = 10;  // "dd.mm.yyyy"
+    constexpr auto none = std::string_view::npos;
+    if (line.size() < 2 * (date + 1) || line.size() + 2 > kWidth)
+        return std::nullopt;
+    const std::size_t bar = line.size() - 2 * (date + 1);
+    if (line.find('|') != bar || line.find('|', bar + 1) != bar + date + 1 ||
+        line.find('|', bar + date + 2) != none || line.find('\t') != none)
+        return std::nullopt;
+    const char* text = line.data();
+    return std::array{std::string_view(text, bar), std::string_view(text + bar + 1, date),
+                      std::string_view(text + bar + date + 2, date)};
+}
+
+}  // namespace
+
 std::vector<Entry> ReadEintraege(std::string_view memo) {
     std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(std::count(memo.begin(), memo.end(), '\n')) + 1);
-    visitLines(memo, [&](std::string_view line, std::size_t columns) {
-        if (const auto f = firstFields<3>(line, columns))
-            entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
-    });
+    entries.reserve(memo.size() / 20 + 1);  // "T|dd.mm.yyyy|dd.mm.yyyy\r\n" has 25 bytes
+    const auto add = [&](const std::array<std::string_view, 3>& f) {
+        entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
+    };
+    visitLines(
+        memo,
+        [&](std::string_view line, std::size_t columns) {
+            if (const auto f = firstFields<3>(line, columns))
+                add(*f);
+        },
+        [&](std::string_view line) {
+            const auto f = plainEntryFields(line);
+            if (f)
+                add(*f);
+            return f.has_value();
+        });
     sortEntries(entries);
     return entries;
 }

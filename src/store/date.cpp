@@ -49,6 +49,26 @@ bool onlyBlanksFrom(std::string_view s, std::size_t pos) {
     return s.find_first_not_of(' ', pos) == std::string_view::npos;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The common "dd.mm.yyyy" without blanks, which the general reader takes the same way.
+bool plainDate(std::string_view s) {
+    constexpr std::string_view pattern = "00.00.0000";
+    if (s.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == '.' ? s[i] != '.' : !isDigit(s[i]))
+            return false;
+    return true;
+}
+
+int digitsAt(std::string_view s, std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        value = value * 10 + (s[i] - '0');
+    return value;
+}
+
 }  // namespace
 
 Date::Date(int year, int month, int day) {
@@ -82,6 +102,8 @@ Date Date::today() {
 }
 
 Date Date::fromText(std::string_view text) {
+    if (plainDate(text))
+        return Date(digitsAt(text, 6, 4), digitsAt(text, 3, 2), digitsAt(text, 0, 2));
     std::size_t pos = 0;
     int n = 0;
     const int day = readDigits(text, pos, n);
@@ -101,16 +123,9 @@ Date Date::fromText(std::string_view text) {
 Date Date::fromYmd(std::string_view text) {
     if (text.size() != 8)
         return {};
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return {};
-    auto num = [&](std::size_t from, std::size_t len) {
-        int v = 0;
-        for (std::size_t i = from; i < from + len; ++i)
-            v = v * 10 + (text[i] - '0');
-        return v;
-    };
-    return Date(num(0, 4), num(4, 2), num(6, 2));
+    if (!std::all_of(text.begin(), text.end(), isDigit))
+        return {};
+    return Date(digitsAt(text, 0, 4), digitsAt(text, 4, 2), digitsAt(text, 6, 2));
 }
 
 chr::sys_days Date::days() const { return chr::sys_days{chr::days{serial_}}; }

@@ -12,11 +12,15 @@
 namespace planorix {
 
 std::string TRM(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    // Plain loops: the texts are short and this runs for every memo line.
+    const auto leading = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t first = 0;
+    while (first < text.size() && leading(text[first]))
+        ++first;
+    std::size_t end = text.size();
+    while (end > first && text[end - 1] == ' ')
+        --end;
+    return std::string(text.substr(first, end - first));
 }
 
 std::string STG(double number, int width, int decimals) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "store/kptools.h"
+
 namespace planorix {
 namespace {
 
@@ -115,6 +117,57 @@ TEST(MemoEntries, SortKeyCutsAt20Bytes) {
     for (const auto& e : order)
         types.push_back(e.type);
     EXPECT_EQ(types, (std::vector<std::string>{"Zz", "a", "ab", "\xC4rzte"}));
+}
+
+// The entries as the general reader makes them: the wrapped lines, their fields, trimmed.
+std::vector<Entry> entriesOfLines(const std::string& memo) {
+    std::vector<Entry> entries;
+    for (const auto& line : memoLines(memo)) {
+        const auto f = memoFields(line);
+        if (f.size() >= 3)
+            entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
+    }
+    sortEntries(entries);
+    return entries;
+}
+
+TEST(MemoEntries, EveryLineReadsAsItsWrappedFields) {
+    const std::string wide(226, 'x');  // with "|dd.mm.yyyy|dd.mm.yyyy" 248 bytes, 250 columns
+    const std::vector<std::string> lines = {
+        "Urlaub|02.01.2012|06.01.2012",
+        "  Krank  |01.02.2012|03.02.2012",
+        "\tKrank|01.02.2012|03.02.2012",
+        "Kr\tank|01.02.2012|03.02.2012",
+        "Krank|01.02.2012|03.02.20\t2",
+        "A|B|01.02.2012|03.02.2012",
+        "A|01.02.2012|03.02.2012|",
+        "A|01.02|2012|03.02.2012",
+        "|01.02.2012|03.02.2012",
+        "U|01.02.2012|",
+        "U|01.02.2012",
+        "U| 1. 2.2012|03.02.2012",
+        "U|01.02.2012| 3.02.12   ",
+        "U|31.02.2012|29.02.2012",
+        "U|00.01.2012|01.13.2012",
+        "U|01.02.2012|03.02.2012 ",
+        "U|0l.02.2012|03.02.2012",
+        "U\xE4|01.02.2012|03.02.2012",
+        wide + "|01.02.2012|03.02.2012",
+        wide + "x|01.02.2012|03.02.2012",
+        std::string(240, ' ') + "U|01.02.2012|03.02.2012",
+        std::string(300, 'y') + "|01.02.2012|03.02.2012",
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ReadEintraege(line + "\r\n"), entriesOfLines(line + "\r\n"));
+        EXPECT_EQ(ReadEintraege(line), entriesOfLines(line));
+    }
+    std::string all;
+    for (const auto& line : lines)
+        all += line + "\r\n";
+    EXPECT_EQ(ReadEintraege(all), entriesOfLines(all));
+    EXPECT_EQ(ReadEintraege("U|01.02.2012|03.02.2012\x8d\nK|01.02.2012|03.02.2012\r\n"),
+              entriesOfLines("U|01.02.2012|03.02.2012\x8d\nK|01.02.2012|03.02.2012\r\n"));
 }
 
 TEST(MemoEntries, TiesDependOnTheMemoOnly) {
