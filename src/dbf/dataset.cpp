@@ -226,12 +226,12 @@ Value DataSet::value(std::string_view field)
 
 std::string DataSet::getString(std::string_view field)
 {
-    const Value v = value(field);
+    Value v = value(field);
     if (std::holds_alternative<std::monostate>(v)) {
         const auto& f = table_.fields()[static_cast<std::size_t>(fieldPos(field))];
         return f.type == 'C' ? std::string(static_cast<std::size_t>(f.length), ' ') : std::string();
     }
-    return std::get<std::string>(v);
+    return std::get<std::string>(std::move(v));
 }
 
 double DataSet::getNumber(std::string_view field)
