@@ -360,6 +360,23 @@ private slots:
         QCOMPARE(w->ShowGanttCell(0, todayColumn).background, f.app.nClrPaneHeute);
     }
 
+    void columnDividersFollowTheSetting() {
+        for (const bool dividers : {false, true}) {
+            Folder f;
+            f.app.lUseColDevider = dividers;
+            f.makePlan("Team", staff());
+            f.rememberPlan("Team");
+            auto w = openWindow(f);
+            w->dCurDate = d(16, 12, 2026);
+            w->BuildKalender();
+            // Row 0 (Berg) on Tuesday 8 December: a plain working day, no shading.
+            const QRect cell = w->oBrwDaten->visualRect(w->gridModel()->index(0, 3));
+            const QImage shot = w->oBrwDaten->viewport()->grab().toImage();
+            const QColor edge = shot.pixelColor(cell.right(), cell.center().y());
+            QCOMPARE(edge != shot.pixelColor(cell.center()), dividers);
+        }
+    }
+
     void inactiveEmployeesAndSearch() {
         Folder f;
         f.makePlan("Team", staff());
