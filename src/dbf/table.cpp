@@ -243,13 +243,20 @@ struct Table::Impl {
         }
     }
 
-    int checkedPos(std::string_view name) const
+    int fieldIndex(std::string_view name) const
     {
         const std::string wanted = upper(name);
         for (std::size_t i = 0; i < layout.fields.size(); ++i)
             if (layout.fields[i].name == wanted)
                 return static_cast<int>(i);
-        throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + path);
+        return -1;
+    }
+    int checkedPos(std::string_view name) const
+    {
+        const int pos = fieldIndex(name);
+        if (pos < 0)
+            throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + path);
+        return pos;
     }
     const FieldDef& field(int pos) const
     {
@@ -693,15 +700,7 @@ const std::string& Table::memoPath() const { return d_->memoPath; }
 const std::vector<FieldDef>& Table::fields() const { return d_->layout.fields; }
 int Table::fieldCount() const { return static_cast<int>(d_->layout.fields.size()); }
 
-int Table::fieldIndex(std::string_view name) const
-{
-    const std::string wanted = upper(name);
-    const auto& fields = d_->layout.fields;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == wanted)
-            return static_cast<int>(i);
-    return -1;
-}
+int Table::fieldIndex(std::string_view name) const { return d_->fieldIndex(name); }
 
 long Table::recordCount()
 {
