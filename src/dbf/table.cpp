@@ -82,12 +82,6 @@ std::string formatNumber(double number, int length, int decimals)
 
 bool isTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
 
-std::uint32_t little32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | (u[1] << 8) | (u[2] << 16) | (std::uint32_t{u[3]} << 24);
-}
-
 }  // namespace
 
 LockWait lockWait() { return gLockWait; }
@@ -165,8 +159,7 @@ struct Table::Impl {
         unsigned char bytes[4];
         if (fileio::readAt(fd.get(), bytes, sizeof bytes, 4) != 4)
             return corrupt("der Kopf ist nicht lesbar");
-        const long count = static_cast<long>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-                                             (static_cast<unsigned long>(bytes[3]) << 24));
+        const long count = static_cast<long>(dbfheader::little32(bytes));
         if (count < layout.recordCount) {
             invalidateCache();  // a pack elsewhere cannot happen while we hold the table open
         }
@@ -277,7 +270,8 @@ struct Table::Impl {
         const std::string_view text = raw(pos);
         block = 0;
         if (text.size() == 4) {
-            block = little32(text.data());
+            block = static_cast<std::uint32_t>(
+                dbfheader::little32(reinterpret_cast<const unsigned char*>(text.data())));
             return true;
         }
         auto blank = [](char c) { return c == ' ' || c == '\0'; };
@@ -299,8 +293,7 @@ struct Table::Impl {
     {
         char* p = rawWrite(pos);
         if (field(pos).length == 4) {
-            for (int i = 0; i < 4; ++i)
-                p[i] = static_cast<char>((block >> (8 * i)) & 0xFF);
+            dbfheader::putLittle32(reinterpret_cast<unsigned char*>(p), block);
         } else if (block == 0) {
             std::memset(p, ' ', static_cast<std::size_t>(field(pos).length));
         } else {
@@ -464,8 +457,7 @@ struct Table::Impl {
         unsigned char bytes[7];
         const Date today = Date::today();
         dbfheader::putDate(bytes, today);
-        for (int i = 0; i < 4; ++i)
-            bytes[3 + i] = static_cast<unsigned char>((static_cast<unsigned long>(count) >> (8 * i)) & 0xFF);
+        dbfheader::putLittle32(bytes + 3, static_cast<unsigned long>(count));
         if (!fileio::writeAt(fd.get(), bytes, sizeof bytes, 1))
             return ioError("Schreiben des Kopfes von");
         headerDate = today;
@@ -1023,8 +1015,7 @@ Result Table::pack()
     const Date today = Date::today();
     auto* h = reinterpret_cast<unsigned char*>(header.data());
     dbfheader::putDate(h + 1, today);
-    for (int i = 0; i < 4; ++i)
-        h[4 + i] = static_cast<unsigned char>((static_cast<unsigned long>(written) >> (8 * i)) & 0xFF);
+    dbfheader::putLittle32(h + 4, static_cast<unsigned long>(written));
     if (!fileio::writeAt(out.get(), header.data(), header.size(), 0) || ::fsync(out.get()) != 0 ||
         (withMemo && ::fsync(newMemo.fd()) != 0))
         return cleanUp(d.ioError("Schreiben der neuen Tabelle zu"));
