@@ -417,10 +417,7 @@ void TForm1::createStatusBar() {
     oStatusPanel1 = new QLabel(this);
     oStatusPanel1->setFixedWidth(kStatusPanelWidth);
     oLabelAktTag = new QLabel(this);
-    QFont bold = oLabelAktTag->font();
-    bold.setBold(true);
-    oLabelAktTag->setFont(bold);
-    applyTitleColour(oLabelAktTag);
+    applyTitleStyle(*oLabelAktTag);
     statusBar()->addWidget(oStatusPanel1);
     statusBar()->addWidget(oLabelAktTag, 1);
     statusBar()->setFixedHeight(23);
