@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -95,7 +94,7 @@ QString shortVersion() {
 
 std::string programFolderOf(std::string given) {
     if (given.empty())
-        given = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+        given = QFile::encodeName(Application::programFolder()).toStdString();
     if (given.back() != '/')
         given += '/';
     return given;
