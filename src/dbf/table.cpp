@@ -41,6 +41,8 @@ std::string withExtension(const std::string& path, const std::string& ext)
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
+Result notOpen() { return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."}; }
+
 std::string recordText(long recno) { return " (Satz " + std::to_string(recno) + ")"; }
 
 // Rounds the shortest decimal form of the number half away from zero, so that 2.675 stores
@@ -410,7 +412,7 @@ struct Table::Impl {
     Result refuseWrite()
     {
         if (!isOpen())
-            return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+            return notOpen();
         if (damaged)
             return {Status::Corrupt, "Die Tabelle " + quoted(path) +
                                          " ist besch\xE4" "digt und wird nicht beschrieben."};
@@ -708,14 +710,14 @@ bool Table::bof() const { return d_->bof; }
 Result Table::goTo(long recno)
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     return d_->position(recno, false);
 }
 
 Result Table::first()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     Result r = d_->readCount();
     return r ? d_->skip(1, 1) : r;
@@ -724,7 +726,7 @@ Result Table::first()
 Result Table::next()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     if (d_->eof)
         return d_->position(d_->recno, false);
     return d_->skip(d_->recno + 1, 1);
@@ -733,7 +735,7 @@ Result Table::next()
 Result Table::previous()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     if (d_->eof) {
         Result r = d_->readCount();
         if (!r)
@@ -746,7 +748,7 @@ Result Table::previous()
 Result Table::last()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     Result r = d_->readCount();
     if (!r || d_->layout.recordCount == 0)
@@ -763,7 +765,7 @@ Result Table::last()
 Result Table::refresh()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     return d_->position(d_->appending ? d_->layout.recordCount + 1 : d_->recno, false);
 }
@@ -873,7 +875,7 @@ Result Table::lockRecord() { return lockRecord(d_->recno); }
 Result Table::lockRecord(long recno)
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     if (d_->exclusive() || d_->fileLock || d_->recordLocks.count(recno)) {
         d_->recordLocks.insert(recno);
@@ -888,7 +890,7 @@ Result Table::lockRecord(long recno)
 Result Table::lockFile()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     if (!d_->exclusive() && !d_->fileLock &&
         !locks::lockWithRetry(d_->fd.get(), F_WRLCK, locks::kAppendByte, locks::kFileLockLength))
