@@ -12,6 +12,7 @@
 #include "gui/messagebox.h"
 #include "gui/productlogo.h"
 #include "gui/qtext.h"
+#include "gui/widgets/style.h"
 #include "store/kptools.h"
 
 namespace planorix {
@@ -36,13 +37,8 @@ QLabel* headerStrip(QFrame* group, const QString& caption) {
     auto* strip = new QLabel(caption, group);
     strip->setGeometry(0, 0, 330, 23);
     strip->setAlignment(Qt::AlignCenter);
-    QFont bold = strip->font();
-    bold.setBold(true);
-    strip->setFont(bold);
     fill(strip, 15982539);
-    QPalette pal = strip->palette();
-    pal.setColor(QPalette::WindowText, toQColor(11168318));
-    strip->setPalette(pal);
+    applyTitleStyle(*strip);
     return strip;
 }
 

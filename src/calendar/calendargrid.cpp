@@ -37,6 +37,13 @@ const GridRow* CalendarGridModel::row(int index) const {
     return &(*rows_)[std::size_t(index)];
 }
 
+const std::string& CalendarGridModel::cellText(int index, int column) const {
+    static const std::string none;
+    const GridRow* r = row(index);
+    const auto slot = std::size_t(column - 1);
+    return r && slot < r->cells.size() ? r->cells[slot] : none;
+}
+
 void CalendarGridModel::setTitle(int column, const std::string& title) {
     const QString text = headerText(title);
     if (titles_[column - 1] == text)
@@ -54,11 +61,9 @@ int CalendarGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CalendarGridModel::data(const QModelIndex& index, int role) const {
-    const GridRow* r = row(index.row());
-    if (!r || role != Qt::DisplayRole)
+    if (!row(index.row()) || role != Qt::DisplayRole)
         return {};
-    const auto slot = std::size_t(index.column());
-    return slot < r->cells.size() ? toQt(r->cells[slot]) : QString();
+    return toQt(cellText(index.row(), index.column() + 1));
 }
 
 QVariant CalendarGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

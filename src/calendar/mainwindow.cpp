@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -95,7 +94,7 @@ QString shortVersion() {
 
 std::string programFolderOf(std::string given) {
     if (given.empty())
-        given = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+        given = QFile::encodeName(Application::programFolder()).toStdString();
     if (given.back() != '/')
         given += '/';
     return given;
@@ -417,10 +416,7 @@ void TForm1::createStatusBar() {
     oStatusPanel1 = new QLabel(this);
     oStatusPanel1->setFixedWidth(kStatusPanelWidth);
     oLabelAktTag = new QLabel(this);
-    QFont bold = oLabelAktTag->font();
-    bold.setBold(true);
-    oLabelAktTag->setFont(bold);
-    applyTitleColour(oLabelAktTag);
+    applyTitleStyle(*oLabelAktTag);
     statusBar()->addWidget(oStatusPanel1);
     statusBar()->addWidget(oLabelAktTag, 1);
     statusBar()->setFixedHeight(23);
@@ -719,8 +715,7 @@ CellLook TForm1::ShowGanttCell(int row, int column) const {
     const GridRow* r = gridModel_->row(row);
     if (!r)
         return {};
-    const auto slot = std::size_t(column - 1);
-    const std::string& text = slot < r->cells.size() ? r->cells[slot] : std::string();
+    const std::string& text = gridModel_->cellText(row, column);
     const ShadingColours colours{appData_.nClrPaneHeute, appData_.nClrPaneFeiertag,
                                  appData_.nClrPaneSamstag, appData_.nClrPaneSonntag,
                                  appData_.nClrPaneBetriebsurlaub};
@@ -732,8 +727,7 @@ CellLook TForm1::ShowGanttCell2(int row, int column) const {
     const GridRow* r = gridModel_->row(row);
     if (!r)
         return {};
-    const auto slot = std::size_t(column - 1);
-    return nameCellLook(slot < r->cells.size() ? r->cells[slot] : std::string(), r->inaktiv);
+    return nameCellLook(gridModel_->cellText(row, column), r->inaktiv);
 }
 
 CellLook TForm1::ShowLegendeFarben(int row, int column) const {
@@ -826,9 +820,7 @@ int TForm1::nRowSel() const {
 Date TForm1::SelectedRowDate() const { return columnDate(firstShownDay(dCurDate), nColSel()); }
 
 bool TForm1::selectedCellFilled() const {
-    const GridRow* r = gridModel_->row(nRowSel() - 1);
-    const auto slot = std::size_t(nColSel() - 1);
-    return r && slot < r->cells.size() && !r->cells[slot].empty();
+    return !gridModel_->cellText(nRowSel() - 1, nColSel()).empty();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

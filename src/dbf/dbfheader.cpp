@@ -10,19 +10,10 @@ namespace planorix::dbfheader {
 namespace {
 
 unsigned little16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-unsigned long little32(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
-}
 void putLittle16(unsigned char* p, unsigned v)
 {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
-}
-void putLittle32(unsigned char* p, unsigned long v)
-{
-    putLittle16(p, v & 0xFFFF);
-    putLittle16(p + 2, (v >> 16) & 0xFFFF);
 }
 
 bool isVisualFoxPro(unsigned char version) { return version >= 0x30 && version <= 0x32; }
@@ -37,6 +28,17 @@ std::string fieldName(const unsigned char* d)
 }
 
 }  // namespace
+
+unsigned long little32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
+}
+
+void putLittle32(unsigned char* p, unsigned long v)
+{
+    putLittle16(p, v & 0xFFFF);
+    putLittle16(p + 2, (v >> 16) & 0xFFFF);
+}
 
 bool Layout::hasMemo() const
 {

@@ -45,6 +45,10 @@ std::string checkFields(const std::vector<FieldDef>& fields);
 // A FoxPro 2.x header (version, date, counts, descriptors, terminator) for a new table.
 std::string build(const std::vector<FieldDef>& fields, Date today);
 
+// Four bytes, least significant first (record counts, field offsets, binary memo pointers).
+unsigned long little32(const unsigned char* p);
+void putLittle32(unsigned char* p, unsigned long v);
+
 // The three date bytes (year - 1900, month, day).
 void putDate(unsigned char* p, Date day);
 

@@ -41,6 +41,8 @@ std::string withExtension(const std::string& path, const std::string& ext)
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
+Result notOpen() { return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."}; }
+
 std::string recordText(long recno) { return " (Satz " + std::to_string(recno) + ")"; }
 
 // Rounds the shortest decimal form of the number half away from zero, so that 2.675 stores
@@ -81,12 +83,6 @@ std::string formatNumber(double number, int length, int decimals)
 }
 
 bool isTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
-
-std::uint32_t little32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | (u[1] << 8) | (u[2] << 16) | (std::uint32_t{u[3]} << 24);
-}
 
 }  // namespace
 
@@ -165,8 +161,7 @@ struct Table::Impl {
         unsigned char bytes[4];
         if (fileio::readAt(fd.get(), bytes, sizeof bytes, 4) != 4)
             return corrupt("der Kopf ist nicht lesbar");
-        const long count = static_cast<long>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-                                             (static_cast<unsigned long>(bytes[3]) << 24));
+        const long count = static_cast<long>(dbfheader::little32(bytes));
         if (count < layout.recordCount) {
             invalidateCache();  // a pack elsewhere cannot happen while we hold the table open
         }
@@ -243,13 +238,20 @@ struct Table::Impl {
         }
     }
 
-    int checkedPos(std::string_view name) const
+    int fieldIndex(std::string_view name) const
     {
         const std::string wanted = upper(name);
         for (std::size_t i = 0; i < layout.fields.size(); ++i)
             if (layout.fields[i].name == wanted)
                 return static_cast<int>(i);
-        throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + path);
+        return -1;
+    }
+    int checkedPos(std::string_view name) const
+    {
+        const int pos = fieldIndex(name);
+        if (pos < 0)
+            throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + path);
+        return pos;
     }
     const FieldDef& field(int pos) const
     {
@@ -270,7 +272,8 @@ struct Table::Impl {
         const std::string_view text = raw(pos);
         block = 0;
         if (text.size() == 4) {
-            block = little32(text.data());
+            block = static_cast<std::uint32_t>(
+                dbfheader::little32(reinterpret_cast<const unsigned char*>(text.data())));
             return true;
         }
         auto blank = [](char c) { return c == ' ' || c == '\0'; };
@@ -292,8 +295,7 @@ struct Table::Impl {
     {
         char* p = rawWrite(pos);
         if (field(pos).length == 4) {
-            for (int i = 0; i < 4; ++i)
-                p[i] = static_cast<char>((block >> (8 * i)) & 0xFF);
+            dbfheader::putLittle32(reinterpret_cast<unsigned char*>(p), block);
         } else if (block == 0) {
             std::memset(p, ' ', static_cast<std::size_t>(field(pos).length));
         } else {
@@ -410,7 +412,7 @@ struct Table::Impl {
     Result refuseWrite()
     {
         if (!isOpen())
-            return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+            return notOpen();
         if (damaged)
             return {Status::Corrupt, "Die Tabelle " + quoted(path) +
                                          " ist besch\xE4" "digt und wird nicht beschrieben."};
@@ -457,8 +459,7 @@ struct Table::Impl {
         unsigned char bytes[7];
         const Date today = Date::today();
         dbfheader::putDate(bytes, today);
-        for (int i = 0; i < 4; ++i)
-            bytes[3 + i] = static_cast<unsigned char>((static_cast<unsigned long>(count) >> (8 * i)) & 0xFF);
+        dbfheader::putLittle32(bytes + 3, static_cast<unsigned long>(count));
         if (!fileio::writeAt(fd.get(), bytes, sizeof bytes, 1))
             return ioError("Schreiben des Kopfes von");
         headerDate = today;
@@ -693,15 +694,7 @@ const std::string& Table::memoPath() const { return d_->memoPath; }
 const std::vector<FieldDef>& Table::fields() const { return d_->layout.fields; }
 int Table::fieldCount() const { return static_cast<int>(d_->layout.fields.size()); }
 
-int Table::fieldIndex(std::string_view name) const
-{
-    const std::string wanted = upper(name);
-    const auto& fields = d_->layout.fields;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == wanted)
-            return static_cast<int>(i);
-    return -1;
-}
+int Table::fieldIndex(std::string_view name) const { return d_->fieldIndex(name); }
 
 long Table::recordCount()
 {
@@ -717,14 +710,14 @@ bool Table::bof() const { return d_->bof; }
 Result Table::goTo(long recno)
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     return d_->position(recno, false);
 }
 
 Result Table::first()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     Result r = d_->readCount();
     return r ? d_->skip(1, 1) : r;
@@ -733,7 +726,7 @@ Result Table::first()
 Result Table::next()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     if (d_->eof)
         return d_->position(d_->recno, false);
     return d_->skip(d_->recno + 1, 1);
@@ -742,7 +735,7 @@ Result Table::next()
 Result Table::previous()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     if (d_->eof) {
         Result r = d_->readCount();
         if (!r)
@@ -755,7 +748,7 @@ Result Table::previous()
 Result Table::last()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     Result r = d_->readCount();
     if (!r || d_->layout.recordCount == 0)
@@ -772,7 +765,7 @@ Result Table::last()
 Result Table::refresh()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     return d_->position(d_->appending ? d_->layout.recordCount + 1 : d_->recno, false);
 }
@@ -882,7 +875,7 @@ Result Table::lockRecord() { return lockRecord(d_->recno); }
 Result Table::lockRecord(long recno)
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     if (d_->exclusive() || d_->fileLock || d_->recordLocks.count(recno)) {
         d_->recordLocks.insert(recno);
@@ -897,7 +890,7 @@ Result Table::lockRecord(long recno)
 Result Table::lockFile()
 {
     if (!d_->isOpen())
-        return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."};
+        return notOpen();
     d_->invalidateCache();
     if (!d_->exclusive() && !d_->fileLock &&
         !locks::lockWithRetry(d_->fd.get(), F_WRLCK, locks::kAppendByte, locks::kFileLockLength))
@@ -1024,8 +1017,7 @@ Result Table::pack()
     const Date today = Date::today();
     auto* h = reinterpret_cast<unsigned char*>(header.data());
     dbfheader::putDate(h + 1, today);
-    for (int i = 0; i < 4; ++i)
-        h[4 + i] = static_cast<unsigned char>((static_cast<unsigned long>(written) >> (8 * i)) & 0xFF);
+    dbfheader::putLittle32(h + 4, static_cast<unsigned long>(written));
     if (!fileio::writeAt(out.get(), header.data(), header.size(), 0) || ::fsync(out.get()) != 0 ||
         (withMemo && ::fsync(newMemo.fd()) != 0))
         return cleanUp(d.ioError("Schreiben der neuen Tabelle zu"));

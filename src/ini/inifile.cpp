@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dbf/fileio.h"
 #include "store/kptools.h"
 #include "store/numbers.h"
 #include "store/win1252.h"
@@ -142,17 +143,6 @@ mode_t newFileMode(const std::string& path) {
     return 0666 & ~mask;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 // Writes beside the file and renames into place, so a crash leaves the old or the new file.
 bool replaceFile(const std::string& path, const Lines& lines) {
     std::string bytes;
@@ -162,7 +152,7 @@ bool replaceFile(const std::string& path, const Lines& lines) {
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, newFileMode(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, newFileMode(path)) == 0 && fileio::writeAt(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
