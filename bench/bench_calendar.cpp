@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "../tests/calendar/calendartables.h"
+#include "calendar/calendartables.h"
 #include "app/appdata.h"
 #include "calendar/daytests.h"
 #include "calendar/gridrows.h"
@@ -51,7 +51,7 @@ struct Plan {
         testing::writeHolidays(dir.file("Feiertage.dbf"), 19,
                                [](int id, int k) { return (id + k) % 3 != 0; });
     }
-    testing::TempFolder dir;
+    TempDir dir;
 };
 
 Plan& plan() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbf/table.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 
@@ -38,8 +39,8 @@ std::string entryLines(int seed, std::size_t bytes)
 const std::string& planTable()
 {
     static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dbfbench-XXXXXX").string();
-        const std::string folder = ::mkdtemp(pattern.data());
+        static const TempDir dir;
+        const std::string folder = dir.path().string();
         Table t;
         if (!t.create(folder + "/plan.dbf", kPlan))
             std::abort();

@@ -6,6 +6,7 @@
 #include "app/appdata.h"
 #include "app/crypt.h"
 #include "store/kptools.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 namespace fs = std::filesystem;
@@ -15,13 +16,10 @@ namespace {
 class AppDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "appdata.XXXXXX").string();
-        dir = mkdtemp(pattern.data());
         fs::create_directories(dir / "config" / "tafelplan");
         folders = {dir.string() + "/prog/", (dir / "tafelplan.ini").string(),
                    (dir / "config" / "tafelplan").string()};
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void programIni(const std::string& text) const {
         std::ofstream(folders.programIni, std::ios::binary) << text;
@@ -31,7 +29,8 @@ protected:
     }
     AppData load() const { return loadAppData(folders, kPasswordKey); }
 
-    fs::path dir;
+    TempDir temp;
+    const fs::path& dir = temp.path();
     StartFolders folders;
 };
 

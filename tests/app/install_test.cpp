@@ -12,6 +12,7 @@
 
 #include "dbf/table.h"
 #include "store/schemas.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -53,17 +54,14 @@ int waitFor(pid_t pid) {
 class InstalledProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "planorix.XXXXXX").string();
-        root = mkdtemp(pattern.data());
         prefix = root / "Planorix";
         const pid_t install = start(
             {PLANORIX_CMAKE, "--install", PLANORIX_BUILD_DIR, "--prefix", prefix.string()}, root,
             {});
         ASSERT_EQ(waitFor(install), 0);
     }
-    void TearDown() override { fs::remove_all(root); }
-
-    fs::path root;
+    TempDir temp;
+    const fs::path& root = temp.path();
     fs::path prefix;
 };
 

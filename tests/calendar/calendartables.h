@@ -11,6 +11,7 @@
 #include "calendar/rows.h"
 #include "dbf/table.h"
 #include "store/schemas.h"
+#include "support/tempdir.h"
 
 // Small plan and master tables written through the engine, for the calendar tests and benchmarks.
 namespace planorix::testing {
@@ -106,26 +107,5 @@ inline void writeHolidays(const std::string& path, int records,
             t.setBool("BLAND" + std::to_string(k), observed(id, k));
     });
 }
-
-// A temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "calendar-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace planorix::testing

@@ -9,7 +9,6 @@
 namespace planorix {
 namespace {
 
-using testing::TempFolder;
 using testing::writeHolidays;
 
 constexpr int kBayern = 2;
@@ -25,7 +24,7 @@ protected:
         return *holidays;
     }
 
-    TempFolder dir;
+    TempDir dir;
     RecordingAlertSink alerts;
     DataSet feiertage{alerts};
     std::optional<HolidayCalendar> holidays;

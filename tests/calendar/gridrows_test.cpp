@@ -11,7 +11,6 @@ namespace planorix {
 namespace {
 
 using testing::Employee;
-using testing::TempFolder;
 
 // Monday 30 April 2012; 1 May and 17 May are holidays in Bayern.
 const Date kMonday(2012, 4, 30);
@@ -55,7 +54,7 @@ protected:
         return result.rows;
     }
 
-    TempFolder dir;
+    TempDir dir;
     RecordingAlertSink alerts;
     DataSet plan{alerts};
     DataSet types{alerts};
@@ -233,7 +232,7 @@ TEST_F(GridRows, DamagedMemoIsReportedAndTheRowKept) {
 }
 
 TEST(MasterLists, SetVariabeln) {
-    TempFolder dir;
+    TempDir dir;
     testing::writeDepartments(dir.file("Abteilungen.dbf"), {" Verkauf ", "Einkauf"});
     testing::writePeriods(dir.file("Betriebsurlaub.dbf"),
                           {{Date(2012, 12, 24), Date(2012, 12, 31)}});

@@ -5,7 +5,7 @@
 
 #include "dbf/table.h"
 #include "scan.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 

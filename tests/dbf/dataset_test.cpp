@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "dbf/dataset.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "dbf/files.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "dbf/table.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 using namespace std::chrono_literals;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dbf/table.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ini/inifile.h"
+#include "support/tempdir.h"
 
 using namespace planorix;
 namespace fs = std::filesystem;
@@ -20,11 +21,8 @@ namespace {
 class IniTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "initest.XXXXXX").string();
-        dir = mkdtemp(pattern.data());
         path = (dir / "tafelplan.ini").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void write(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
     std::string read() const {
@@ -34,7 +32,8 @@ protected:
         return s.str();
     }
 
-    fs::path dir;
+    TempDir temp;
+    const fs::path& dir = temp.path();
     std::string path;
 };
 

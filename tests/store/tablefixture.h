@@ -4,29 +4,21 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "dbf/table.h"
+#include "support/tempdir.h"
 
 namespace planorix::testing {
 
 // A fresh temporary folder per test.
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("planorix_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return temp_.file(name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
-    std::filesystem::path dir_;
+    TempDir temp_;
+    const std::filesystem::path& dir_ = temp_.path();
 };
 
 // One record to write: values by field name, and its deletion mark.
