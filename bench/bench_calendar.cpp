@@ -4,7 +4,7 @@
 #include <random>
 
 #include "calendar/calendartables.h"
-#include "app/appdata.h"
+#include "settings/appdata.h"
 #include "calendar/daytests.h"
 #include "calendar/gridrows.h"
 #include "calendar/memolines.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dbf/table.h"
-#include "store/holidays.h"
-#include "store/kptools.h"
+#include "base/holidays.h"
+#include "base/kptools.h"
 #include "store/schemas.h"
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/appdata.h"
+#include "settings/appdata.h"
 #include "gui/colors.h"
 #include "gui/messagebox.h"
 #include "gui/productlogo.h"
 #include "gui/qtext.h"
 #include "gui/widgets/style.h"
-#include "store/kptools.h"
+#include "base/kptools.h"
 
 namespace planorix {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/accessdialog.h"
-#include "app/crypt.h"
+#include "settings/crypt.h"
 #include "calendar/mainwindow.h"
 #include "gui/application.h"
 #include "gui/errorhandler.h"

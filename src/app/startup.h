@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/appdata.h"
+#include "settings/appdata.h"
 
 namespace planorix {
 

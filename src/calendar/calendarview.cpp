@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/kptools.h"
-#include "store/numbers.h"
-#include "store/win1252.h"
+#include "base/kptools.h"
+#include "base/numbers.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calendar/rows.h"
-#include "store/date.h"
+#include "base/date.h"
 
 // The rules of the calendar view: which days are shown, their titles, the month and week bars,
 // the colours of a cell, the selected-day label, navigation steps and the search. No Qt here.

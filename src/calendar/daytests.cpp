@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dbf/dataset.h"
-#include "store/holidays.h"
+#include "base/holidays.h"
 
 namespace planorix {
 

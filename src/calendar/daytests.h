@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calendar/rows.h"
-#include "store/date.h"
+#include "base/date.h"
 #include "store/schemas.h"
 
 namespace planorix {

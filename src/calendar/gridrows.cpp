@@ -4,12 +4,12 @@
 #include <array>
 #include <variant>
 
-#include "app/appdata.h"
+#include "settings/appdata.h"
 #include "calendar/daytests.h"
 #include "calendar/memolines.h"
 #include "dbf/dataset.h"
-#include "store/kptools.h"
-#include "store/win1252.h"
+#include "base/kptools.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

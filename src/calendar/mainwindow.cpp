@@ -39,11 +39,11 @@
 #include "gui/widgets/icons.h"
 #include "gui/widgets/shiftpanel.h"
 #include "gui/widgets/style.h"
-#include "store/kptools.h"
-#include "store/numbers.h"
+#include "base/kptools.h"
+#include "base/numbers.h"
 #include "store/schemas.h"
 #include "store/structure.h"
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
+#include "settings/appdata.h"
 #include "calendar/calendarview.h"
 #include "calendar/rows.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "store/kptools.h"
-#include "store/numbers.h"
-#include "store/win1252.h"
+#include "base/kptools.h"
+#include "base/numbers.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

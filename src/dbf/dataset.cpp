@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

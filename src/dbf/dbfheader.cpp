@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace planorix::dbfheader {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dbf/table.h"
-#include "store/date.h"
+#include "base/date.h"
 
 // The DBF file header and field list, read and written.
 namespace planorix::dbfheader {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dbf/fileio.h"
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

@@ -19,8 +19,8 @@
 #include "dbf/files.h"
 #include "dbf/locks.h"
 #include "dbf/memofile.h"
-#include "store/numbers.h"
-#include "store/win1252.h"
+#include "base/numbers.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dbf/status.h"
-#include "store/date.h"
+#include "base/date.h"
 
 namespace planorix {
 

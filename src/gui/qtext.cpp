@@ -1,6 +1,6 @@
 #include "gui/qtext.h"
 
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

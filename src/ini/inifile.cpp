@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "dbf/fileio.h"
-#include "store/kptools.h"
-#include "store/numbers.h"
-#include "store/win1252.h"
+#include "base/kptools.h"
+#include "base/numbers.h"
+#include "base/win1252.h"
 
 namespace planorix {
 namespace {

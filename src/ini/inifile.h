@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/date.h"
+#include "base/date.h"
 
 namespace planorix {
 

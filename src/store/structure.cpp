@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "dbf/files.h"
-#include "store/kptools.h"
-#include "store/numbers.h"
-#include "store/win1252.h"
+#include "base/kptools.h"
+#include "base/numbers.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

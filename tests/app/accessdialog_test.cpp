@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "app/accessdialog.h"
-#include "app/appdata.h"
+#include "settings/appdata.h"
 #include "gui/application.h"
 #include "gui/messagebox.h"
 

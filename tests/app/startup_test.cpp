@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/accessdialog.h"
-#include "app/crypt.h"
+#include "settings/crypt.h"
 #include "app/startup.h"
 #include "calendar/mainwindow.h"
 #include "store/schemas.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/appdata.h"
+#include "settings/appdata.h"
 #include "calendartables.h"
 #include "dbf/dataset.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/kptools.h"
+#include "base/kptools.h"
 
 namespace planorix {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dbf/table.h"
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 using namespace planorix;
 

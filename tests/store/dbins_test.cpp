@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "store/dbins.h"
-#include "store/kptools.h"
+#include "base/kptools.h"
 #include "tablefixture.h"
 
 using namespace planorix;

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "dbf/files.h"
-#include "store/kptools.h"
+#include "base/kptools.h"
 #include "store/structure.h"
 #include "tablefixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/holidays.h"
+#include "base/holidays.h"
 
 using namespace planorix;
 

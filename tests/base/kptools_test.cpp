@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "store/kptools.h"
+#include "base/kptools.h"
 
 using namespace planorix;
 

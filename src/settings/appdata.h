@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/rows.h"
+#include "store/records.h"
 #include "ini/inifile.h"
 #include "store/schemas.h"
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/date.h"
+#include "base/date.h"
 
 // The small general functions for text, numbers and dates.
 namespace planorix {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/appdata.h"
-#include "app/crypt.h"
-#include "store/kptools.h"
+#include "settings/appdata.h"
+#include "settings/crypt.h"
+#include "base/kptools.h"
 #include "support/tempdir.h"
 
 using namespace planorix;

@@ -1,8 +1,8 @@
-#include "store/holidays.h"
+#include "base/holidays.h"
 
 #include <map>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 namespace planorix {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/crypt.h"
+#include "settings/crypt.h"
 
 using namespace planorix;
 

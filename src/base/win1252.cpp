@@ -1,4 +1,4 @@
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/date.h"
+#include "base/date.h"
 
 using planorix::Date;
 

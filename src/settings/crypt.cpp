@@ -1,4 +1,4 @@
-#include "app/crypt.h"
+#include "settings/crypt.h"
 
 #include <cstdint>
 

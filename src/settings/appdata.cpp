@@ -1,9 +1,9 @@
-#include "app/appdata.h"
+#include "settings/appdata.h"
 
 #include <algorithm>
 
-#include "app/crypt.h"
-#include "store/kptools.h"
+#include "settings/crypt.h"
+#include "base/kptools.h"
 
 namespace planorix {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/kptools.h"
+#include "base/kptools.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "store/win1252.h"
+#include "base/win1252.h"
 
 namespace planorix {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/numbers.h"
-#include "store/win1252.h"
+#include "base/numbers.h"
+#include "base/win1252.h"
 
 using namespace planorix;
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/date.h"
+#include "base/date.h"
 
 namespace planorix {
 
