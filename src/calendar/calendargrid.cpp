@@ -37,11 +37,9 @@ const GridRow* CalendarGridModel::row(int index) const {
     return &(*rows_)[std::size_t(index)];
 }
 
-const std::string& CalendarGridModel::cellText(int index, int column) const {
-    static const std::string none;
+std::string CalendarGridModel::cellText(int index, int column) const {
     const GridRow* r = row(index);
-    const auto slot = std::size_t(column - 1);
-    return r && slot < r->cells.size() ? r->cells[slot] : none;
+    return r && column >= 1 ? gridCellText(*r, std::size_t(column - 1)) : std::string();
 }
 
 void CalendarGridModel::setTitle(int column, const std::string& title) {

@@ -30,7 +30,7 @@ public:
     void setRows(const std::vector<GridRow>* rows);
     const GridRow* row(int index) const;
     // The text of a row's 1-based column; "" outside the rows and slots.
-    const std::string& cellText(int index, int column) const;
+    std::string cellText(int index, int column) const;
     // 1-based column; day columns take "\r\n" titles.
     void setTitle(int column, const std::string& title);
     QString title(int column) const { return titles_.value(column - 1); }

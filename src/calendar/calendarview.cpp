@@ -162,10 +162,9 @@ std::optional<SearchHit> searchRows(const std::vector<GridRow>& rows, std::strin
         return std::nullopt;
     const std::string s = upper(TRM(text));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& cells = rows[i].cells;
-        if (!cells.empty() && contains(cells[0], s))
+        if (contains(gridCellText(rows[i], 0), s))
             return SearchHit{i, 1};
-        if (cells.size() > 1 && contains(cells[1], s))
+        if (contains(gridCellText(rows[i], 1), s))
             return SearchHit{i, 2};
     }
     return std::nullopt;

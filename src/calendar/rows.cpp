@@ -23,4 +23,10 @@ bool tailFlag(const GridRow& row, int pos) {
     throw std::out_of_range("no logical slot " + std::to_string(pos) + " in a grid row");
 }
 
+std::string gridCellText(const GridRow& row, std::size_t column) {
+    return column < row.cells.size() ? row.cells[column] : std::string();
+}
+
+std::size_t gridColumnCount(const GridRow& row) { return row.cells.size(); }
+
 }  // namespace planorix
