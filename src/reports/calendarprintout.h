@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/rows.h"
+#include "print/printjob.h"
+#include "reports/evaluationsettings.h"
+
+namespace planorix {
+
+// The department choice of the evaluation dialog: every row, or the rows whose department
+// stands for a selected entry of the department list.
+struct DepartmentFilter {
+    bool all = true;
+    std::vector<std::string> entries;  // the list's texts in its order
+    std::vector<bool> selected;        // one flag per entry
+};
+
+// The list entry a department stands for: the first equal one (trimmed, a-z case ignored),
+// else the first that begins with it (case distinguished); -1 when none.
+int departmentEntry(std::string_view department, const std::vector<std::string>& entries);
+bool departmentPasses(const DepartmentFilter& filter, std::string_view department);
+
+// The shading colours of empty day cells, as on the screen.
+struct ShadeColors {
+    long heute = 0;
+    long feiertag = 0;
+    long samstag = 0;
+    long sonntag = 0;
+    long betriebsurlaub = 0;
+};
+
+struct CalendarPrintInput {
+    const std::vector<GridRow>* rows = nullptr;  // evaluation rows of the period
+    EvaluationSettings settings;                 // period, geometry, font, head and line flags
+    bool printColumns = true;                    // the name and department columns
+    std::string title1;                          // the grid's first and second column captions
+    std::string title2;
+    DepartmentFilter filter;
+    ShadeColors colors;
+    std::vector<Period> betriebsurlaub;
+    Date today;
+    std::function<bool(Date, std::string_view)> isHoliday;  // public holiday of a state
+};
+
+// Draws the calendar of the period on a begun document, blocks one below the other, with
+// page breaks; the caller ends the document.
+void layoutCalendar(print::PrintJob& job, const CalendarPrintInput& in);
+
+}  // namespace planorix
