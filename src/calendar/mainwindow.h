@@ -9,6 +9,7 @@
 
 #include "settings/appdata.h"
 #include "calendar/calendarview.h"
+#include "calendar/gridrows.h"
 #include "calendar/rows.h"
 
 class QAction;
@@ -125,6 +126,11 @@ public:
     void ShowLegende();
     void KalenderVor();
     void KalenderZurueck();
+
+    // Evaluation: the rows of the period dVon to dBis, one column per day, into aAuswertDaten,
+    // filtered and sorted by the view options as the grid is.
+    void ReadAuswertDaten(Date dVon, Date dBis);
+    RowOptions rowOptions() const;
 
     // Whether a plan is shown: the grid area's state.
     bool planShown() const;

@@ -1,0 +1,475 @@
+#include "reports/evaluationdialog.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "base/kptools.h"
+#include "calendar/daytests.h"
+#include "calendar/calendargrid.h"
+#include "calendar/mainwindow.h"
+#include "dbf/dataset.h"
+#include "gui/colors.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "print/printjob.h"
+#include "reports/calendarprintout.h"
+
+namespace planorix {
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QDate toQDate(Date d) { return d.empty() ? QDate() : QDate(d.year(), d.month(), d.day()); }
+Date fromQDate(const QDate& d) { return d.isValid() ? Date(d.year(), d.month(), d.day()) : Date(); }
+
+QPushButton* button(const char* text) {
+    auto* b = new QPushButton(u(text));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDateEdit* datePicker() {
+    auto* p = new QDateEdit;
+    p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    p->setCalendarPopup(true);
+    return p;
+}
+
+// A millimetre field "@E 99.9": decimal comma, one decimal, whole steps.
+QDoubleSpinBox* millimetreField() {
+    auto* f = new QDoubleSpinBox;
+    f->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    f->setDecimals(1);
+    f->setRange(0, kMaxMillimetres);
+    f->setSingleStep(1);
+    f->setAlignment(Qt::AlignRight);
+    f->setMaximumWidth(70);
+    return f;
+}
+
+}  // namespace
+
+TFormAuswerten::TFormAuswerten(TForm1& main, print::PrintJob& printer, QPrinter* qprinter,
+                               Printouts printouts, QWidget* parent)
+    : QDialog(parent), main_(main), printer_(printer), qprinter_(qprinter),
+      printouts_(std::move(printouts)) {
+    CreateForm();
+    FormInitialize();
+}
+
+TFormAuswerten::~TFormAuswerten() = default;
+
+void TFormAuswerten::CreateForm() {
+    setWindowTitle(u("Auswertungen"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+    auto* left = new QVBoxLayout;
+    left->addWidget(createChoices());
+    left->addWidget(createOptions());
+
+    oBtnPrint = button("&Drucken");
+    oButton1 = button("Druck&vorschau");
+    oButton2 = button("&Beenden");
+    connect(oBtnPrint, &QPushButton::clicked, this, [this] { Drucken(1); });
+    connect(oButton1, &QPushButton::clicked, this, [this] { Drucken(2); });
+    connect(oButton2, &QPushButton::clicked, this, [this] { done(2); });
+    auto* right = new QVBoxLayout;
+    right->addWidget(oBtnPrint);
+    right->addWidget(oButton1);
+    right->addWidget(oButton2);
+    right->addStretch();
+
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left);
+    all->addLayout(right);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget* TFormAuswerten::createChoices() {
+    auto* box = new QGroupBox(u("Auswahl"));
+    auto* lay = new QVBoxLayout(box);
+    oRadioAuswahl_ = new QButtonGroup(this);
+    const char* items[] = {"Kalender",
+                           "Auswertung der Eintragsarten (Tage)",
+                           "Auswertung der Eintragsarten (Stunden)",
+                           "Liste der Eintragsarten",
+                           "Daten des gewählten Mitarbeiters",
+                           "Urlaubskontenübersicht"};
+    QFont bold = font();
+    bold.setBold(true);
+    QPalette pal;
+    pal.setColor(QPalette::WindowText, toQColor(11168318));
+    pal.setColor(QPalette::ButtonText, toQColor(11168318));
+    for (int i = 0; i < 6; ++i) {
+        auto* r = new QRadioButton(u(items[i]));
+        r->setFont(bold);
+        r->setPalette(pal);
+        oRadioAuswahl_->addButton(r, i + 1);
+        lay->addWidget(r);
+    }
+    choiceButton(Kalender)->setChecked(true);
+    if (!printouts_.report)
+        for (int c : {TageJeArt, StundenJeArt, Urlaubskonten})
+            choiceButton(c)->setEnabled(false);
+    if (!printouts_.entryTypeList)
+        choiceButton(ListeArten)->setEnabled(false);
+    if (!printouts_.employeeSheet)
+        choiceButton(MitarbeiterDaten)->setEnabled(false);
+    connect(oRadioAuswahl_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            RadioAuswahlChange(id);
+    });
+    return box;
+}
+
+QWidget* TFormAuswerten::createOptions() {
+    oGroupBoxOptionen = new QGroupBox(u("Optionen"));
+    auto* lay = new QVBoxLayout(oGroupBoxOptionen);
+    auto* period = new QHBoxLayout;
+    oDatePickerVon = datePicker();
+    oDatePickerBis = datePicker();
+    auto* bis = new QLabel(u("bis"));
+    bis->setAlignment(Qt::AlignCenter);
+    period->addWidget(new QLabel(u("Zeitraum von:")));
+    period->addWidget(oDatePickerVon);
+    period->addWidget(bis);
+    period->addWidget(oDatePickerBis);
+    oCbxGesZeitraum = new QCheckBox(u("gesamter Zeitraum"));
+    oCbxGesZeitraum->setEnabled(false);
+    period->addWidget(oCbxGesZeitraum);
+    period->addStretch();
+    lay->addLayout(period);
+
+    oBevelOptionen = new QWidget;
+    auto* panel = new QHBoxLayout(oBevelOptionen);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(createCalendarOptions());
+    panel->addWidget(createDepartments());
+    lay->addWidget(oBevelOptionen);
+    return oGroupBoxOptionen;
+}
+
+QWidget* TFormAuswerten::createCalendarOptions() {
+    auto* w = new QWidget;
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    oCbxSpaltenDrucken = new QCheckBox(u("Spalten Mitarbeiter und Abteilung drucken"));
+    oCbxSpaltenDrucken->setChecked(true);
+    oCbxKopfNurErste = new QCheckBox(u("Kalenderkopf nur auf der ersten Seite"));
+    oCbxVertLines = new QCheckBox(u("senkrechte Linien zeichnen"));
+    oCbxQuerformat = new QCheckBox(u("im Querformat drucken"));
+    for (QCheckBox* c : {oCbxSpaltenDrucken, oCbxKopfNurErste, oCbxVertLines, oCbxQuerformat})
+        lay->addWidget(c);
+    // Only the user's clicks change the orientation, not the program setting a box.
+    connect(oCbxQuerformat, &QCheckBox::clicked, this, [this] { CbxQuerformatChange(oCbxQuerformat); });
+
+    auto* block = new QHBoxLayout;
+    oCbxBlockumbruch = new QCheckBox(u("Blockumbruch alle"));
+    connect(oCbxBlockumbruch, &QCheckBox::clicked, this,
+            [this] { CbxQuerformatChange(oCbxBlockumbruch); });
+    oEditUmbruchTage = new QSpinBox;
+    oEditUmbruchTage->setRange(0, kMaxBlockLength);
+    oEditUmbruchTage->setAlignment(Qt::AlignRight);
+    oEditUmbruchTage->setAccessibleName(u("Blockumbruch alle"));
+    oUmbruchTage = new QRadioButton(u("Tage"));
+    oUmbruchMonate = new QRadioButton(u("Monate"));
+    auto* unit = new QButtonGroup(this);
+    unit->addButton(oUmbruchTage, 1);
+    unit->addButton(oUmbruchMonate, 2);
+    block->addWidget(oCbxBlockumbruch);
+    block->addWidget(oEditUmbruchTage);
+    block->addWidget(oUmbruchTage);
+    block->addWidget(oUmbruchMonate);
+    block->addStretch();
+    lay->addLayout(block);
+
+    auto* sizes = new QGridLayout;
+    const char* labels[] = {"Zellenhöhe:", "Zellenbreite:", "Rand oben:", "Rand links:"};
+    QDoubleSpinBox** fields[] = {&oEditHoehe, &oEditBreite, &oEditRandOben, &oEditRandLinks};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(u(labels[i]));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *fields[i] = millimetreField();
+        (*fields[i])->setAccessibleName(u(labels[i]));
+        label->setBuddy(*fields[i]);
+        sizes->addWidget(label, i, 0);
+        sizes->addWidget(*fields[i], i, 1);
+        sizes->addWidget(new QLabel(u("mm")), i, 2);
+    }
+    sizes->setColumnStretch(3, 1);
+    lay->addLayout(sizes);
+
+    oBtnPrinterSetup = button("Drucker einstellen");
+    oBtnSchrift = button("Schriftart wählen");
+    oBtnPageSetup = button("Seite einrichten");
+    connect(oBtnPrinterSetup, &QPushButton::clicked, this, &TFormAuswerten::PrinterSetup);
+    connect(oBtnSchrift, &QPushButton::clicked, this, &TFormAuswerten::BtnSchriftClick);
+    connect(oBtnPageSetup, &QPushButton::clicked, this, &TFormAuswerten::BtnPageSetupClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(oBtnPrinterSetup);
+    buttons->addWidget(oBtnSchrift);
+    buttons->addWidget(oBtnPageSetup);
+    lay->addLayout(buttons);
+
+    oHyperLinkStandard = new QLabel(u("<a href=\"standard\" style=\"color:#000000\">Standardwerte einstellen</a>"));
+    oHyperLinkStandard->setAccessibleName(u("Standardwerte einstellen"));
+    oHyperLinkStandard->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(oHyperLinkStandard, &QLabel::linkActivated, this, &TFormAuswerten::HyperLinkStandardClick);
+    lay->addWidget(oHyperLinkStandard);
+    lay->addStretch();
+    return w;
+}
+
+QWidget* TFormAuswerten::createDepartments() {
+    auto* w = new QWidget;
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    oLabelAbteilung = new QLabel(u("Abteilung:"));
+    oAbteilungAlle = new QRadioButton(u("alle"));
+    oAbteilungAuswahl = new QRadioButton(u("Auswahl:"));
+    auto* group = new QButtonGroup(this);
+    group->addButton(oAbteilungAlle);
+    group->addButton(oAbteilungAuswahl);
+    oAbteilungAlle->setChecked(true);
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(oAbteilungAlle);
+    radios->addWidget(oAbteilungAuswahl);
+    oLbxAbteilungen = new QListWidget;
+    oLbxAbteilungen->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    oLbxAbteilungen->setAccessibleName(u("Abteilungen"));
+    connect(oLbxAbteilungen, &QListWidget::itemSelectionChanged, this,
+            [this] { oAbteilungAuswahl->setChecked(true); });
+    auto* hint = new QLabel(u("Halten Sie die Strg-Taste gedrückt, um mehrere Einträge auszuwählen."));
+    hint->setWordWrap(true);
+    QPalette grey = hint->palette();
+    grey.setColor(QPalette::WindowText, toQColor(8421504));
+    hint->setPalette(grey);
+    lay->addWidget(oLabelAbteilung);
+    lay->addLayout(radios);
+    lay->addWidget(oLbxAbteilungen);
+    lay->addWidget(hint);
+    w->setFixedWidth(200);
+    return w;
+}
+
+void TFormAuswerten::FormInitialize() {
+    const auto& departments = main_.appData().aAbteilungen;
+    for (std::size_t i = 1; i < departments.size(); ++i)
+        oLbxAbteilungen->addItem(toQt(departments[i]));
+    const std::string t1 = TRM(fromQt(main_.gridModel()->title(1)));
+    const std::string t2 = TRM(fromQt(main_.gridModel()->title(2)));
+    oCbxSpaltenDrucken->setText(toQt("Spalten '" + t1 + "' und '" + t2 + "' drucken"));
+    oLabelAbteilung->setText(toQt(t2 + ":"));
+    const auto& ini = main_.appData().oIniJobFile;
+    showSettings(ini ? readEvaluationSettings(*ini, Date::today())
+                     : defaultEvaluationSettings(Date::today()));
+    setOrientation(oCbxQuerformat->isChecked());
+}
+
+void TFormAuswerten::showSettings(const EvaluationSettings& s) {
+    cFontName = s.fontName;
+    nFontSize = s.fontSize;
+    lFontBold = s.fontBold;
+    lFontItalic = s.fontItalic;
+    oDatePickerVon->setDate(toQDate(s.datumVon));
+    oDatePickerBis->setDate(toQDate(s.datumBis));
+    oEditHoehe->setValue(s.zellenhoehe);
+    oEditBreite->setValue(s.zellenbreite);
+    oEditRandOben->setValue(s.randOben);
+    oEditRandLinks->setValue(s.randLinks);
+    oCbxKopfNurErste->setChecked(s.kopfNurErste);
+    oCbxVertLines->setChecked(s.vertLines);
+    oCbxQuerformat->setChecked(s.querformat);
+    oCbxBlockumbruch->setChecked(s.blockumbruch);
+    oEditUmbruchTage->setValue(s.umbruchTage);
+    (s.umbruchArt == 2 ? oUmbruchMonate : oUmbruchTage)->setChecked(true);
+}
+
+EvaluationSettings TFormAuswerten::settings() const {
+    EvaluationSettings s;
+    s.fontName = cFontName;
+    s.fontSize = nFontSize;
+    s.fontBold = lFontBold;
+    s.fontItalic = lFontItalic;
+    s.datumVon = fromQDate(oDatePickerVon->date());
+    s.datumBis = fromQDate(oDatePickerBis->date());
+    s.zellenhoehe = oEditHoehe->value();
+    s.zellenbreite = oEditBreite->value();
+    s.randOben = oEditRandOben->value();
+    s.randLinks = oEditRandLinks->value();
+    s.kopfNurErste = oCbxKopfNurErste->isChecked();
+    s.vertLines = oCbxVertLines->isChecked();
+    s.querformat = oCbxQuerformat->isChecked();
+    s.blockumbruch = oCbxBlockumbruch->isChecked();
+    s.umbruchTage = oEditUmbruchTage->value();
+    s.umbruchArt = oUmbruchMonate->isChecked() ? 2 : 1;
+    return s;
+}
+
+void TFormAuswerten::FormClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    if (const auto& ini = main_.appData().oIniJobFile)
+        writeEvaluationSettings(*ini, settings());
+}
+
+void TFormAuswerten::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFormAuswerten::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+QRadioButton* TFormAuswerten::choiceButton(int c) const {
+    return qobject_cast<QRadioButton*>(oRadioAuswahl_->button(c));
+}
+
+int TFormAuswerten::choice() const { return oRadioAuswahl_->checkedId(); }
+bool TFormAuswerten::gesamterZeitraum() const { return oCbxGesZeitraum->isChecked(); }
+bool TFormAuswerten::spaltenDrucken() const { return oCbxSpaltenDrucken->isChecked(); }
+bool TFormAuswerten::alleAbteilungen() const { return oAbteilungAlle->isChecked(); }
+
+std::vector<std::string> TFormAuswerten::abteilungen() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < oLbxAbteilungen->count(); ++i)
+        out.push_back(fromQt(oLbxAbteilungen->item(i)->text()));
+    return out;
+}
+
+std::vector<bool> TFormAuswerten::abteilungenGewaehlt() const {
+    std::vector<bool> out;
+    for (int i = 0; i < oLbxAbteilungen->count(); ++i)
+        out.push_back(oLbxAbteilungen->item(i)->isSelected());
+    return out;
+}
+
+void TFormAuswerten::RadioAuswahlChange(int c) {
+    // Enabling a parent again keeps children that are disabled themselves disabled.
+    oGroupBoxOptionen->setEnabled(c <= StundenJeArt);
+    oBevelOptionen->setEnabled(c == Kalender);
+    oCbxGesZeitraum->setEnabled(c == TageJeArt || c == StundenJeArt);
+}
+
+void TFormAuswerten::Drucken(int mode) {
+    nMode = mode;
+    if (main_.oDbfDaten().count() == 0) {
+        stopBox(u("Es wurde noch kein Datensatz angelegt."));
+        return;
+    }
+    switch (choice()) {
+    case Kalender: KalenderDrucken(); break;
+    case ListeArten: printouts_.entryTypeList(mode); break;
+    case MitarbeiterDaten: printouts_.employeeSheet(mode); break;
+    default:
+        if (printouts_.report)
+            printouts_.report(*this, choice(), mode);
+    }
+}
+
+bool TFormAuswerten::KalenderDrucken() {
+    CalendarPrintInput in;
+    in.settings = settings();
+    const int days = int(in.settings.datumBis - in.settings.datumVon) + 1;
+    if (days < 1) {
+        stopBox(u("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
+        return false;
+    }
+    main_.ReadAuswertDaten(in.settings.datumVon, in.settings.datumBis);
+    const std::vector<GridRow> rows = main_.aAuswertDaten;
+    if (rows.empty()) {
+        stopBox(u("Es wurden keine Daten gefunden."));
+        return false;
+    }
+    const AppData& app = main_.appData();
+    in.rows = &rows;
+    in.printColumns = spaltenDrucken();
+    in.title1 = fromQt(main_.gridModel()->title(1));
+    in.title2 = fromQt(main_.gridModel()->title(2));
+    in.filter = {alleAbteilungen(), abteilungen(), abteilungenGewaehlt()};
+    in.colors = {app.nClrPaneHeute, app.nClrPaneFeiertag, app.nClrPaneSamstag, app.nClrPaneSonntag,
+                 app.nClrPaneBetriebsurlaub};
+    in.betriebsurlaub = app.aBetriebsurlaub;
+    in.today = Date::today();
+    HolidayCalendar& holidays = main_.holidays();
+    in.isHoliday = [&holidays](Date d, std::string_view state) { return IsFeierTag(holidays, d, state); };
+    printer_.setPreview(nMode == 2);
+    printer_.setPreviewWindow(print::PreviewWindow::Modal);
+    printer_.setTitle("Kalender");
+    if (!printer_.beginDocument())
+        return false;
+    layoutCalendar(printer_, in);
+    printer_.endDocument();
+    return true;
+}
+
+void TFormAuswerten::setOrientation(bool landscape) {
+    printer_.setOrientation(landscape ? print::Orientation::Landscape : print::Orientation::Portrait);
+}
+
+void TFormAuswerten::CbxQuerformatChange(QCheckBox* sender) { setOrientation(sender->isChecked()); }
+
+void TFormAuswerten::PrinterSetup() {
+    if (!qprinter_)
+        return;
+    QPrintDialog dialog(qprinter_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        oCbxQuerformat->setChecked(printer_.orientation() == print::Orientation::Landscape);
+}
+
+void TFormAuswerten::BtnPageSetupClick() {
+    if (!qprinter_)
+        return;
+    QPageSetupDialog dialog(qprinter_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        oCbxQuerformat->setChecked(printer_.orientation() == print::Orientation::Landscape);
+}
+
+void TFormAuswerten::BtnSchriftClick() {
+    QFont preset(toQt(cFontName), printFontSize(nFontSize));
+    preset.setBold(lFontBold);
+    preset.setItalic(lFontItalic);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, preset, this, u("Schriftart wählen"));
+    if (!ok)
+        return;
+    cFontName = fromQt(chosen.family());
+    nFontSize = std::max(1, chosen.pointSize());
+    lFontBold = chosen.bold();
+    lFontItalic = chosen.italic();
+}
+
+void TFormAuswerten::HyperLinkStandardClick() {
+    cFontName = "Arial";
+    nFontSize = 10;
+    lFontBold = false;
+    lFontItalic = false;
+    oEditHoehe->setValue(5.0);
+    oEditBreite->setValue(5.6);
+    oCbxKopfNurErste->setChecked(false);
+    oCbxVertLines->setChecked(true);
+    oCbxQuerformat->setChecked(false);
+    setOrientation(false);
+    infoBox(u("Die Standardwerte wurden eingestellt."));
+}
+
+}  // namespace planorix

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "reports/evaluationsettings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+
+namespace planorix {
+
+class TForm1;
+namespace print {
+class PrintJob;
+}
+
+// "Auswertungen": prints or previews the evaluations of the open plan and keeps their
+// settings in the plan INI section "Auswerten".
+class TFormAuswerten : public QDialog {
+    Q_OBJECT
+public:
+    // The evaluation choices, 1-based as the radio group numbers them.
+    enum Choice { Kalender = 1, TageJeArt, StundenJeArt, ListeArten, MitarbeiterDaten, Urlaubskonten };
+
+    // What the dialog runs for choices other than the calendar; unset ones stay disabled.
+    struct Printouts {
+        std::function<void(int nMode)> entryTypeList;
+        std::function<void(int nMode)> employeeSheet;
+        std::function<void(TFormAuswerten&, int choice, int nMode)> report;  // choices 2, 3, 6
+    };
+
+    // `printer` is the shared print job; `qprinter` its device for the setup dialogs.
+    TFormAuswerten(TForm1& main, print::PrintJob& printer, QPrinter* qprinter, Printouts printouts,
+                   QWidget* parent = nullptr);
+    ~TFormAuswerten() override;
+
+    int nMode = 1;
+
+    void Drucken(int mode);
+    bool KalenderDrucken();
+    void CbxQuerformatChange(QCheckBox* sender);
+    void PrinterSetup();
+    void BtnPageSetupClick();
+    void BtnSchriftClick();
+    void HyperLinkStandardClick();
+    void RadioAuswahlChange(int choice);
+
+    // The settings as the controls show them now.
+    EvaluationSettings settings() const;
+    int choice() const;
+    bool gesamterZeitraum() const;
+    bool spaltenDrucken() const;
+    // The department filter as chosen: every department, or the selected list entries.
+    bool alleAbteilungen() const;
+    std::vector<std::string> abteilungen() const;
+    std::vector<bool> abteilungenGewaehlt() const;
+
+    // Controls, for tests.
+    QRadioButton* choiceButton(int choice) const;
+    QPushButton* oBtnPrint = nullptr;
+    QPushButton* oButton1 = nullptr;
+    QPushButton* oButton2 = nullptr;
+    QGroupBox* oGroupBoxOptionen = nullptr;
+    QWidget* oBevelOptionen = nullptr;
+    QDateEdit* oDatePickerVon = nullptr;
+    QDateEdit* oDatePickerBis = nullptr;
+    QCheckBox* oCbxGesZeitraum = nullptr;
+    QCheckBox* oCbxSpaltenDrucken = nullptr;
+    QCheckBox* oCbxKopfNurErste = nullptr;
+    QCheckBox* oCbxVertLines = nullptr;
+    QCheckBox* oCbxQuerformat = nullptr;
+    QCheckBox* oCbxBlockumbruch = nullptr;
+    QSpinBox* oEditUmbruchTage = nullptr;
+    QRadioButton* oUmbruchTage = nullptr;
+    QRadioButton* oUmbruchMonate = nullptr;
+    QDoubleSpinBox* oEditHoehe = nullptr;
+    QDoubleSpinBox* oEditBreite = nullptr;
+    QDoubleSpinBox* oEditRandOben = nullptr;
+    QDoubleSpinBox* oEditRandLinks = nullptr;
+    QPushButton* oBtnPrinterSetup = nullptr;
+    QPushButton* oBtnSchrift = nullptr;
+    QPushButton* oBtnPageSetup = nullptr;
+    QLabel* oHyperLinkStandard = nullptr;
+    QLabel* oLabelAbteilung = nullptr;
+    QRadioButton* oAbteilungAlle = nullptr;
+    QRadioButton* oAbteilungAuswahl = nullptr;
+    QListWidget* oLbxAbteilungen = nullptr;
+
+    // The font of the calendar printout.
+    std::string cFontName = "Arial";
+    int nFontSize = 10;
+    bool lFontBold = false;
+    bool lFontItalic = false;
+
+protected:
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateForm();
+    QWidget* createChoices();
+    QWidget* createOptions();
+    QWidget* createCalendarOptions();
+    QWidget* createDepartments();
+    void FormInitialize();
+    void FormClose();
+    void showSettings(const EvaluationSettings& s);
+    void setOrientation(bool landscape);
+
+    TForm1& main_;
+    print::PrintJob& printer_;
+    QPrinter* qprinter_;
+    Printouts printouts_;
+    QButtonGroup* oRadioAuswahl_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace planorix

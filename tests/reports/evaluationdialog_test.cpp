@@ -1,0 +1,174 @@
+#include "reports/evaluationdialog.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <optional>
+
+#include "calendar/calendartables.h"
+#include "calendar/mainwindow.h"
+#include "calendar/memolines.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "print/recording.h"
+#include "support/fixedmeasurer.h"
+
+using namespace planorix;
+using namespace planorix::testing;
+
+namespace {
+
+// A program folder with master tables and the plan "Team" opened in the main window.
+struct Folder {
+    QTemporaryDir dir;
+    std::string root;
+    AppData app;
+    FixedMeasurer measurer;
+    print::RecordingJob job{measurer};
+    std::unique_ptr<TForm1> main;
+
+    explicit Folder(std::vector<Employee> staff) : root(QFile::encodeName(dir.path()).toStdString() + "/") {
+        QDir::setCurrent(dir.path());
+        QDir(dir.path()).mkpath(QStringLiteral("m1"));
+        QDir(dir.path()).mkpath(QStringLiteral("Dateien"));
+        writeEntryTypes(root + "m1/Eintraege.dbf", {{"U", "Urlaub", 255, 65535, true, 0}});
+        writeDepartments(root + "m1/Abteilungen.dbf", {"Lager", "Verkauf"});
+        writePeriods(root + "m1/Betriebsurlaub.dbf", {});
+        writeHolidays(root + "m1/Feiertage.dbf", 19, [](int, int) { return false; });
+        writePlan(root + "Dateien/Team.dbf", staff);
+        app.oIniLocal = TIni(root + "user.ini");
+        app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team");
+        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf");
+        main = std::make_unique<TForm1>(app, nullptr, root);
+        main->show();
+    }
+    std::string stored(const char* key) const {
+        return TIni(root + "Dateien/Team.ini").GetEntry("Auswerten", key, "?");
+    }
+    void store(const char* key, const char* value) const {
+        TIni(root + "Dateien/Team.ini").SetEntry("Auswerten", key, value);
+    }
+    std::unique_ptr<TFormAuswerten> dialog(TFormAuswerten::Printouts p = {}) {
+        return std::make_unique<TFormAuswerten>(*main, job, nullptr, std::move(p), main.get());
+    }
+};
+
+std::vector<Employee> team() {
+    Employee a("Meier", "Anna", "", "Lager", "Bayern");
+    a.daten = GetEintraege({{"Urlaub", Date::today(), Date::today()}});
+    return {a, Employee("Berg", "Ute", "", "Verkauf", "Berlin")};
+}
+
+}  // namespace
+
+class EvaluationDialogTest : public QObject {
+    Q_OBJECT
+    std::optional<ScriptedBoxes> boxes;
+
+private slots:
+    void init() { boxes.emplace(); }
+    void cleanup() { boxes.reset(); }
+
+    void opensWithTheDefaultsAndStoresThemOnClose() {
+        Folder f(team());
+        QVERIFY(f.main->planShown());
+        auto d = f.dialog();
+        QCOMPARE(d->windowTitle(), QStringLiteral("Auswertungen"));
+        QCOMPARE(d->oCbxSpaltenDrucken->text(), QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
+        QCOMPARE(d->oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
+        QCOMPARE(d->oLbxAbteilungen->count(), 2);
+        QCOMPARE(f.app.aAbteilungen.size(), std::size_t(3));  // the shared list keeps its "" entry
+        QCOMPARE(d->oEditBreite->text(), QStringLiteral("5,6"));
+        QVERIFY(d->choiceButton(1)->isChecked());
+        QVERIFY(!d->oCbxGesZeitraum->isEnabled());
+        d->oButton2->click();
+        QCOMPARE(d->result(), 2);
+        QCOMPARE(f.stored("Zellenbreite"), std::string("5.6"));
+        QCOMPARE(f.stored("UmbruchTage"), std::string("60"));
+        QCOMPARE(f.stored("DatumVon"), Date::today().toYmd());
+    }
+
+    void readsOddValuesAndTheOrientation() {
+        Folder f(team());
+        f.store("Querformat", "1");
+        f.store("VertLines", ".T.");
+        f.store("Zellenhoehe", "200");
+        f.store("UmbruchTage", "abc");
+        auto d = f.dialog();
+        QVERIFY(d->oCbxQuerformat->isChecked());
+        QVERIFY(!d->oCbxVertLines->isChecked());
+        QCOMPARE(d->oEditHoehe->value(), 99.9);
+        QCOMPARE(d->oEditUmbruchTage->value(), 0);
+        QCOMPARE(f.job.orientation(), print::Orientation::Landscape);
+        // Blockumbruch switches the printer, the landscape box keeps its mark.
+        d->oCbxBlockumbruch->click();
+        d->oCbxBlockumbruch->click();
+        QCOMPARE(f.job.orientation(), print::Orientation::Portrait);
+        QVERIFY(d->oCbxQuerformat->isChecked());
+        d->HyperLinkStandardClick();
+        QVERIFY(!d->oCbxQuerformat->isChecked());
+        QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Standardwerte wurden eingestellt."));
+        d->close();
+        QCOMPARE(f.stored("Zellenhoehe"), std::string("5.0"));
+        QCOMPARE(f.stored("VertLines"), std::string("1"));
+        QCOMPARE(f.stored("Querformat"), std::string("0"));
+    }
+
+    void enabledControlsFollowTheChoice() {
+        Folder f(team());
+        auto d = f.dialog({[](int) {}, [](int) {}, [](TFormAuswerten&, int, int) {}});
+        const struct {
+            int choice;
+            bool options, panel, whole;
+        } rows[] = {{2, true, false, true}, {4, false, false, false}, {1, true, true, false},
+                    {6, false, false, false}, {3, true, false, true}};
+        for (const auto& r : rows) {
+            d->choiceButton(r.choice)->click();
+            QCOMPARE(d->oDatePickerVon->isEnabled(), r.options);
+            QCOMPARE(d->oCbxVertLines->isEnabled(), r.panel);
+            QCOMPARE(d->oCbxGesZeitraum->isEnabled(), r.whole);
+        }
+    }
+
+    void calendarPrintsTheChosenDepartments() {
+        Folder f(team());
+        auto d = f.dialog();
+        d->oDatePickerBis->setDate(d->oDatePickerVon->date().addDays(6));
+        d->oLbxAbteilungen->item(1)->setSelected(true);
+        QVERIFY(d->oAbteilungAuswahl->isChecked());
+        d->oBtnPrint->click();
+        const auto& doc = f.job.document();
+        QCOMPARE(doc.title, std::string("Kalender"));
+        QStringList texts;
+        for (const auto& op : doc.pages.at(0).ops)
+            if (const auto* t = std::get_if<print::TextOp>(&op))
+                texts << toQt(t->text);
+        QVERIFY(texts.contains(QStringLiteral("Berg, Ute")));
+        QVERIFY(!texts.contains(QStringLiteral("Meier, Anna")));
+
+        d->oDatePickerBis->setDate(d->oDatePickerVon->date().addDays(-1));
+        d->oBtnPrint->click();
+        QCOMPARE(boxes->shown().back().text, QStringLiteral("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
+    }
+
+    void aPlanWithoutRecordsPrintsNothing() {
+        Folder f({});
+        auto d = f.dialog();
+        d->oButton1->click();
+        QCOMPARE(boxes->shown().back().text, QStringLiteral("Es wurde noch kein Datensatz angelegt."));
+        QCOMPARE(f.job.documentsEnded(), 0);
+        QVERIFY(!d->isHidden() || !d->isVisible());
+    }
+};
+
+QTEST_MAIN(EvaluationDialogTest)
+#include "evaluationdialog_test.moc"
