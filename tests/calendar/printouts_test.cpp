@@ -22,23 +22,19 @@ std::vector<std::tuple<double, double, std::string>> textsAt(const RecordedPage&
     return out;
 }
 
-std::vector<LineOp> linesOf(const RecordedPage& page)
+// The operations of one kind on a page, in order.
+template <class T>
+std::vector<T> opsOf(const RecordedPage& page)
 {
-    std::vector<LineOp> out;
+    std::vector<T> out;
     for (const Operation& op : page.ops)
-        if (const auto* l = std::get_if<LineOp>(&op))
-            out.push_back(*l);
-    return out;
-}
-
-std::vector<TextOp> rectTextsOf(const RecordedPage& page)
-{
-    std::vector<TextOp> out;
-    for (const Operation& op : page.ops)
-        if (const auto* t = std::get_if<TextOp>(&op))
+        if (const auto* t = std::get_if<T>(&op))
             out.push_back(*t);
     return out;
 }
+
+const auto linesOf = opsOf<LineOp>;
+const auto rectTextsOf = opsOf<TextOp>;
 
 RecordedDocument record(const std::function<void(Canvas&)>& layout)
 {
