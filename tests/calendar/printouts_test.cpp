@@ -219,7 +219,7 @@ TEST(EmployeeSheet, OnlyTheEntriesBreakPages)
 TEST(EmployeeSheet, TakesItsDataFromAGridRow)
 {
     GridRow row;
-    row.cells = {"Meier, Otto", "Vertrieb"};
+    row.name = "Meier, Otto";
     row.abteilung = "Vertrieb";
     row.bundesland = "NW";
     row.works = {true, true, false, false, false, false, false};
