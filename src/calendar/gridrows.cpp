@@ -81,10 +81,26 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
     row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
     row.daten = ReadEintraege(fields.text(PlanFields::Daten));
     row.recno = plan.recno();
-    row.cells.assign(static_cast<std::size_t>(2 + std::max(columns, 0)), std::string());
-    row.cells[0] = displayName(row);
-    row.cells[1] = row.abteilung;
+    row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
+    row.name = displayName(row);
     return row;
+}
+
+// The filled days of a row, joined into runs of one entry and type.
+std::vector<DayRun> dayRuns(const std::vector<DayRun>& days) {
+    std::vector<DayRun> runs;
+    for (std::uint32_t k = 0; k < days.size(); ++k) {
+        const DayRun& d = days[k];
+        if (d.entry == 0)
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().count == k &&
+            runs.back().entry == d.entry && runs.back().type == d.type)
+            ++runs.back().count;
+        else
+            runs.push_back({k, 1, d.entry, d.type});
+    }
+    runs.shrink_to_fit();
+    return runs;
 }
 
 LegendRow shadedDayRow(const char* name, long colour) { return {"", name, -1, colour, false, 0}; }
@@ -113,11 +129,14 @@ std::string dayCellText(const EntryType& type, int index) {
 }
 
 EntryTypeIndex::EntryTypeIndex(const std::vector<EntryType>& types) {
+    auto cells = std::make_shared<CellTypes>();
     for (const auto& t : types) {
         std::string cell = dayCellText(t, 0);
         cell.resize(cell.size() - 1);  // the index goes in per cell
-        byText_.try_emplace(t.text, CellType{std::move(cell), t.urlaub});
+        if (byText_.try_emplace(t.text, CellType{std::uint32_t(cells->size()), t.urlaub}).second)
+            cells->push_back(std::move(cell));
     }
+    cells_ = std::move(cells);
 }
 
 const EntryTypeIndex::CellType* EntryTypeIndex::find(const std::string& text) const {
@@ -173,13 +192,18 @@ std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet&
 
 bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int nDays,
                     HolidayCalendar& holidays) {
-    const long count = std::min<long>(nDays, static_cast<long>(row.cells.size()) - 2);
+    row.runs.clear();
+    row.types = types.cellTypes();
+    const long count = std::min<long>(nDays, static_cast<long>(row.dayColumns));
     if (count <= 0 || dStart.empty())
         return false;
     const Date last = dStart + (count - 1);
     const int state = holidays.stateNumber(row.bundesland);
     const std::string* lastType = nullptr;  // entries come sorted, so types repeat in runs
     const EntryTypeIndex::CellType* type = nullptr;
+    // The entry and type of each day; reused from row to row.
+    thread_local std::vector<DayRun> days;
+    days.assign(static_cast<std::size_t>(count), DayRun{});
     bool filled = false;
     // Entries in list order, so that a later entry overwrites an earlier one on its days.
     for (std::size_t j = 0; j < row.daten.size(); ++j) {
@@ -192,19 +216,17 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
         }
         if (type == nullptr)
             continue;
-        std::string text;  // formatted once the entry shows on a day, then copied
         const long first = std::max(entry.from, dStart) - dStart;
         const long end = std::min(entry.to, last) - dStart;
         for (long k = first; k <= end; ++k) {
             if (type->urlaub && !CheckUrlaubstag(holidays, dStart + k, state, row.works))
                 continue;
-            if (text.empty())
-                text = type->prefix +
-                       (j < 9999 ? std::to_string(j + 1) : STG(static_cast<double>(j + 1), 4));
-            row.cells[static_cast<std::size_t>(2 + k)] = text;
+            days[static_cast<std::size_t>(k)] = {0, 1, static_cast<std::uint32_t>(j + 1), type->index};
             filled = true;
         }
     }
+    if (filled)
+        row.runs = dayRuns(days);
     return filled;
 }
 
@@ -218,10 +240,10 @@ void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
     if (!options.sortByName) {
         padded.reserve(rows.size());
         for (const auto& row : rows)
-            padded.push_back(padOrCut(row.cells[1], 80) + padOrCut(row.cells[0], 50));
+            padded.push_back(padOrCut(row.abteilung, 80) + padOrCut(row.name, 50));
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(options.sortByName ? std::string_view(rows[i].cells[0]) : padded[i], i);
+        keys.emplace_back(options.sortByName ? std::string_view(rows[i].name) : padded[i], i);
     // string_view compares unsigned bytes, then length, as lessBytes does.
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,13 +47,15 @@ class EntryTypeIndex {
 public:
     explicit EntryTypeIndex(const std::vector<EntryType>& types);
     struct CellType {
-        std::string prefix;  // "KUERZEL|clrText|clrPane|"
+        std::uint32_t index = 0;  // of its prefix "KUERZEL|clrText|clrPane|" in cellTypes()
         bool urlaub = false;
     };
     const CellType* find(const std::string& text) const;
+    const std::shared_ptr<const CellTypes>& cellTypes() const { return cells_; }
 
 private:
     std::unordered_map<std::string, CellType> byText_;
+    std::shared_ptr<const CellTypes> cells_;
 };
 
 // The entry type rows of the table in its order, abbreviation and text trimmed. The data set
@@ -67,8 +70,9 @@ std::vector<LegendRow> legendRows(const std::vector<EntryType>& types, const App
 std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet& betriebsurlaub,
                                     DataSet& eintraege);
 
-// Fills the row's day cells for `nDays` days from dStart from its entry list; later entries
-// win a day; vacation types only on the employee's vacation days. True when a cell was filled.
+// Fills the row's day cells afresh for `nDays` days from dStart from its entry list; later
+// entries win a day; vacation types only on the employee's vacation days. True when a cell was
+// filled.
 bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int nDays,
                     HolidayCalendar& holidays);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,29 @@
 // The in-memory calendar model shared by the grid, the printouts and the reports.
 namespace planorix {
 
-// One employee of the plan. `cells` holds the grid's columns: display name, department, then
-// one day cell text per day column ("" where nothing is shown). The members after it are the
-// row's tail, the values the xBase row kept behind its columns (POS_ABTEILUNG ... POS_RECNO).
+// Days of a row that show one entry in one entry type: `count` day columns from day column
+// `first` (0-based) show entry `entry` (1-based index in the row's entry list) in the type
+// whose cell prefix is at `type` in the row's cell types.
+struct DayRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t entry = 0;
+    std::uint32_t type = 0;
+};
+
+// The day cell prefixes "KUERZEL|clrText|clrPane|" of the entry types at a build, shared by
+// the rows of that build.
+using CellTypes = std::vector<std::string>;
+
+// One employee of the plan. The grid's columns (display name, department, then one day cell
+// per day column) are read through gridCellText; the day cells are kept as runs of the days
+// that show an entry, their texts formatted when asked. The members after `types` are the row's
+// tail, the values the xBase row kept behind its columns (POS_ABTEILUNG ... POS_RECNO).
 struct GridRow {
-    std::vector<std::string> cells;
+    std::string name;              // display name, grid column 0 (column 1 is `abteilung`)
+    std::uint32_t dayColumns = 0;  // day columns of the row
+    std::vector<DayRun> runs;      // by `first`, not overlapping
+    std::shared_ptr<const CellTypes> types;
     std::string vorname;
     std::string nachname;
     std::string personalnr;
@@ -31,11 +51,13 @@ struct GridRow {
 const std::string& tailText(const GridRow& row, int pos);
 
 // The text of the row's grid column `column`: 0 the display name, 1 the department, 2 + k the
-// day cell of day column k ("U|0|65535|3", "" for no entry). "" past the row's columns. Read
-// cells through this, not through `cells`, whose storage may change.
+// day cell of day column k ("U|0|65535|3", "" for no entry). "" past the row's columns.
 std::string gridCellText(const GridRow& row, std::size_t column);
 // How many grid columns the row holds (2 + its day columns).
 std::size_t gridColumnCount(const GridRow& row);
+// The 1-based index in `daten` of the entry that grid column `column` (numbered as for
+// gridCellText) shows; 0 for a day without an entry, a name column or a column past the row's.
+int gridEntryIndex(const GridRow& row, std::size_t column);
 bool tailFlag(const GridRow& row, int pos);
 
 }  // namespace planorix

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,7 +64,7 @@ public:
 
     // Forgets what was drawn, resets the style and starts page 1.
     void begin(const PageGeometry& geometry);
-    void newPage();
+    void newPage() override;
     const std::vector<RecordedPage>& pages() const { return pages_; }
     std::vector<RecordedPage> takePages();
 
@@ -101,11 +102,12 @@ public:
     void whenFinished(std::function<void()> hook) override { onFinished_ = std::move(hook); }
     const std::string& title() const override { return title_; }
     void setTitle(const std::string& title) override { title_ = title; }
-    PageGeometry pageGeometry() const override { return geometryFor(orientation_); }
+    PageGeometry pageGeometry() const override { return geometryFor(orientation()); }
 
     bool beginDocument() override;
     void newPage() override;
     bool endDocument() override;
+    void abortDocument() override;
 
     Canvas& canvas() override { return canvas_; }
     int pageNumber() const override { return canvas_.pageNumber(); }
@@ -126,6 +128,8 @@ protected:
     // Prints or previews the finished document; a modeless preview calls previewClosed()
     // when it closes.
     virtual bool deliver(const RecordedDocument& document);
+    // Hands the finish hook over to a modeless preview that runs it when it closes.
+    std::function<void()> takeFinishHook() { return std::exchange(onFinished_, nullptr); }
 
 private:
     RecordingCanvas canvas_;

@@ -156,7 +156,8 @@ TEST(CalendarView, NavigationSteps) {
 
 GridRow row(std::string name, std::string dept, long recno) {
     GridRow r;
-    r.cells = {std::move(name), std::move(dept)};
+    r.name = std::move(name);
+    r.abteilung = std::move(dept);
     r.recno = recno;
     return r;
 }

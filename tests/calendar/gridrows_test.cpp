@@ -23,7 +23,7 @@ std::string line(const std::string& type, const std::string& from, const std::st
 std::vector<std::string> names(const std::vector<GridRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows)
-        out.push_back(r.cells[0]);
+        out.push_back(r.name);
     return out;
 }
 
@@ -69,15 +69,20 @@ TEST_F(GridRows, RowValues) {
     const auto list = rows({anna});
     ASSERT_EQ(list.size(), 1u);
     const GridRow& r = list[0];
-    ASSERT_EQ(r.cells.size(), 104u);
-    EXPECT_EQ(r.cells[0], "Meier, Anna (17)");
-    EXPECT_EQ(r.cells[1], "Verkauf");
+    ASSERT_EQ(gridColumnCount(r), 104u);
+    EXPECT_EQ(gridCellText(r, 0), "Meier, Anna (17)");
+    EXPECT_EQ(gridCellText(r, 1), "Verkauf");
     // Entries sorted: Krank is entry 1, Urlaub entry 2.
-    EXPECT_EQ(r.cells[2], "U|0|65535|2");
-    EXPECT_EQ(r.cells[3], "K|255|16777215|1");  // holiday: the vacation entry is not shown
-    EXPECT_EQ(r.cells[4], "U|0|65535|2");        // both entries: the later one wins
-    EXPECT_EQ(r.cells[6], "U|0|65535|2");
-    EXPECT_EQ(r.cells[7], "");                   // Saturday
+    EXPECT_EQ(gridCellText(r, 2), "U|0|65535|2");
+    EXPECT_EQ(gridCellText(r, 3), "K|255|16777215|1");  // holiday: the vacation entry is not shown
+    EXPECT_EQ(gridCellText(r, 4), "U|0|65535|2");        // both entries: the later one wins
+    EXPECT_EQ(gridCellText(r, 6), "U|0|65535|2");
+    EXPECT_EQ(gridCellText(r, 7), "");                   // Saturday
+    const int expectedIndex[] = {0, 0, 2, 1, 2, 2, 2, 0};
+    for (std::size_t column = 0; column < 8; ++column)
+        EXPECT_EQ(gridEntryIndex(r, column), expectedIndex[column]) << column;
+    EXPECT_EQ(gridCellText(r, 104), "");
+    EXPECT_EQ(gridEntryIndex(r, 104), 0);
     EXPECT_EQ(r.vorname, "Anna");
     EXPECT_EQ(tailText(r, AppData::POS_ABTEILUNG), "Verkauf");
     EXPECT_EQ(tailText(r, AppData::POS_BUNDESLAND), "Bayern");
@@ -142,15 +147,15 @@ TEST_F(GridRows, OnlyWithEntries) {
     only.onlyWithEntries = true;
     const auto list = rows(staff, only);
     EXPECT_EQ(names(list), (std::vector<std::string>{"Shown", "Blank"}));
-    EXPECT_EQ(list[1].cells[5], "|1|2|1");  // an empty abbreviation still fills the cell
+    EXPECT_EQ(gridCellText(list[1], 5), "|1|2|1");  // an empty abbreviation still fills the cell
     EXPECT_EQ(rows(staff).size(), 5u);
     // The range moves onto the entry; in evaluation mode the period decides.
     EXPECT_EQ(names(rows(staff, only, {Date(2012, 6, 25), 37, 102}))[0], "Outside");
     const auto period = rows(staff, only, evaluationRange(Date(2012, 7, 2), Date(2012, 7, 3)));
     ASSERT_EQ(period.size(), 1u);
-    ASSERT_EQ(period[0].cells.size(), 4u);
-    EXPECT_EQ(period[0].cells[2], "K|255|16777215|1");
-    EXPECT_EQ(period[0].cells[3], "");
+    ASSERT_EQ(gridColumnCount(period[0]), 4u);
+    EXPECT_EQ(gridCellText(period[0], 2), "K|255|16777215|1");
+    EXPECT_EQ(gridCellText(period[0], 3), "");
 }
 
 TEST_F(GridRows, VacationOverWeekendAndHoliday) {
@@ -160,7 +165,7 @@ TEST_F(GridRows, VacationOverWeekendAndHoliday) {
     bayern.daten = none.daten = wrong.daten = memo;
     const auto list = rows({bayern, none, wrong});
     ASSERT_EQ(list.size(), 3u);
-    auto cell = [&](std::size_t row, Date d) { return list[row].cells[2 + (d - kMonday)]; };
+    auto cell = [&](std::size_t row, Date d) { return gridCellText(list[row], 2 + (d - kMonday)); };
     for (std::size_t r = 0; r < 3; ++r) {
         EXPECT_EQ(cell(r, Date(2012, 5, 4)), "U|0|65535|1");  // Friday
         EXPECT_EQ(cell(r, Date(2012, 5, 5)), "");
@@ -211,11 +216,11 @@ TEST_F(GridRows, DepartmentKeyCutsNamesAt50) {
 TEST_F(GridRows, TypesAsTheyAreAtTheBuild) {
     Employee e{"E"};
     e.daten = line("Krank", "30.04.2012", "30.04.2012");
-    EXPECT_EQ(rows({e})[0].cells[2], "K|255|16777215|1");
+    EXPECT_EQ(gridCellText(rows({e})[0], 2), "K|255|16777215|1");
     ASSERT_TRUE(types.goTo(2));
     types.setNumber("CLRPANE", 99);
     ASSERT_TRUE(types.post());
-    EXPECT_EQ(rows({e})[0].cells[2], "K|255|99|1");
+    EXPECT_EQ(gridCellText(rows({e})[0], 2), "K|255|99|1");
 }
 
 TEST_F(GridRows, DamagedMemoIsReportedAndTheRowKept) {
@@ -228,7 +233,7 @@ TEST_F(GridRows, DamagedMemoIsReportedAndTheRowKept) {
     EXPECT_FALSE(result.status);
     EXPECT_NE(result.status.message().find("plan"), std::string::npos);
     ASSERT_EQ(result.rows.size(), 1u);
-    EXPECT_EQ(result.rows[0].cells[0], "E");
+    EXPECT_EQ(gridCellText(result.rows[0], 0), "E");
 }
 
 TEST(MasterLists, SetVariabeln) {

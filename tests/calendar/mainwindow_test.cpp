@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(w->dCurDate, Date::today());
         QCOMPARE(int(w->aJobDaten.size()), 2);  // the inactive one is hidden
         QCOMPARE(w->gridModel()->rowCount(), 2);
-        QCOMPARE(w->aJobDaten[0].cells[0], std::string("Berg, Ute"));  // sorted by name
+        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Berg, Ute"));  // sorted by name
         emit w->oMenuDatei->aboutToShow();
         QVERIFY(w->fileItem(3)->isEnabled());
         QVERIFY(w->fileItem(5)->isEnabled());
@@ -439,7 +439,7 @@ private slots:
             auto w = openWindow(f);
             w->PopupSortItem2Click();
             QVERIFY(!w->optionChecked(OptionPos::Sort1));
-            QCOMPARE(w->aJobDaten[0].cells[1], std::string("Meierei"));
+            QCOMPARE(gridCellText(w->aJobDaten[0], 1), std::string("Meierei"));
             w->SwitchColName1();
             QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
             QCOMPARE(w->optionItem(OptionPos::Sort1)->text(), QStringLiteral("Sortiert nach Projekt"));
