@@ -12,15 +12,26 @@ using namespace planorix::print;
 
 namespace {
 
-// A row as the evaluation build makes it: name, department, one cell per day of the period.
+// A row as the evaluation build makes it: name, department, one cell per day of the period
+// given as its text ("U|255|65535|1" or "").
 GridRow makeRow(const std::string& name, const std::string& dept, const std::string& state,
-                std::vector<std::string> days) {
+                const std::vector<std::string>& days) {
     GridRow row;
-    row.cells = {name, dept};
-    row.cells.insert(row.cells.end(), days.begin(), days.end());
+    row.name = name;
     row.nachname = name;
     row.abteilung = dept;
     row.bundesland = state;
+    row.dayColumns = std::uint32_t(days.size());
+    auto types = std::make_shared<CellTypes>();
+    for (std::size_t k = 0; k < days.size(); ++k) {
+        if (days[k].empty())
+            continue;
+        const auto bar = days[k].rfind('|');
+        types->push_back(days[k].substr(0, bar + 1));
+        row.runs.push_back({std::uint32_t(k), 1, std::uint32_t(std::stoul(days[k].substr(bar + 1))),
+                            std::uint32_t(types->size() - 1)});
+    }
+    row.types = types;
     return row;
 }
 
