@@ -159,6 +159,7 @@ void TForm1::CreateForm() {
     setFont(small);
     createMenus();
     createToolBar();
+    wireEvaluation();
     createOptions();
 
     auto* central = new QWidget(this);
@@ -189,7 +190,6 @@ void TForm1::createMenus() {
     connect(fileItem(1), &QAction::triggered, this, [this] { notYet(fileItem(1)->text()); });
     connect(fileItem(2), &QAction::triggered, this, [this] { notYet(fileItem(2)->text()); });
     connect(fileItem(3), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
-    connect(fileItem(5), &QAction::triggered, this, [this] { notYet(fileItem(5)->text()); });
     connect(fileItem(7), &QAction::triggered, this, &TForm1::startBackup);
     connect(fileItem(8), &QAction::triggered, this, [this] { Reorganisation(true); });
     connect(fileItem(10), &QAction::triggered, this, &QWidget::close);

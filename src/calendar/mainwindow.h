@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QSpinBox>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class LegendModel;
 class PaintHookDelegate;
 class FixedColumnsView;
 class HeaderBar;
+class TFormAuswerten;
 class ShiftPanel;
 
 // Positions of the options popup's items, separators counted. The row build and the INI files
@@ -131,6 +133,9 @@ public:
     // filtered and sorted by the view options as the grid is.
     void ReadAuswertDaten(Date dVon, Date dBis);
     RowOptions rowOptions() const;
+    // "Auswerten": the evaluation dialog, modal; the totals reports run through the hook.
+    void Auswerten();
+    std::function<void(TFormAuswerten&, int choice, int nMode)> evaluationReports;
     // Printouts: the list of entry types and an employee's data sheet (mode 2 previews,
     // any other mode prints). With the mode alone the sheet shows the grid's selected row.
     void Eintragsartenliste(int nMode);
@@ -186,6 +191,7 @@ protected:
 
 private:
     void CreateForm();
+    void wireEvaluation();
     void createMenus();
     void createToolBar();
     void createOptions();

@@ -6,6 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QAction>
+#include <QApplication>
+#include <QPrinter>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,7 +24,9 @@
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "print/recording.h"
+#include "gui/printer.h"
 #include "support/fixedmeasurer.h"
+#include "support/pdfread.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -60,6 +66,7 @@ struct Folder {
     std::unique_ptr<TFormAuswerten> dialog(TFormAuswerten::Printouts p = {}) {
         return std::make_unique<TFormAuswerten>(*main, job, nullptr, std::move(p), main.get());
     }
+    std::string file(const char* name) const { return root + name; }
 };
 
 std::vector<Employee> team() {
@@ -158,6 +165,54 @@ private slots:
         d->oDatePickerBis->setDate(d->oDatePickerVon->date().addDays(-1));
         d->oBtnPrint->click();
         QCOMPARE(boxes->shown().back().text, QStringLiteral("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
+    }
+
+    void calendarPrintsToAPdfThroughTheSharedPrinter() {
+        Folder f(team());
+        Printer& printer = Printer::shared();
+        printer.setPreviewHook({});
+        printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+        printer.qprinter().setPageSize(QPageSize(QPageSize::A4));
+        const QString pdf = QString::fromStdString(f.file("kalender.pdf"));
+        printer.qprinter().setOutputFileName(pdf);
+        TFormAuswerten d(*f.main, printer, &printer.qprinter(), {}, f.main.get());
+        const QDate today = QDate::currentDate();
+        d.oDatePickerVon->setDate(today);
+        d.oDatePickerBis->setDate(today.addDays(9));
+        d.oBtnPrint->click();
+        QVERIFY(boxes->shown().empty());
+        const auto words = pdfWords(pdf);
+        const PdfWord* meier = findWord(words, QStringLiteral("Meier,"));
+        const PdfWord* berg = findWord(words, QStringLiteral("Berg,"));
+        QVERIFY(meier && berg);
+        // Sorted by name as the grid: Berg's row spans 300 to 350, Meier's 350 to 400, the
+        // names inset by 10.
+        QVERIFY(std::abs(meier->xMin - 110) < 10);
+        QVERIFY(berg->yMin > 300 && berg->yMax < 350);
+        QVERIFY(meier->yMin > 350 && meier->yMax < 400);
+        const PdfWord* abbr = findWord(words, QStringLiteral("U"));
+        QVERIFY(abbr);
+        QVERIFY(abbr->yMin > 350 && abbr->yMax < 400);
+        QVERIFY(findWord(words, QString::number(today.day())));
+        // The entry's cell is filled in the type's background colour (65535: yellow).
+        const QImage page = pdfPage(pdf);
+        QVERIFY(!page.isNull());
+        const QColor cell = page.pixelColor(int(abbr->xMin) - 8, int((abbr->yMin + abbr->yMax) / 2));
+        QCOMPARE(cell, QColor(255, 255, 0));
+    }
+
+    void menuOpensTheDialog() {
+        Folder f(team());
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TFormAuswerten*>(QApplication::activeModalWidget());
+            seen = d != nullptr;
+            if (d)
+                d->oButton2->click();
+        });
+        f.main->fileItem(5)->trigger();
+        QVERIFY(seen);
+        QCOMPARE(f.stored("FontName"), std::string("Arial"));
     }
 
     void aPlanWithoutRecordsPrintsNothing() {
