@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/calendarview.h"
 #include "calendar/rows.h"
 #include "print/printjob.h"
 #include "reports/evaluationsettings.h"
@@ -24,15 +25,6 @@ struct DepartmentFilter {
 int departmentEntry(std::string_view department, const std::vector<std::string>& entries);
 bool departmentPasses(const DepartmentFilter& filter, std::string_view department);
 
-// The shading colours of empty day cells, as on the screen.
-struct ShadeColors {
-    long heute = 0;
-    long feiertag = 0;
-    long samstag = 0;
-    long sonntag = 0;
-    long betriebsurlaub = 0;
-};
-
 struct CalendarPrintInput {
     const std::vector<GridRow>* rows = nullptr;  // evaluation rows of the period
     EvaluationSettings settings;                 // period, geometry, font, head and line flags
@@ -40,7 +32,7 @@ struct CalendarPrintInput {
     std::string title1;                          // the grid's first and second column captions
     std::string title2;
     DepartmentFilter filter;
-    ShadeColors colors;
+    ShadingColours colors;  // of empty day cells, as on the screen
     std::vector<Period> betriebsurlaub;
     Date today;
     std::function<bool(Date, std::string_view)> isHoliday;  // public holiday of a state
