@@ -41,6 +41,8 @@
 #include "gui/widgets/style.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
+#include "dbf/files.h"
+#include "store/planfiles.h"
 #include "store/schemas.h"
 #include "store/structure.h"
 #include "base/win1252.h"
@@ -105,12 +107,6 @@ class BoxAlerts : public AlertSink {
 public:
     void alert(const std::string& message) override { stopBox(toQt(message)); }
 };
-
-// The file name of a stored plan path, whichever slash it uses.
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -311,7 +307,7 @@ void TForm1::createGridArea(QWidget* parent) {
     oCbxVorZurueck->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(oCbxVorZurueck);
     oEditVorZurueck = new StepCountBox(oPanel1);
-    oEditVorZurueck->setFixedWidth(34);
+    oEditVorZurueck->setFixedWidth(oEditVorZurueck->sizeHint().width());  // its widest value
     bar->addWidget(oEditVorZurueck);
     const auto arrow = [this](const char* image) {
         auto* button = new QToolButton(oPanel1);
@@ -478,15 +474,15 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    std::string last = appData_.oIniLocal.GetEntry(kSection, "LastJobFileName", "");
-    std::replace(last.begin(), last.end(), '\\', '/');
-    if (!isBlank(last) && QFileInfo::exists(QString::fromStdString(last))) {
-        cJobName = appData_.oIniLocal.GetEntry(kSection, "LastJobName", "");
-        cJobFileName = last;
-        FileOpen();
-    } else {
+    const TIni& user = appData_.oIniLocal;
+    const auto stored = storedPlanName(user.GetEntry(kSection, "LastJobName", ""),
+                                       user.GetEntry(kSection, "LastJobFileName", ""),
+                                       appData_.cDateiOrdner);
+    const auto last = stored ? existingPlanName(appData_.cDateiOrdner, *stored) : std::nullopt;
+    if (last)
+        openPlan(*last);
+    else
         NoFileOpen();
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -531,10 +527,15 @@ void TForm1::NoFileOpen() {
 }
 
 void TForm1::FileOpen() {
+    const auto files = planFiles(appData_.cDateiOrdner, cJobName);
+    if (!files) {
+        closePlan();
+        return;
+    }
     dCurDate = Date::today();
     // Skipped by itself while the table is open anywhere, this window's plan data set included.
-    MODIFYSTRUCTURES(cJobName, appData_.cDateiOrdner, false, kPlanLayout);
-    appData_.oIniJobFile.emplace(appData_.cDateiOrdner + "/" + cJobName + ".ini");
+    MODIFYSTRUCTURES(files->name, appData_.cDateiOrdner, false, kPlanLayout);
+    appData_.oIniJobFile.emplace(findFileCaseInsensitive(files->ini).value_or(files->ini));
     const TIni& plan = *appData_.oIniJobFile;
     optionItem(OptionPos::Sort1)->setChecked(iniFlag(plan, "Sortierung1", "1"));
     optionItem(OptionPos::Sort2)->setChecked(iniFlag(plan, "Sortierung2", "0"));
@@ -651,7 +652,8 @@ void TForm1::openErrorLog() {
 int TForm1::gridAreaWidth() const { return gridPlace_->width(); }
 
 std::string TForm1::planTablePath() const {
-    return programFolder_ + "Dateien/" + fileNameOf(cJobFileName);
+    const auto files = planFiles(programFolder_ + "Dateien", cJobName);
+    return files ? files->table : std::string();
 }
 
 void TForm1::readRows() {
@@ -675,6 +677,7 @@ void TForm1::BuildKalender(bool lRead) {
     const int column = std::max(0, nColSel() - 1);
     BusyCursor busy;
     nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
+    oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
     if (lRead)
         readRows();
     oBevelBrowse->show();
@@ -704,7 +707,8 @@ void TForm1::selectRecordRow(int column) {
     if (aJobDaten.empty())
         return;
     const int row = int(rowOfRecord(aJobDaten, nCurRecord));
-    oBrwDaten->setCurrentIndex(gridModel_->index(row, column));
+    const int shown = std::min(column, kNameColumns + nGanttDays - 1);  // after a narrower build
+    oBrwDaten->setCurrentIndex(gridModel_->index(row, shown));
 }
 
 void TForm1::RefreshAktTag() {
