@@ -182,8 +182,8 @@ void TForm1::createMenus() {
     oMenuDatei = menuBar()->addMenu(q("Datei"));
     addItems(oMenuDatei, {"Neu", "\xD6" "ffnen", "Speichern unter", nullptr, "Auswerten", nullptr,
                           "Daten sichern", "Reorganisieren", nullptr, "Beenden"});
-    connect(fileItem(1), &QAction::triggered, this, [this] { notYet(fileItem(1)->text()); });
-    connect(fileItem(2), &QAction::triggered, this, [this] { notYet(fileItem(2)->text()); });
+    connect(fileItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(fileItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
     connect(fileItem(3), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
     connect(fileItem(5), &QAction::triggered, this, [this] { notYet(fileItem(5)->text()); });
     connect(fileItem(7), &QAction::triggered, this, &TForm1::startBackup);
@@ -244,6 +244,10 @@ void TForm1::createToolBar() {
             connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
     }
     connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
+    for (int pos : {1, 2})
+        toolItem(pos)->disconnect(this);
+    connect(toolItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(toolItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
 }
 
 void TForm1::createOptions() {
@@ -577,8 +581,6 @@ void TForm1::SetColNames() {
     optionItem(OptionPos::Sort1)->setText(toQt(sortCaption(first)));
     optionItem(OptionPos::Sort2)->setText(toQt(sortCaption(second)));
 }
-
-void TForm1::DateiSpeichernUnter() { notYet(fileItem(3)->text()); }
 
 void TForm1::setPlanCommands(bool planOpen) {
     for (int pos : {4, 5, 6, 8})

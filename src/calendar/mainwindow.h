@@ -163,6 +163,8 @@ public:
     CalendarGridModel* gridModel() const { return gridModel_; }
     LegendModel* legendModel() const { return legendModel_; }
     // --- plan files: new, open, save as (mainwindow_files.cpp) ---
+    void DateiNeu();
+    void DateiOeffnen();
     // Opens the plan as FileOpen does, under the error handler, whose "Wiederholen" opens it
     // again; a plan that fails to open leaves the empty state.
     bool openPlan(const std::string& name);

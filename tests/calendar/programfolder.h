@@ -39,6 +39,10 @@ struct ProgramFolder {
         writePlan(files(plan).table, staff);
     }
 
+    std::string plan(const std::string& name, const char* key) const {
+        return TIni(files(name).ini).GetEntry("Allgemein", key, "?");
+    }
+
     void remember(const std::string& name, const std::string& path) {
         app.oIniLocal.SetEntry("Allgemein", "LastJobName", name);
         app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", path);
