@@ -39,8 +39,8 @@ void TFormDateiNeu::CreateForm() {
     grid->addWidget(oEditFileName, 0, 1);
     grid->addWidget(oBtnErstellen, 0, 2);
     grid->addWidget(oButton2, 1, 2);
-    grid->addWidget(oCbxUebernehmen, 1, 1);
-    grid->addWidget(oBrwFiles, 2, 1);
+    grid->addWidget(oCbxUebernehmen, 1, 0, 1, 2);
+    grid->addWidget(oBrwFiles, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
     connect(oBtnErstellen, &QPushButton::clicked, this, &TFormDateiNeu::BtnErstellenClick);
@@ -57,6 +57,7 @@ void TFormDateiNeu::FormInitialize() {
         setWindowTitle(toQt("Datei speichern unter"));
         oBtnErstellen->setText(toQt("&Speichern"));
         resize(width(), kSaveAsHeight);
+        centreOnScreen();
     }
 }
 

@@ -21,6 +21,10 @@ PlanDialog::PlanDialog(QWidget* parent, int width, int height) : QDialog(parent)
     small.setPointSize(8);
     setFont(small);
     resize(width, height);
+    centreOnScreen();
+}
+
+void PlanDialog::centreOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -17,6 +17,7 @@ class PlanDialog : public QDialog {
 protected:
     PlanDialog(QWidget* parent, int width, int height);
     QPushButton* plainButton(const char* caption);
+    void centreOnScreen();
     void keyPressEvent(QKeyEvent* event) override;
 };
 
