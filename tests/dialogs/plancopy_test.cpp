@@ -125,4 +125,13 @@ TEST_F(PlanCopy, SourceWithoutMemoFileRemovesTheTargetsStaleOne) {
     EXPECT_FALSE(std::filesystem::exists(plan("Team").memo));
 }
 
+TEST_F(PlanCopy, TheLongestPlanNameCanBeCopiedOnto) {
+    writeTeam();
+    const std::string longest(kMaxPlanNameBytes, 'x');
+    ASSERT_TRUE(copyPlanFiles(plan("Team"), plan(longest), true));
+    Table copy;
+    ASSERT_TRUE(copy.open(plan(longest).table));
+    EXPECT_EQ(copy.recordCount(), 2);  // packed in its work folder
+}
+
 }  // namespace
