@@ -16,6 +16,7 @@
 #include "dbf/table.h"
 #include "dialogs/newplandialog.h"
 #include "dialogs/openplandialog.h"
+#include "gui/enterfilter.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 
@@ -260,6 +261,19 @@ private slots:
         dialog.show();
         QTest::keyClick(dialog.oEditFileName, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
+        // No default button: Enter moves on and creates nothing.
+        EnterAsTabFilter enterAsTab;
+        qApp->installEventFilter(&enterAsTab);
+        dialog.activateWindow();
+        dialog.oEditFileName->setFocus();
+        dialog.oEditFileName->setText(QStringLiteral("Neu"));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(dialog.oEditFileName->hasFocus());
+        QTest::keyClick(dialog.oEditFileName, Qt::Key_Return);
+        qApp->removeEventFilter(&enterAsTab);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.oEditFileName->hasFocus());
+        QVERIFY(GETALLJOBFILENAMES(x.plans()).empty());
     }
 
     void menuAndToolbarOpenThePlanDialogs() {
