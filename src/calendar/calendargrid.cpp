@@ -134,6 +134,12 @@ FixedColumnsView::FixedColumnsView(QWidget* parent) : QTableView(parent) {
     });
 }
 
+void FixedColumnsView::setShownColumns(int count) {
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        setColumnHidden(c, c >= count);
+}
+
 void FixedColumnsView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     // The first column is always in view, so only the vertical position can change.
     QTableView::scrollTo(index.sibling(index.row(), 0), hint);

@@ -88,6 +88,9 @@ class FixedColumnsView : public QTableView {
     Q_OBJECT
 public:
     explicit FixedColumnsView(QWidget* parent = nullptr);
+    // Hides the columns from `count` on, so that neither keys nor clicks select a day column
+    // that does not fit the area.
+    void setShownColumns(int count);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 

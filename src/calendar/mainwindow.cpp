@@ -41,6 +41,8 @@
 #include "gui/widgets/style.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
+#include "dbf/files.h"
+#include "store/planfiles.h"
 #include "store/schemas.h"
 #include "store/structure.h"
 #include "base/win1252.h"
@@ -105,12 +107,6 @@ class BoxAlerts : public AlertSink {
 public:
     void alert(const std::string& message) override { stopBox(toQt(message)); }
 };
-
-// The file name of a stored plan path, whichever slash it uses.
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -187,8 +183,8 @@ void TForm1::createMenus() {
     oMenuDatei = menuBar()->addMenu(q("Datei"));
     addItems(oMenuDatei, {"Neu", "\xD6" "ffnen", "Speichern unter", nullptr, "Auswerten", nullptr,
                           "Daten sichern", "Reorganisieren", nullptr, "Beenden"});
-    connect(fileItem(1), &QAction::triggered, this, [this] { notYet(fileItem(1)->text()); });
-    connect(fileItem(2), &QAction::triggered, this, [this] { notYet(fileItem(2)->text()); });
+    connect(fileItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(fileItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
     connect(fileItem(3), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
     connect(fileItem(7), &QAction::triggered, this, &TForm1::startBackup);
     connect(fileItem(8), &QAction::triggered, this, [this] { Reorganisation(true); });
@@ -248,6 +244,10 @@ void TForm1::createToolBar() {
             connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
     }
     connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
+    for (int pos : {1, 2})
+        toolItem(pos)->disconnect(this);
+    connect(toolItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(toolItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
 }
 
 void TForm1::createOptions() {
@@ -311,7 +311,7 @@ void TForm1::createGridArea(QWidget* parent) {
     oCbxVorZurueck->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(oCbxVorZurueck);
     oEditVorZurueck = new StepCountBox(oPanel1);
-    oEditVorZurueck->setFixedWidth(34);
+    oEditVorZurueck->setFixedWidth(oEditVorZurueck->sizeHint().width());  // its widest value
     bar->addWidget(oEditVorZurueck);
     const auto arrow = [this](const char* image) {
         auto* button = new QToolButton(oPanel1);
@@ -478,15 +478,15 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    std::string last = appData_.oIniLocal.GetEntry(kSection, "LastJobFileName", "");
-    std::replace(last.begin(), last.end(), '\\', '/');
-    if (!isBlank(last) && QFileInfo::exists(QString::fromStdString(last))) {
-        cJobName = appData_.oIniLocal.GetEntry(kSection, "LastJobName", "");
-        cJobFileName = last;
-        FileOpen();
-    } else {
+    const TIni& user = appData_.oIniLocal;
+    const auto stored = storedPlanName(user.GetEntry(kSection, "LastJobName", ""),
+                                       user.GetEntry(kSection, "LastJobFileName", ""),
+                                       appData_.cDateiOrdner);
+    const auto last = stored ? existingPlanName(appData_.cDateiOrdner, *stored) : std::nullopt;
+    if (last)
+        openPlan(*last);
+    else
         NoFileOpen();
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -531,10 +531,15 @@ void TForm1::NoFileOpen() {
 }
 
 void TForm1::FileOpen() {
+    const auto files = planFiles(appData_.cDateiOrdner, cJobName);
+    if (!files) {
+        closePlan();
+        return;
+    }
     dCurDate = Date::today();
     // Skipped by itself while the table is open anywhere, this window's plan data set included.
-    MODIFYSTRUCTURES(cJobName, appData_.cDateiOrdner, false, kPlanLayout);
-    appData_.oIniJobFile.emplace(appData_.cDateiOrdner + "/" + cJobName + ".ini");
+    MODIFYSTRUCTURES(files->name, appData_.cDateiOrdner, false, kPlanLayout);
+    appData_.oIniJobFile.emplace(findFileCaseInsensitive(files->ini).value_or(files->ini));
     const TIni& plan = *appData_.oIniJobFile;
     optionItem(OptionPos::Sort1)->setChecked(iniFlag(plan, "Sortierung1", "1"));
     optionItem(OptionPos::Sort2)->setChecked(iniFlag(plan, "Sortierung2", "0"));
@@ -576,8 +581,6 @@ void TForm1::SetColNames() {
     optionItem(OptionPos::Sort1)->setText(toQt(sortCaption(first)));
     optionItem(OptionPos::Sort2)->setText(toQt(sortCaption(second)));
 }
-
-void TForm1::DateiSpeichernUnter() { notYet(fileItem(3)->text()); }
 
 void TForm1::setPlanCommands(bool planOpen) {
     for (int pos : {4, 5, 6, 8})
@@ -651,7 +654,8 @@ void TForm1::openErrorLog() {
 int TForm1::gridAreaWidth() const { return gridPlace_->width(); }
 
 std::string TForm1::planTablePath() const {
-    return programFolder_ + "Dateien/" + fileNameOf(cJobFileName);
+    const auto files = planFiles(programFolder_ + "Dateien", cJobName);
+    return files ? files->table : std::string();
 }
 
 void TForm1::readRows() {
@@ -675,6 +679,7 @@ void TForm1::BuildKalender(bool lRead) {
     const int column = std::max(0, nColSel() - 1);
     BusyCursor busy;
     nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
+    oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
     if (lRead)
         readRows();
     oBevelBrowse->show();
@@ -704,7 +709,8 @@ void TForm1::selectRecordRow(int column) {
     if (aJobDaten.empty())
         return;
     const int row = int(rowOfRecord(aJobDaten, nCurRecord));
-    oBrwDaten->setCurrentIndex(gridModel_->index(row, column));
+    const int shown = std::min(column, kNameColumns + nGanttDays - 1);  // after a narrower build
+    oBrwDaten->setCurrentIndex(gridModel_->index(row, shown));
 }
 
 void TForm1::RefreshAktTag() {

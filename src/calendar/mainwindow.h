@@ -181,6 +181,15 @@ public:
     FixedColumnsView* oBrwDaten = nullptr;
     CalendarGridModel* gridModel() const { return gridModel_; }
     LegendModel* legendModel() const { return legendModel_; }
+    // --- plan files: new, open, save as (mainwindow_files.cpp) ---
+    void DateiNeu();
+    void DateiOeffnen();
+    // Opens the plan as FileOpen does, under the error handler, whose "Wiederholen" opens it
+    // again; a plan that fails to open leaves the empty state.
+    bool openPlan(const std::string& name);
+    // The empty state with nothing of a plan kept: no name, no plan INI, no rows.
+    void closePlan();
+
     // The toolbar is fixed: no context menu offers to hide it.
     QMenu* createPopupMenu() override { return nullptr; }
 

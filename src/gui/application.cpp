@@ -43,26 +43,52 @@ QString Application::fileVersion() { return QString::fromLatin1(kVersion); }
 
 void Application::setQuitAction(std::function<void()> quit) { quitAction() = std::move(quit); }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
+namespace {
+
+// The error window's choice: true to run the failed operation again, false to go on without
+// it; "Beenden" quits.
+bool retryAfter(const QString& what, const QString& where) {
+    switch (reportError(what, where, true)) {
+    case BoxAnswer::Retry:
+        return true;
+    case BoxAnswer::Ignore:
+        return false;
+    default:
+        quitAction()();
+        return false;
+    }
+}
+
+// Runs the operation until it goes through or the error window says otherwise; `where` is
+// asked only when something failed.
+template <class Operation, class Where>
+bool guarded(Operation&& operation, Where&& where) {
     for (;;) {
         QString what;
         try {
-            return QApplication::notify(receiver, event);
+            operation();
+            return true;
         } catch (const std::exception& e) {
             what = toQt(e.what());
         } catch (...) {
             what = QStringLiteral("Unbekannter Fehler");
         }
-        switch (reportError(what, describe(receiver, event), true)) {
-        case BoxAnswer::Retry:
-            continue;
-        case BoxAnswer::Ignore:
+        if (!retryAfter(what, where()))
             return false;
-        default:
-            quitAction()();
-            return false;
-        }
     }
+}
+
+}  // namespace
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    guarded([&] { handled = QApplication::notify(receiver, event); },
+            [&] { return describe(receiver, event); });
+    return handled;
+}
+
+bool runGuarded(const std::function<void()>& operation, const QString& where) {
+    return guarded(operation, [&] { return where; });
 }
 
 BusyCursor::BusyCursor() {

@@ -31,6 +31,11 @@ private:
     QObject* enterFilter_ = nullptr;
 };
 
+// Runs `operation` under the error handler: an exception that escapes it goes to Error.log and
+// the error window, whose "Wiederholen" runs the operation again; "Ignorieren" gives false and
+// "Beenden" quits. True when the operation ran through.
+bool runGuarded(const std::function<void()>& operation, const QString& where);
+
 // Sets the busy cursor for its lifetime; pending events run once it is set.
 class BusyCursor {
 public:

@@ -12,10 +12,11 @@
 namespace planorix {
 
 // The longest file name the program derives from a plan name is the engine's temporary copy
-// of its table, "<name>.dbf.copy-XXXXXX"; the rebuild's work folder ".<name>.rebuild" and the
-// plan copy's ".<name>.copy-XXXXXX" are shorter.
+// of a rebuild's backup, "<name>_bak.dbf.copy-XXXXXX"; the rebuild's work folder
+// ".<name>.rebuild", the pack's "<name>.dbf.pack" and the plan copy's ".<name>.copy-XXXXXX"
+// are shorter.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
-inline constexpr std::size_t kMaxPlanNameBytes = kMaxFileNameBytes - 16;  // UTF-8 bytes
+inline constexpr std::size_t kMaxPlanNameBytes = kMaxFileNameBytes - 20;  // UTF-8 bytes
 
 // The files of one plan on disk, in the folder given.
 struct PlanFiles {

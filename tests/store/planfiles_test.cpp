@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dbf/files.h"
+#include "dbf/table.h"
 #include "store/planfiles.h"
 #include "store/structure.h"
 #include "support/tempdir.h"
@@ -81,14 +82,19 @@ TEST(PlanFiles, TheLongestNameStillFitsEveryNameDerivedFromIt) {
     EXPECT_FALSE(isPlanName(umlauts + "ab"));
 
     // The engine's work files for the longest name can be made: its structure check creates
-    // the table, and a copy onto it goes through the engine's temporary file.
+    // the table and rebuilds one of an older layout, with backups beside it.
     TempDir dir;
     const auto files = planFiles(dir.path().string(), longest);
     ASSERT_TRUE(files);
-    MODIFYSTRUCTURES(files->name, dir.path().string(), false, kPlanLayout);
-    EXPECT_TRUE(fileExists(files->table));
-    EXPECT_TRUE(copyFile(files->table, files->table).isOk());
-    EXPECT_TRUE(copyFile(files->memo, files->memo).isOk());
+    FieldList older = kPlanLayout;
+    older.pop_back();
+    Table table;
+    ASSERT_TRUE(table.create(files->table, older));
+    table.close();
+    EXPECT_TRUE(MODIFYSTRUCTURES(files->name, dir.path().string(), true, kPlanLayout));
+    ASSERT_TRUE(table.open(files->table));
+    EXPECT_EQ(table.fields(), kPlanLayout);
+    EXPECT_TRUE(fileExists(dir.file(files->name + "_bak.dbf")));
 }
 
 TEST(PlanFiles, DeleteForbiddenCharRemovesFileNameCharactersAndControls) {

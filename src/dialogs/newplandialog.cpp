@@ -1,0 +1,116 @@
+#include "dialogs/newplandialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "base/kptools.h"
+#include "base/win1252.h"
+#include "calendar/mainwindow.h"
+#include "dbf/files.h"
+#include "dialogs/plancopy.h"
+#include "dialogs/planlist.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "store/planfiles.h"
+
+namespace planorix {
+
+namespace {
+constexpr int kSaveAsHeight = 103;
+}
+
+TFormDateiNeu::TFormDateiNeu(TForm1& main) : PlanDialog(&main, 507, 313), main_(main) { CreateForm(); }
+
+void TFormDateiNeu::CreateForm() {
+    setWindowTitle(toQt("Neue Datei erstellen"));
+    auto* grid = new QGridLayout(this);
+    oLabel1 = new QLabel(toQt("Bezeichnung:"), this);
+    oLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    oEditFileName = new QLineEdit(this);
+    oLabel1->setBuddy(oEditFileName);
+    oBtnErstellen = plainButton("Erstellen");
+    oButton2 = plainButton("Abbrechen");
+    oCbxUebernehmen = new QCheckBox(toQt("Mitarbeiter aus dieser Datei \xFC" "bernehmen:"), this);
+    oBrwFiles = new PlanList(this);
+    grid->addWidget(oLabel1, 0, 0);
+    grid->addWidget(oEditFileName, 0, 1);
+    grid->addWidget(oBtnErstellen, 0, 2);
+    grid->addWidget(oButton2, 1, 2);
+    grid->addWidget(oCbxUebernehmen, 1, 0, 1, 2);
+    grid->addWidget(oBrwFiles, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    connect(oBtnErstellen, &QPushButton::clicked, this, &TFormDateiNeu::BtnErstellenClick);
+    connect(oButton2, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+void TFormDateiNeu::FormInitialize() {
+    oBrwFiles->setNames(GETALLJOBFILENAMES(main_.appData().cDateiOrdner));
+    if (oBrwFiles->names().empty())
+        oCbxUebernehmen->setEnabled(false);
+    if (lSpeichernUnter) {
+        oCbxUebernehmen->hide();
+        oBrwFiles->hide();
+        setWindowTitle(toQt("Datei speichern unter"));
+        oBtnErstellen->setText(toQt("&Speichern"));
+        resize(width(), kSaveAsHeight);
+        centreOnScreen();
+    }
+}
+
+void TFormDateiNeu::BtnErstellenClick() {
+    oEditFileName->setText(toQt(DELETEFORBIDDENCHAR(fromQt(oEditFileName->text()))));
+    const std::string name = TRM(fromQt(oEditFileName->text()));
+    if (isBlank(name)) {
+        stopBox(toQt("Bitte geben Sie eine Bezeichnung ein."));
+        oEditFileName->setFocus();
+        return;
+    }
+    if (!isPlanName(name)) {  // a hidden file's name, or too long for the file system
+        refuse(name);
+        return;
+    }
+    const auto existing = existingPlanName(main_.appData().cDateiOrdner, name);
+    if (existing && !askNoYes(toQt("Eine Datei mit der Bezeichnung wurde bereits angelegt." +
+                                   CCRLF(2) + "Soll sie \xFC" "berschrieben werden?"))) {
+        oEditFileName->setFocus();
+        return;
+    }
+    const std::string target = existing.value_or(name);
+    // Saved under its own name the open plan stays as it is, and is opened again.
+    const bool ownName = lSpeichernUnter && samePlanName(target, main_.cJobName);
+    if (!ownName && !copyTo(target, existing.has_value())) {
+        refuse(target);
+        return;
+    }
+    main_.openPlan(target);
+    done(1);
+}
+
+bool TFormDateiNeu::copyTo(const std::string& target, bool targetExists) {
+    const std::string& folder = main_.appData().cDateiOrdner;
+    const bool withStaff = !lSpeichernUnter && oCbxUebernehmen->isChecked();
+    std::optional<PlanFiles> source;
+    if (lSpeichernUnter)
+        source = planFiles(folder, main_.cJobName);
+    else if (withStaff)
+        source = planFiles(folder, oBrwFiles->selectedName().value_or(""));
+    else
+        source = templateFiles();
+    if (!source || (withStaff && samePlanName(*oBrwFiles->selectedName(), target)))
+        return false;
+    // Without a template a new name still gives a plan: the open creates it empty.
+    if (!lSpeichernUnter && !withStaff && !targetExists && !fileExists(source->table))
+        return true;
+    return copyPlanFiles(*source, *planFiles(folder, target), withStaff).isOk();
+}
+
+void TFormDateiNeu::refuse(const std::string& name) {
+    stopBox(toQt("Die Datei " + name + " konnte nicht angelegt werden."));
+    oEditFileName->setFocus();
+}
+
+}  // namespace planorix

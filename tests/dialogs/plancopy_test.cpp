@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "calendar/calendartables.h"
+#include "base/kptools.h"
+#include "dbf/table.h"
+#include "dialogs/plancopy.h"
+#include "store/planfiles.h"
+
+using namespace planorix;
+using namespace planorix::testing;
+
+namespace {
+
+class PlanCopy : public ::testing::Test {
+protected:
+    PlanFiles plan(const std::string& name) const { return *planFiles(dir.path().string(), name); }
+
+    // Each file of the folder with its bytes.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            files[e.path().string()] = e.is_regular_file() ? readBytes(e.path().string()) : "<dir>";
+        return files;
+    }
+
+    void writeTeam() {
+        Employee a = employee("Meier", "Urlaub|01.02.2027|05.02.2027", "2027|30");
+        Employee gone = employee("Weg", "Krank|01.03.2027|02.03.2027");
+        gone.deleted = true;
+        writePlan(plan("Team").table, {a, gone, employee("Berg", "Krank|03.03.2027|04.03.2027")});
+    }
+
+    static Employee employee(std::string name, std::string daten, std::string urlaub = {}) {
+        Employee e(std::move(name), "Ute");
+        e.daten = std::move(daten);
+        e.urlaub = std::move(urlaub);
+        return e;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(PlanCopy, CopyGivesBothFilesOfTheSource) {
+    writeTeam();
+    writePlan(plan("Kopie").table, {employee("Alt", "Urlaub|01.01.2027|01.01.2027")});
+    const auto before = snapshot();
+    ASSERT_TRUE(copyPlanFiles(plan("Team"), plan("Kopie"), false));
+    EXPECT_EQ(readBytes(plan("Kopie").table), readBytes(plan("Team").table));
+    EXPECT_EQ(readBytes(plan("Kopie").memo), readBytes(plan("Team").memo));
+    EXPECT_EQ(std::filesystem::last_write_time(plan("Kopie").table),
+              std::filesystem::last_write_time(plan("Team").table));
+    // The source is untouched and no work file is left.
+    auto after = snapshot();
+    for (const char* file : {"Kopie.dbf", "Kopie.fpt"})
+        after.erase((dir.path() / file).string());
+    auto expected = before;
+    for (const char* file : {"Kopie.dbf", "Kopie.fpt"})
+        expected.erase((dir.path() / file).string());
+    EXPECT_EQ(after, expected);
+}
+
+TEST_F(PlanCopy, EmptiedCopyKeepsEmployeesAndEntitlementsOnly) {
+    writeTeam();
+    const auto source = snapshot();
+    ASSERT_TRUE(copyPlanFiles(plan("Team"), plan("Kopie"), true));
+    EXPECT_EQ(snapshot().at(plan("Team").table), source.at(plan("Team").table));
+    EXPECT_EQ(snapshot().at(plan("Team").memo), source.at(plan("Team").memo));
+    Table copy;
+    ASSERT_TRUE(copy.open(plan("Kopie").table));
+    copy.setHideDeleted(false);
+    ASSERT_EQ(copy.recordCount(), 2);  // the deleted record is gone
+    std::vector<std::string> names;
+    for (copy.first(); !copy.eof(); copy.next()) {
+        names.push_back(TRM(copy.getString("NACHNAME")));
+        EXPECT_EQ(copy.getString("DATEN"), "");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Meier", "Berg"}));
+    copy.first();
+    EXPECT_EQ(copy.getString("URLAUB"), "2027|30");
+    // Nothing of the source's entries can be read from the new memo file.
+    const std::string memo = readBytes(plan("Kopie").memo);
+    for (const char* entry : {"Urlaub|", "Krank|"})
+        EXPECT_EQ(memo.find(entry), std::string::npos) << entry;
+}
+
+TEST_F(PlanCopy, RefusalsChangeNothing) {
+    writeTeam();
+    writePlan(plan("Offen").table, {employee("Alt", "")});
+    std::filesystem::create_hard_link(plan("Team").table, dir.file("Link.dbf"));
+    const auto before = snapshot();
+    Table other;  // another instance has the target open
+    ASSERT_TRUE(other.open(plan("Offen").table));
+    EXPECT_EQ(copyPlanFiles(plan("Team"), plan("Offen"), true).status(), Status::Busy);
+    other.close();
+    EXPECT_EQ(copyPlanFiles(plan("Team"), plan("Team"), true).status(), Status::Invalid);
+    EXPECT_EQ(copyPlanFiles(plan("Team"), plan("TEAM"), false).status(), Status::Invalid);
+    EXPECT_EQ(copyPlanFiles(plan("Team"), plan("Link"), true).status(), Status::Invalid);
+    EXPECT_EQ(copyPlanFiles(plan("Fehlt"), plan("Neu"), false).status(), Status::NotFound);
+    writeBytes(dir.file("Kaputt.dbf"), "damaged");
+    const auto withDamaged = snapshot();
+    EXPECT_FALSE(copyPlanFiles(plan("Kaputt"), plan("Offen"), false));
+    EXPECT_EQ(snapshot(), withDamaged);
+    std::filesystem::remove(dir.file("Kaputt.dbf"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PlanCopy, TableThatCannotBeReplacedKeepsTheOldMemoFile) {
+    writeTeam();
+    writeBytes(plan("Ziel").memo, "old memo");
+    std::filesystem::create_directories(plan("Ziel").table + "/in-the-way");
+    const auto before = snapshot();
+    EXPECT_FALSE(copyPlanFiles(plan("Team"), plan("Ziel"), false));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PlanCopy, SourceWithoutMemoFileRemovesTheTargetsStaleOne) {
+    writeTable(dir.file("Schlicht.dbf"), {{"NACHNAME", 'C', 50, 0}}, std::vector<int>{1},
+               [](Table& t, int) { t.setString("NACHNAME", "Meier"); });
+    ASSERT_FALSE(std::filesystem::exists(dir.file("Schlicht.fpt")));
+    writeTeam();
+    ASSERT_TRUE(copyPlanFiles(plan("Schlicht"), plan("Team"), false));
+    EXPECT_EQ(readBytes(plan("Team").table), readBytes(dir.file("Schlicht.dbf")));
+    EXPECT_FALSE(std::filesystem::exists(plan("Team").memo));
+}
+
+TEST_F(PlanCopy, TheLongestPlanNameCanBeCopiedOnto) {
+    writeTeam();
+    const std::string longest(kMaxPlanNameBytes, 'x');
+    ASSERT_TRUE(copyPlanFiles(plan("Team"), plan(longest), true));
+    Table copy;
+    ASSERT_TRUE(copy.open(plan(longest).table));
+    EXPECT_EQ(copy.recordCount(), 2);  // packed in its work folder
+}
+
+}  // namespace
