@@ -111,7 +111,7 @@ TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritt
     }
 }
 
-TEST(Damaged, FuzzFoundInputsAreReadWithoutHarm)
+TEST(Damaged, FuzzFoundInputsAreReadAndWrittenWithoutHarm)
 {
     const std::filesystem::path folder =
         std::filesystem::path(PLANORIX_TEST_DATA) / "fixtures" / "fuzz";
@@ -127,6 +127,12 @@ TEST(Damaged, FuzzFoundInputsAreReadWithoutHarm)
         EXPECT_TRUE(r.isOk() || r.status() == Status::Corrupt || r.status() == Status::NotFound)
             << r.message();
         EXPECT_EQ(readBytes(dir.file("f.dbf")), files.dbf);
+        const Result w = writeEveryField(dir.file("f.dbf"));
+        EXPECT_TRUE(w.isOk() || w.status() == Status::Corrupt || w.status() == Status::NotFound ||
+                    w.status() == Status::Invalid)
+            << w.message();
+        std::error_code ec;
+        EXPECT_LT(std::filesystem::file_size(dir.file("f.fpt"), ec), files.fpt.size() + (1u << 20));
         ++seen;
     }
     EXPECT_GT(seen, 0);
