@@ -81,6 +81,8 @@ Result copyFile(const std::string& from, const std::string& to)
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         done = ::futimens(out.get(), times) == 0 && ::fsync(out.get()) == 0;
     }
+    if (done)
+        fileio::step("rename");
     if (!done || ::rename(temp.c_str(), target.c_str()) != 0) {
         Result failure = ioFailure("Kopieren nach", target);
         ::unlink(temp.c_str());
