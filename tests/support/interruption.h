@@ -52,12 +52,14 @@ int asReaderWithoutWritePermission(const std::filesystem::path& folder, Body bod
 {
     namespace fs = std::filesystem;
     const bool root = ::geteuid() == 0;
+    // Taken away from everybody, given back to the owner (the files are the test's own).
     const auto strip = [&](bool writable) {
         const auto perm = writable ? fs::perm_options::add : fs::perm_options::remove;
+        const auto bits = writable ? fs::perms::owner_write : fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec))
-            fs::permissions(it->path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, perm, ec);
-        fs::permissions(folder, fs::perms::owner_write, perm, ec);
+            fs::permissions(it->path(), bits, perm, ec);
+        fs::permissions(folder, bits, perm, ec);
     };
     if (root)
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
