@@ -1,4 +1,5 @@
-// libFuzzer target: a table and its memo file built from the input, opened and read whole.
+// libFuzzer target: a table and its memo file built from the input, opened and read whole,
+// then written to.
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,5 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeFile(folder() + "/t.dbf", files.dbf);
     writeFile(folder() + "/t.fpt", files.fpt);
     scanWholeTable(folder() + "/t.dbf");
+    writeEveryField(folder() + "/t.dbf");
+    // A write that grew the memo file far beyond what it stores is a fault as well.
+    if (std::filesystem::file_size(folder() + "/t.fpt") > files.fpt.size() + (1u << 20))
+        std::abort();
     return 0;
 }

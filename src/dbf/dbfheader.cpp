@@ -81,6 +81,9 @@ std::string parse(std::string_view bytes, long long fileSize, Layout& layout)
                        length, d[17]};
             if (f.name.empty() || !names.insert(f.name).second)
                 return "ein Feldname fehlt oder steht doppelt";
+            // Memo pointers and dates have fixed forms; any other length is damage.
+            if ((f.type == 'M' && f.length != 4 && f.length != 10) || (f.type == 'D' && f.length != 8))
+                return "das Feld " + f.name + " hat die unzul\xE4ssige L\xE4nge " + std::to_string(length);
             layout.fields.push_back(f);
             layout.offsets.push_back(width);
         } else {

@@ -57,4 +57,16 @@ off_t fileSize(int fd)
 
 std::string lastErrorText() { return std::strerror(errno); }
 
+namespace {
+StepHook gStepHook = nullptr;
+}
+
+void setStepHook(StepHook hook) { gStepHook = hook; }
+
+void step(const char* name)
+{
+    if (gStepHook)
+        gStepHook(name);
+}
+
 }  // namespace planorix::fileio

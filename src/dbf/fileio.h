@@ -49,4 +49,10 @@ off_t fileSize(int fd);
 // The last error as text.
 std::string lastErrorText();
 
+// Marks a step of a write that takes several (each rename, an append's stages). A hook set by
+// a test may stop the process there, to see what an interruption at that moment leaves.
+using StepHook = void (*)(const char* step);
+void setStepHook(StepHook hook);
+void step(const char* name);
+
 }  // namespace planorix::fileio

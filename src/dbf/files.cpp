@@ -81,6 +81,8 @@ Result copyFile(const std::string& from, const std::string& to)
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         done = ::futimens(out.get(), times) == 0 && ::fsync(out.get()) == 0;
     }
+    if (done)
+        fileio::step("rename");
     if (!done || ::rename(temp.c_str(), target.c_str()) != 0) {
         Result failure = ioFailure("Kopieren nach", target);
         ::unlink(temp.c_str());
@@ -99,9 +101,33 @@ Result removeFile(const std::string& path)
 
 Result renameFile(const std::string& from, const std::string& to)
 {
+    fileio::step("rename");
     if (::rename(from.c_str(), to.c_str()) != 0)
         return ioFailure("Umbenennen von", from);
     return Result::ok();
+}
+
+}  // namespace planorix
+
+namespace planorix {
+
+Result checkPlainName(std::string_view name)
+{
+    bool plain = !name.empty() && name != "." && name != "..";
+    for (const char c : name)
+        plain = plain && c != '/' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+    if (plain)
+        return Result::ok();
+    return {Status::Invalid, "Der Name \"" + std::string(name) + "\" ist kein g\xFCltiger Dateiname."};
+}
+
+Result fileInFolder(const std::string& folder, std::string_view name, std::string_view extension,
+                    std::string& path)
+{
+    Result r = checkPlainName(name);
+    if (r)
+        path = (fs::path(folder) / name).string() + std::string(extension);
+    return r;
 }
 
 }  // namespace planorix

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dbf/status.h"
 
@@ -25,5 +26,15 @@ Result removeFile(const std::string& path);
 
 // Renames `from` to `to`, replacing `to`.
 Result renameFile(const std::string& from, const std::string& to);
+
+// Ok when `name` can be joined to a folder as one file in it: not empty, no "/", not "." or
+// "..", no control character. Else Invalid, naming the name.
+Result checkPlainName(std::string_view name);
+
+// Sets `path` to folder/name + extension (".dbf", ".ini", or empty) when `name` is a plain
+// name; else leaves it alone and gives checkPlainName's error. Every table and INI named by
+// a user or a settings file is joined to its folder here.
+Result fileInFolder(const std::string& folder, std::string_view name, std::string_view extension,
+                    std::string& path);
 
 }  // namespace planorix

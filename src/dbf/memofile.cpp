@@ -64,7 +64,23 @@ Result MemoFile::open(const std::string& path, bool writable)
     blockSize_ = (header[6] << 8) | header[7];
     if (blockSize_ == 0)
         return corrupt(0, "die Blockgr\xF6\xDF" "e ist 0");
+    nextFree_ = bigEndian32(header);
     return Result::ok();
+}
+
+Result MemoFile::checkNextFree() const
+{
+    if (!nextFreeFits(nextFree_))
+        return corrupt(0, "der n\xE4" "chste freie Block liegt hinter dem Dateiende");
+    return Result::ok();
+}
+
+// The next free block may lie in the last, partly written block but not beyond it: one
+// memo write there would otherwise grow the file to wherever the mark points.
+bool MemoFile::nextFreeFits(std::uint32_t nextFree) const
+{
+    const off_t blocks = (size_ + blockSize_ - 1) / blockSize_;
+    return static_cast<off_t>(nextFree) <= blocks;
 }
 
 bool MemoFile::readBytes(off_t offset, std::size_t length, char* out)
@@ -119,6 +135,9 @@ Result MemoFile::write(std::string_view text, std::uint32_t& block)
         return corrupt(0, "der Kopf ist nicht lesbar");
     // Never trust a stale next-free mark to lie behind the data already there.
     size_ = fileio::fileSize(fd_.get());
+    nextFree_ = bigEndian32(header);
+    if (Result r = checkNextFree(); !r)
+        return r;
     const off_t used = std::max<off_t>(size_, kHeaderSize);
     const std::uint32_t end = static_cast<std::uint32_t>((used + blockSize_ - 1) / blockSize_);
     const std::uint32_t first = std::max(bigEndian32(header), end);

@@ -31,17 +31,22 @@ public:
     // Writes the text into new blocks at the end and moves the next free block past them;
     // the caller holds the memo allocation lock. The blocks are written before the header.
     Result write(std::string_view text, std::uint32_t& block);
+    // Corrupt when the header's next free block lies beyond the file's end (as last read):
+    // a write there would grow the file to wherever it points. Reads are not affected.
+    Result checkNextFree() const;
     // Drops the bytes read ahead, so that the next read sees the file as it is now.
     void forgetReadAhead() { windowLength_ = 0; }
 
 private:
     Result corrupt(long recno, const std::string& what) const;
+    bool nextFreeFits(std::uint32_t nextFree) const;
     // Copies `length` bytes at `offset` into `out` through the read-ahead window.
     bool readBytes(off_t offset, std::size_t length, char* out);
 
     fileio::Fd fd_;
     std::string path_;
     int blockSize_ = kNewBlockSize;
+    std::uint32_t nextFree_ = 0;
     off_t size_ = 0;  // the size last seen; re-read when a memo seems to reach past it
     std::string window_;  // bytes read ahead from windowStart_, for scans
     off_t windowStart_ = 0;

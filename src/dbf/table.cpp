@@ -19,6 +19,7 @@
 #include "dbf/files.h"
 #include "dbf/locks.h"
 #include "dbf/memofile.h"
+#include "dbf/rebuildswap.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
 
@@ -154,6 +155,17 @@ struct Table::Impl {
         modified = false;
     }
 
+    // The header's count, less a last record that an interrupted append left unfinished
+    // (it still has the end mark as its deletion flag).
+    long finishedCount(long count) const
+    {
+        char flag = 0;
+        if (count >= 1 && fileio::readAt(fd.get(), &flag, 1, recordOffset(count)) == 1 &&
+            flag == static_cast<char>(dbfheader::kEndOfFile))
+            return count - 1;
+        return count;
+    }
+
     Result readCount()
     {
         if (exclusive() && layout.recordCount >= 0)
@@ -161,7 +173,7 @@ struct Table::Impl {
         unsigned char bytes[4];
         if (fileio::readAt(fd.get(), bytes, sizeof bytes, 4) != 4)
             return corrupt("der Kopf ist nicht lesbar");
-        const long count = static_cast<long>(dbfheader::little32(bytes));
+        const long count = finishedCount(static_cast<long>(dbfheader::little32(bytes)));
         if (count < layout.recordCount) {
             invalidateCache();  // a pack elsewhere cannot happen while we hold the table open
         }
@@ -301,7 +313,7 @@ struct Table::Impl {
         } else {
             char digits[16];
             std::snprintf(digits, sizeof digits, "%10u", static_cast<unsigned>(block));
-            std::memcpy(p, digits, 10);
+            std::memcpy(p, digits, std::min<std::size_t>(10, static_cast<std::size_t>(field(pos).length)));
         }
     }
 
@@ -397,7 +409,7 @@ struct Table::Impl {
             const auto* d = std::get_if<Date>(&value);
             if (!d)
                 throw wrongType();
-            std::memcpy(p, d->toYmd().data(), 8);
+            std::memcpy(p, d->toYmd().data(), std::min<std::size_t>(8, len));
             return;
         }
         default: throw wrongType();
@@ -417,8 +429,12 @@ struct Table::Impl {
             return {Status::Corrupt, "Die Tabelle " + quoted(path) +
                                          " ist besch\xE4" "digt und wird nicht beschrieben."};
         if (!writable)
-            return {Status::IoError, "Die Tabelle " + quoted(path) + " ist schreibgesch\xFCtzt."};
+            return writeProtected();
         return Result::ok();
+    }
+    Result writeProtected() const
+    {
+        return {Status::IoError, "Die Tabelle " + quoted(path) + " ist schreibgesch\xFCtzt."};
     }
 
     // Takes a lock unless this open already excludes everybody else.
@@ -446,6 +462,10 @@ struct Table::Impl {
             std::uint32_t block = 0;
             if (!text.empty())
                 r = memo.write(text, block);
+            if (r.status() == Status::Corrupt) {
+                damaged = true;
+                lastError = r;
+            }
             if (!r)
                 break;
             putMemoBlock(pos, block);
@@ -488,14 +508,23 @@ struct Table::Impl {
         const long n = layout.recordCount + 1;
         if (r)
             r = storeMemos();
+        // The record goes in with the end mark standing in its deletion flag, is counted, and
+        // only then gets its flag: readers that stop at the end mark and readers that go by
+        // the count (finishedCount) then agree after an interruption at any step.
+        const char flag = record[0];
         if (r) {
             std::string bytes = record;
+            bytes[0] = static_cast<char>(dbfheader::kEndOfFile);
             bytes.push_back(static_cast<char>(dbfheader::kEndOfFile));
             if (!fileio::writeAt(fd.get(), bytes.data(), bytes.size(), recordOffset(n)))
                 r = ioError("Anh\xE4ngen an", n);
         }
+        fileio::step("append written");
         if (r)
             r = writeHeader(n);
+        fileio::step("append counted");
+        if (r && !fileio::writeAt(fd.get(), &flag, 1, recordOffset(n)))
+            r = ioError("Anh\xE4ngen an", n);
         unlockByte(locks::kAppendByte);
         if (r) {
             layout.recordCount = n;
@@ -526,25 +555,43 @@ struct Table::Impl {
 
     Result openFiles(const std::string& dbfPath, OpenMode openMode);
     bool replacedWhileOpening = false;
-    void recoverPack();
+    Result busy() const { return {Status::Busy, "Die Tabelle " + quoted(path) + " wird gerade benutzt."}; }
+    enum class PackLeft { Nothing, Leftovers, MemoToFollow };
+    PackLeft packLeft() const;
+    void recoverPack(PackLeft left);
+    bool exclusiveForRepair();
     Result writePacked(int out, MemoFile* newMemo, long& written);
 };
 
-void Table::Impl::recoverPack()
+// What an interrupted pack left: its new table written but not in place (the old pair is
+// whole; the leftovers go), or its new table in place and its memo file still to follow
+// (the pair does not match until the memo file is renamed too).
+Table::Impl::PackLeft Table::Impl::packLeft() const
 {
-    // An interrupted pack: before its table went into place nothing changed; after it, the
-    // memo file is still to follow.
-    // pack() names its new memo file after the memo file as found, whatever its case.
-    const std::string dbfPack = path + ".pack";
-    const std::string memoTarget =
-        findFileCaseInsensitive(withExtension(path, ".fpt")).value_or(withExtension(path, ".fpt"));
-    const std::string fptPack = memoTarget + ".pack";
-    if (::access(dbfPack.c_str(), F_OK) == 0) {
-        ::unlink(dbfPack.c_str());
-        ::unlink(fptPack.c_str());
-    } else if (::access(fptPack.c_str(), F_OK) == 0) {
-        ::rename(fptPack.c_str(), memoTarget.c_str());
+    const std::string fptPack = memoPath + ".pack";
+    if (::access((path + ".pack").c_str(), F_OK) == 0)
+        return PackLeft::Leftovers;
+    if (!memoPath.empty() && ::access(fptPack.c_str(), F_OK) == 0)
+        return PackLeft::MemoToFollow;
+    return PackLeft::Nothing;
+}
+
+void Table::Impl::recoverPack(PackLeft left)
+{
+    const std::string fptPack = memoPath + ".pack";
+    if (left == PackLeft::Leftovers) {
+        ::unlink((path + ".pack").c_str());
+        if (!memoPath.empty())
+            ::unlink(fptPack.c_str());
+    } else if (left == PackLeft::MemoToFollow) {
+        renameFile(fptPack, memoPath);
     }
+}
+
+// Takes this open's lock up to exclusive, so that an interrupted swap can be finished.
+bool Table::Impl::exclusiveForRepair()
+{
+    return exclusive() || (writable && locks::tryLock(fd.get(), F_WRLCK, locks::kOpenByte, 1));
 }
 
 namespace {
@@ -572,15 +619,21 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
                     fileio::lastErrorText()};
     const short type = openMode == OpenMode::Exclusive ? F_WRLCK : F_RDLCK;
     if (!locks::tryLock(fd.get(), type, locks::kOpenByte, 1))
-        return {Status::Busy, "Die Tabelle " + quoted(path) + " wird gerade benutzt."};
+        return busy();
     // A pack elsewhere may have renamed its new table into place between our open and our
     // lock; we would then hold the old, unlinked file, and the caller opens the name afresh.
     if (!namesOpenFile(fd.get(), path)) {
         replacedWhileOpening = true;
-        return {Status::Busy, "Die Tabelle " + quoted(path) + " wird gerade benutzt."};
+        return busy();
     }
-    if (writable)
-        recoverPack();
+    // A rebuild interrupted between its renames: finished by a writer, refused to a reader.
+    if (rebuildswap::pending(path)) {
+        if (!exclusiveForRepair())
+            return busy();
+        Result r = rebuildswap::finish(path);
+        replacedWhileOpening = r.isOk();
+        return r ? busy() : r;
+    }
 
     std::string head(dbfheader::kFixedSize, '\0');
     long got = fileio::readAt(fd.get(), head.data(), head.size(), 0);
@@ -598,6 +651,7 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
     const std::string problem = dbfheader::parse(head, size, layout);
     if (!problem.empty())
         return corrupt(problem);
+    layout.recordCount = finishedCount(layout.recordCount);
 
     if (layout.hasMemo()) {
         const std::string wanted = withExtension(path, ".fpt");
@@ -605,10 +659,26 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
         memoPath = found.value_or(wanted);
         if (!found)
             return {Status::NotFound, "Die Memodatei " + quoted(wanted) + " fehlt."};
+    }
+    if (const PackLeft left = packLeft(); left != PackLeft::Nothing) {
+        if (exclusiveForRepair()) {
+            recoverPack(left);
+            replacedWhileOpening = true;
+            return busy();
+        }
+        if (left == PackLeft::MemoToFollow)
+            return busy();
+    }
+    if (layout.hasMemo()) {
         Result r = memo.open(memoPath, writable);
         if (!r) {
             damaged = r.status() == Status::Corrupt;
             return r;
+        }
+        // Readable still, but never written.
+        if (r = memo.checkNextFree(); !r) {
+            damaged = true;
+            lastError = r;
         }
     }
     recno = layout.recordCount >= 1 ? 0 : 1;
@@ -877,6 +947,8 @@ Result Table::lockRecord(long recno)
 {
     if (!d_->isOpen())
         return notOpen();
+    if (!d_->writable)  // the system grants no write lock on a read-only file
+        return d_->writeProtected();
     d_->invalidateCache();
     if (d_->exclusive() || d_->fileLock || d_->recordLocks.count(recno)) {
         d_->recordLocks.insert(recno);
@@ -892,6 +964,8 @@ Result Table::lockFile()
 {
     if (!d_->isOpen())
         return notOpen();
+    if (!d_->writable)
+        return d_->writeProtected();
     d_->invalidateCache();
     if (!d_->exclusive() && !d_->fileLock &&
         !locks::lockWithRetry(d_->fd.get(), F_WRLCK, locks::kAppendByte, locks::kFileLockLength))
@@ -1023,11 +1097,10 @@ Result Table::pack()
         (withMemo && ::fsync(newMemo.fd()) != 0))
         return cleanUp(d.ioError("Schreiben der neuen Tabelle zu"));
     // The table's rename is the moment the pack takes effect; an open finishes the memo file's.
-    if (::rename(dbfPack.c_str(), d.path.c_str()) != 0)
+    if (!renameFile(dbfPack, d.path))
         return cleanUp(d.ioError("Umbenennen der neuen Tabelle zu"));
-    if (withMemo && ::rename(fptPack.c_str(), d.memoPath.c_str()) != 0)
-        return {Status::IoError, "Die Memodatei " + quoted(fptPack) + " konnte nicht umbenannt werden: " +
-                                     fileio::lastErrorText()};
+    if (withMemo && !(r = renameFile(fptPack, d.memoPath)))
+        return r;
     d.fd = std::move(out);
     if (withMemo) {
         // Opened again under its own name, which messages then give.

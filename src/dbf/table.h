@@ -62,7 +62,11 @@ public:
     Result create(const std::string& path, const std::vector<FieldDef>& fields,
                   OpenMode mode = OpenMode::Exclusive);
     // Opens an existing table, its name found whatever its case. An exclusive open that
-    // another open prevents fails with Busy; a damaged file with Corrupt.
+    // another open prevents fails with Busy; a damaged file with Corrupt. A rebuild or a pack
+    // interrupted between its renames is finished first when this open can have the table to
+    // itself and may write; otherwise the open fails with Busy rather than read a table and a
+    // memo file that do not belong together. Without write permission the table opens for
+    // reading only: writes and locks are then refused at once as write-protected.
     Result open(const std::string& path, OpenMode mode = OpenMode::Shared);
     // Releases every lock and closes the files; unwritten changes are dropped.
     void close();
@@ -121,8 +125,9 @@ public:
     const std::string& recordBytes() const;
 
     // Stores the current record: memo texts into new blocks first, then the record.
-    // A pending new record (beginAppend) is appended: the record is written before the
-    // header counts it, under the append lock with retries.
+    // A pending new record (beginAppend) is appended under the append lock with retries: the
+    // record is written with the end mark as its deletion flag, counted in the header, and
+    // then given its flag, so that an interruption leaves it out for every reader.
     Result writeRecord();
     // Makes the current record a new blank one, not yet in the file, at recordCount() + 1.
     void beginAppend();

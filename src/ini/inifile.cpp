@@ -4,16 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "dbf/fileio.h"
+#include "dbf/files.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
@@ -35,19 +34,23 @@ bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && upper(a) == upper(b);
 }
 
-// The file's bytes; empty when there is no file, nullopt when it exists but cannot be read.
+// The file's bytes; empty when there is no file, nullopt when it exists but cannot be read
+// or is no regular file (a FIFO or a device would block or never end).
 std::optional<std::string> readFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec))
+    if (path.empty())
         return std::string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !std::filesystem::is_regular_file(path, ec))
+    fileio::Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    const long got = fileio::readAt(fd.get(), bytes.data(), bytes.size(), 0);
+    if (got < 0)
         return std::nullopt;
-    return std::move(bytes).str();
+    bytes.resize(static_cast<std::size_t>(got));
+    return bytes;
 }
 
 Lines splitLines(const std::string& text) {
@@ -162,6 +165,12 @@ bool replaceFile(const std::string& path, const Lines& lines) {
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != npos; }
 
+// A name the reader finds again: not empty, no blank at either end (names are read trimmed),
+// no line break, and not taken for a section header.
+bool storableName(std::string_view name) {
+    return !name.empty() && trimBlanks(name) == name && !hasLineBreak(name) && name.front() != '[';
+}
+
 template <typename T>
 T clampToInteger(double value) {
     if (std::isnan(value))
@@ -236,8 +245,7 @@ Date TIni::GetEntry(std::string_view section, std::string_view key, Date def) co
 
 bool TIni::SetEntry(std::string_view section, std::string_view key, std::string_view value) const {
     const std::string text = TRM(value);
-    if (path_.empty() || trimBlanks(section).empty() || trimBlanks(key).empty() ||
-        hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(text) ||
+    if (path_.empty() || !storableName(section) || !storableName(key) || hasLineBreak(text) ||
         section.find(']') != npos || key.find('=') != npos)
         return false;
     const std::optional<std::string> file = readFile(path_);
@@ -246,6 +254,14 @@ bool TIni::SetEntry(std::string_view section, std::string_view key, std::string_
     Lines lines = splitLines(*file);
     setLine(lines, section, key, std::string(key) + "=" + text);
     return replaceFile(path_, lines);
+}
+
+Result TIni::inFolder(const std::string& folder, std::string_view name, TIni& ini) {
+    std::string path;
+    Result r = fileInFolder(folder, name, ".ini", path);
+    if (r)
+        ini = TIni(std::move(path));
+    return r;
 }
 
 bool TIni::SetEntry(std::string_view section, std::string_view key, double value) const {

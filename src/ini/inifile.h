@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/date.h"
+#include "dbf/status.h"
 
 namespace planorix {
 
@@ -19,6 +20,10 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // The INI `name`.ini in `folder`, for a name that is a plain file name (checkPlainName);
+    // else `ini` stays as it was and the error says why.
+    static Result inFolder(const std::string& folder, std::string_view name, TIni& ini);
+
     // The value converted to the type of the default; a missing file, section or key gives
     // the default.
     std::string GetEntry(std::string_view section, std::string_view key,
@@ -33,8 +38,10 @@ public:
     Date GetEntry(std::string_view section, std::string_view key, Date def) const;
 
     // Stores the value as trimmed text. The file is written whole to a temporary file and
-    // renamed into place; false when that failed (the old file is then left as it was) or
-    // when a name or the value holds a line break, which the file could not keep.
+    // renamed into place; false when that failed (the old file is then left as it was), when
+    // the file is no regular file, or when a name could not be found again (empty, a blank at
+    // either end, a section name with "]" or a key with "=" or beginning with "[") or a name
+    // or the value holds a line break, which the file could not keep.
     bool SetEntry(std::string_view section, std::string_view key, std::string_view value) const;
     bool SetEntry(std::string_view section, std::string_view key, const char* value) const {
         return SetEntry(section, key, std::string_view(value));

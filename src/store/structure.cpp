@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "dbf/files.h"
+#include "dbf/rebuildswap.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
@@ -17,30 +18,33 @@ void check(const Result& r) {
         throw std::runtime_error(r.message());
 }
 
+// An existing file under its own spelling, else the name as given.
+std::string existing(const std::string& path) { return findFileCaseInsensitive(path).value_or(path); }
+
 // The file names of one table and of its rebuild.
 struct TableFiles {
     std::string folder;
     std::string name;
-    std::string base() const { return (std::filesystem::path(folder) / name).string(); }
+    bool keepBackup = false;
+    std::string base() const
+    {
+        std::string path;
+        check(fileInFolder(folder, name, "", path));
+        return path;
+    }
     std::string dbf() const { return base() + ".dbf"; }
     std::string fpt() const { return base() + ".fpt"; }
     std::string cdx() const { return base() + ".cdx"; }
-    std::string bakDbf() const { return base() + "_bak.dbf"; }
-    std::string bakFpt() const { return base() + "_bak.fpt"; }
     // The rebuild is written in a folder of its own: any name beside the table could be
-    // another plan's.
-    std::string work() const {
-        return (std::filesystem::path(folder) / ("." + name + ".rebuild")).string();
-    }
+    // another plan's. Backups that are not kept are made there too.
+    std::string work() const { return rebuildswap::workFolder(existing(dbf())); }
+    std::string bakDbf() const { return keepBackup ? base() + "_bak.dbf" : work() + "/bak.dbf"; }
+    std::string bakFpt() const { return keepBackup ? base() + "_bak.fpt" : work() + "/bak.fpt"; }
     // Being written; renamed to the "new" names once complete.
     std::string tmpDbf() const { return work() + "/tmp.dbf"; }
-    std::string tmpFpt() const { return work() + "/tmp.fpt"; }
-    std::string newDbf() const { return work() + "/new.dbf"; }
-    std::string newFpt() const { return work() + "/new.fpt"; }
+    std::string newDbf() const { return rebuildswap::newDbf(existing(dbf())); }
+    std::string newFpt() const { return rebuildswap::newFpt(existing(dbf())); }
 };
-
-// An existing file under its own spelling, else the name as given.
-std::string existing(const std::string& path) { return findFileCaseInsensitive(path).value_or(path); }
 
 bool isPlainNumber(std::string_view text) {
     std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
@@ -109,43 +113,42 @@ void copyRecords(Table& from, Table& to) {
     }
 }
 
-void removeWorkFolder(const TableFiles& files) {
-    std::error_code ignored;
-    std::filesystem::remove(files.work(), ignored);
-}
-
-// Puts a complete "new" table in place of the old one: the memo file first, the table last,
-// so that a "new.dbf" still present means the swap has to be finished.
-void swapInNewTable(const TableFiles& files) {
-    removeFile(files.cdx());
-    if (fileExists(files.newFpt()))
-        check(renameFile(existing(files.newFpt()), existing(files.fpt())));
-    check(renameFile(existing(files.newDbf()), existing(files.dbf())));
-    removeWorkFolder(files);
-}
-
-// Finishes a rebuild that was interrupted while swapping, or drops a half-written one.
-void finishInterruptedRebuild(const TableFiles& files) {
-    removeFile(files.tmpDbf());
-    removeFile(files.tmpFpt());
-    if (fileExists(files.newDbf())) {
-        swapInNewTable(files);
-    } else {
-        removeFile(files.newFpt());
-        removeWorkFolder(files);
+// Copies a kept backup leaves behind when interrupted ("<name>_bak.dbf.copy-XXXXXX").
+void removeInterruptedCopies(const TableFiles& files) {
+    if (!files.keepBackup)
+        return;
+    std::error_code ec;
+    for (const std::string& bak : {files.bakDbf(), files.bakFpt()}) {
+        const std::filesystem::path target(existing(bak));
+        const std::string prefix = target.filename().string() + ".copy-";
+        for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->path().filename().string().starts_with(prefix))
+                std::filesystem::remove(it->path(), ec);
     }
 }
 
-// Writes the new table beside the old one from the backup copies, then swaps it in.
+// Puts the complete new table in place of the old one: the memo file first, the table last.
+void swapInNewTable(const TableFiles& files) {
+    removeFile(files.cdx());
+    check(rebuildswap::finish(existing(files.dbf())));
+}
+
+// Writes the new table in the work folder from the backup copies, then swaps it in. Its memo
+// file starts as a copy of the old one, so that the old table still finds its memos there
+// while the new memo file is in place and the new table not yet.
 void rebuild(const TableFiles& files, const FieldList& layout) {
     Table backup;
     check(backup.open(files.bakDbf(), OpenMode::Exclusive));
-    std::error_code ignored;  // a missing folder makes the create fail with its message
-    std::filesystem::create_directory(files.work(), ignored);
     Table fresh;
     check(fresh.create(files.tmpDbf(), layout));
-    copyRecords(backup, fresh);
     const std::string memo = fresh.memoPath();
+    if (!memo.empty() && fileExists(files.bakFpt())) {
+        fresh.close();
+        check(copyFile(files.bakFpt(), memo));
+        check(fresh.open(files.tmpDbf(), OpenMode::Exclusive));
+    }
+    copyRecords(backup, fresh);
     fresh.close();
     backup.close();
     if (!memo.empty())
@@ -173,39 +176,30 @@ bool structureDiffers(const FieldList& stored, const FieldList& layout) {
 
 bool MODIFYSTRUCTURES(const std::string& name, const std::string& folder, bool keepBackup,
                       const FieldList& layout) {
-    const TableFiles files{folder, name};
+    const TableFiles files{folder, name, keepBackup};
     if (!fileExists(files.dbf())) {
         Table created;
         check(created.create(files.dbf(), layout));
         return true;
     }
-    // Held exclusively until the new table is in place, so nobody works on the old file meanwhile.
+    // Held exclusively until the new table is in place, so nobody works on the old file
+    // meanwhile. The open itself finishes a swap that was interrupted.
     Table original;
     Result opened = original.open(files.dbf(), OpenMode::Exclusive);
     if (opened.status() == Status::Busy)
         return false;
-    std::error_code ec;
-    if (std::filesystem::exists(files.work(), ec)) {
-        finishInterruptedRebuild(files);
-        original.close();
-        opened = original.open(files.dbf(), OpenMode::Exclusive);
-        if (opened.status() == Status::Busy)
-            return false;
-    }
     check(opened);
+    // Whatever an interrupted rebuild left: the half-written table, copies that are not kept.
+    removeInterruptedCopies(files);
+    check(rebuildswap::finish(existing(files.dbf())));
     if (!structureDiffers(original.fields(), layout))
         return false;
-    const bool hadMemo = fileExists(files.fpt());
+    std::error_code ignored;  // a missing folder makes the copy fail with its message
+    std::filesystem::create_directory(files.work(), ignored);
     check(copyFile(files.dbf(), files.bakDbf()));
-    if (hadMemo)
+    if (fileExists(files.fpt()))
         check(copyFile(files.fpt(), files.bakFpt()));
     rebuild(files, layout);
-    original.close();
-    if (!keepBackup) {
-        removeFile(files.bakDbf());
-        if (hadMemo)
-            removeFile(files.bakFpt());
-    }
     return true;
 }
 

@@ -15,8 +15,9 @@ bool structureDiffers(const FieldList& stored, const FieldList& layout);
 // when its fields match (false) or when another open holds it (false), and rebuilds it otherwise
 // (true): records kept by field name, deleted ones dropped, texts cut, plain type changes
 // converted, the .cdx removed, backups name_bak.dbf / name_bak.fpt kept when `keepBackup`.
-// The new table is written beside the old one and renamed into place only when complete; an
-// interrupted rebuild is finished by the next call. Other failures throw std::runtime_error.
+// The new table is written in a hidden work folder beside the old one and renamed into place
+// only when complete; an interrupted rebuild is finished by the next open or call. A `name`
+// that is not a plain file name (checkPlainName) and other failures throw std::runtime_error.
 bool MODIFYSTRUCTURES(const std::string& name, const std::string& folder, bool keepBackup,
                       const FieldList& layout);
 

@@ -44,6 +44,7 @@ struct DamageCase {
     std::function<void(std::string& dbf, std::string& fpt)> damage;
     const char* namedFile;  // the file the message names
     long record;            // the record the message names, 0 for none
+    const char* field = nullptr;  // the field the message names
 };
 
 }  // namespace
@@ -65,7 +66,10 @@ TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritt
         {"memo pointer not a number", [](std::string& d, std::string&) { setPointer(d, 3, "    12ab  "); }, "x.dbf", 3},
         {"memo pointer absurdly large", [](std::string& d, std::string&) { setPointer(d, 1, "9999999999"); }, "x.dbf", 1},
         {"memo length absurd", [](std::string&, std::string& f) { f.replace(9 * 64 + 4, 4, "\x7F\xFF\xFF\xF0"); }, "x.fpt", 2},
-        {"memo cut short", [](std::string&, std::string& f) { f.resize(10 * 64 + 9); }, "x.fpt", 3},
+        {"memo cut short", [](std::string&, std::string& f) { f.resize(10 * 64 + 9); f.replace(0, 4, std::string("\0\0\0\x0B", 4)); }, "x.fpt", 3},
+        {"next free block beyond the end", [](std::string&, std::string& f) { f.replace(0, 4, "\x7F\xFF\xFF\xFF"); }, "x.fpt", 0},
+        {"memo field of length 2", [](std::string& d, std::string&) { d[64 + 16] = 2; put16(d, 10, 13); }, "x.dbf", 0, "TEXT"},
+        {"date field of length 3", [](std::string& d, std::string&) { d[32 + 11] = 'D'; d[32 + 16] = 3; put16(d, 10, 14); }, "x.dbf", 0, "NAME"},
         {"memo header cut", [](std::string&, std::string& f) { f.resize(300); }, "x.fpt", 0},
         {"memo block size 0", [](std::string&, std::string& f) { f[6] = 0; f[7] = 0; }, "x.fpt", 0},
     };
@@ -84,6 +88,9 @@ TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritt
         EXPECT_NE(r.message().find(dir.file(c.namedFile)), std::string::npos) << r.message();
         if (c.record > 0) {
             EXPECT_NE(r.message().find("Satz " + std::to_string(c.record)), std::string::npos) << r.message();
+        }
+        if (c.field) {
+            EXPECT_NE(r.message().find(c.field), std::string::npos) << r.message();
         }
 
         // Whatever still opens refuses every write once the damage is seen.
@@ -104,7 +111,7 @@ TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritt
     }
 }
 
-TEST(Damaged, FuzzFoundInputsAreReadWithoutHarm)
+TEST(Damaged, FuzzFoundInputsAreReadAndWrittenWithoutHarm)
 {
     const std::filesystem::path folder =
         std::filesystem::path(PLANORIX_TEST_DATA) / "fixtures" / "fuzz";
@@ -120,6 +127,12 @@ TEST(Damaged, FuzzFoundInputsAreReadWithoutHarm)
         EXPECT_TRUE(r.isOk() || r.status() == Status::Corrupt || r.status() == Status::NotFound)
             << r.message();
         EXPECT_EQ(readBytes(dir.file("f.dbf")), files.dbf);
+        const Result w = writeEveryField(dir.file("f.dbf"));
+        EXPECT_TRUE(w.isOk() || w.status() == Status::Corrupt || w.status() == Status::NotFound ||
+                    w.status() == Status::Invalid)
+            << w.message();
+        std::error_code ec;
+        EXPECT_LT(std::filesystem::file_size(dir.file("f.fpt"), ec), files.fpt.size() + (1u << 20));
         ++seen;
     }
     EXPECT_GT(seen, 0);
@@ -136,4 +149,22 @@ TEST(Damaged, TableCutShortWhileOpenKeepsTheFailureForTheCaller)
     EXPECT_TRUE(t.damaged());
     EXPECT_EQ(t.lastError().status(), Status::Corrupt);
     EXPECT_NE(t.lastError().message().find("x.dbf"), std::string::npos) << t.lastError().message();
+}
+
+TEST(Damaged, NextFreeBlockMovedBeyondTheEndWhileOpenIsRefusedWithoutGrowingTheFile)
+{
+    TempDir dir;
+    makeGood(dir);
+    Table t;
+    ASSERT_TRUE(t.open(dir.file("x.dbf")));
+    std::string fpt = readBytes(dir.file("x.fpt"));
+    fpt.replace(0, 4, "\x7F\xFF\xFF\xFF");
+    writeBytes(dir.file("x.fpt"), fpt);
+    ASSERT_TRUE(t.lockRecord(1));
+    t.setString("TEXT", "neu");
+    const Result r = t.writeRecord();
+    EXPECT_EQ(r.status(), Status::Corrupt);
+    EXPECT_NE(r.message().find(dir.file("x.fpt")), std::string::npos) << r.message();
+    EXPECT_TRUE(t.damaged());
+    EXPECT_EQ(std::filesystem::file_size(dir.file("x.fpt")), fpt.size());
 }

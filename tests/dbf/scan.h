@@ -34,6 +34,41 @@ inline planorix::Result scanWholeTable(const std::string& path)
     return r && t.damaged() ? t.lastError() : r;
 }
 
+// Opens the table exclusively and, unless it is damaged, gives every field of the first
+// record a value of its type and stores it, then appends a record filled the same way; the
+// outcome is Ok or the first failure. Shared by the damaged-file tests and the fuzz target.
+inline planorix::Result writeEveryField(const std::string& path)
+{
+    using namespace planorix;
+    Table t;
+    Result r = t.open(path, OpenMode::Exclusive);
+    if (!r || t.damaged())
+        return r;
+    const auto fill = [&t] {
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            switch (t.fields()[static_cast<std::size_t>(i)].type) {
+            case 'C':
+            case 'M': t.setValue(i, std::string("Text von 20 Zeichen.")); break;
+            case 'N':
+            case 'F': t.setValue(i, 12.5); break;
+            case 'L': t.setValue(i, true); break;
+            case 'D': t.setValue(i, Date(2024, 2, 29)); break;
+            default: break;
+            }
+        }
+    };
+    if (t.recordCount() > 0 && (r = t.goTo(1))) {
+        fill();
+        r = t.writeRecord();
+    }
+    if (r) {
+        t.beginAppend();
+        fill();
+        r = t.writeRecord();
+    }
+    return r;
+}
+
 // A fuzz input: two bytes giving the DBF part's length (little-endian), the DBF bytes, then
 // the FPT bytes.
 struct FuzzFiles {

@@ -150,6 +150,12 @@ TEST_F(IniTest, RefusedWritesLeaveTheFileAsItWas) {
     EXPECT_FALSE(ini.SetEntry("A", "a=b", "x"));
     EXPECT_FALSE(ini.SetEntry("A]", "k", "x"));
     EXPECT_FALSE(ini.SetEntry("", "k", "x"));
+    // Names that would never be found again, each call adding another line.
+    EXPECT_FALSE(ini.SetEntry("A", "[k", "x"));
+    EXPECT_FALSE(ini.SetEntry(" A", "k", "x"));
+    EXPECT_FALSE(ini.SetEntry("A ", "k", "x"));
+    EXPECT_FALSE(ini.SetEntry("A", " k", "x"));
+    EXPECT_FALSE(ini.SetEntry("A", "k\t", "x"));
     EXPECT_EQ(read(), "[A]\nk=1\n");
 
     EXPECT_FALSE(TIni((dir / "missing" / "x.ini").string()).SetEntry("A", "k", "x"));
@@ -205,3 +211,34 @@ TEST(IniText, NumbersAndLogicals) {
 }
 
 }  // namespace
+
+TEST_F(IniTest, AnIniThatIsNoRegularFileIsUnreadableAndNeverWritten) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    // In a child, so that a read that blocks fails the test instead of hanging it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(5);
+        const TIni ini(path);
+        const bool ok = ini.GetEntry("A", "k", "vorgabe") == "vorgabe" && !ini.SetEntry("A", "k", "x");
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "blocked on the FIFO";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(IniFolder, OnlyPlainNamesAreJoinedToTheFolder) {
+    TIni ini("unver\xE4ndert");
+    for (const char* name : {"../Eintraege", "/x", "a/b", ".", "..", "a\nb", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TIni::inFolder("/daten", name, ini).status(), Status::Invalid);
+        EXPECT_EQ(ini.path(), "unver\xE4ndert");
+    }
+    ASSERT_TRUE(TIni::inFolder("/daten", "\xDC" "bersicht", ini));
+    EXPECT_EQ(ini.path(), "/daten/\xDC" "bersicht.ini");
+}

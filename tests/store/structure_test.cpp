@@ -3,12 +3,14 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "dbf/files.h"
 #include "base/kptools.h"
 #include "store/structure.h"
+#include "support/interruption.h"
 #include "tablefixture.h"
 
 using namespace planorix;
@@ -267,8 +269,8 @@ TEST_F(Structure, InterruptedSwapIsFinishedAndHalfBuiltTableDropped) {
 }
 
 TEST_F(Structure, PlansNamedLikeTheRebuildFilesAreOtherPlans) {
-    // Plan names are the user's text: "Team_new" and "Team_tmp" are plans of their own.
-    const std::vector<std::string> neighbours = {"Team_new", "Team_tmp"};
+    // Plan names are the user's text: "Team_bak", "Team_new" and "Team_tmp" are plans of their own.
+    const std::vector<std::string> neighbours = {"Team_bak", "Team_new", "Team_tmp"};
     for (const auto& name : neighbours)
         writeTable(path(name + ".dbf"), kPlanLayout,
                    {{{{"VORNAME", name}, {"DATEN", std::string("Memo ") + name}}}});
@@ -343,4 +345,80 @@ TEST_F(Structure, RebuiltTableReadsWithIndependentReaders) {
               std::string::npos)
         << pg;
     EXPECT_NE(pg.find("Anna\tSchmidt\t"), std::string::npos) << pg;
+}
+
+TEST_F(Structure, NamesThatAreNoPlainFileNamesAreRefused) {
+    std::filesystem::create_directory(dir_ / "plans");
+    for (const std::string name : {"../x", "/x", "a/b", ".", "..", "Zeile\numbruch", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(MODIFYSTRUCTURES(name, path("plans"), false, kPlanLayout), std::runtime_error);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "plans"));
+    EXPECT_FALSE(exists("x.dbf"));
+    EXPECT_FALSE(std::filesystem::exists("/x.dbf"));
+    EXPECT_TRUE(MODIFYSTRUCTURES("\xDC" "bersicht", path("plans"), false, kPlanLayout));
+}
+
+// Killed at each rename (backup copies, the new files into the work folder, the swap), the
+// plan reads right at once through dbfread; a reader without write permission reads it right
+// or finds it busy; the next call finishes and leaves nothing behind.
+TEST_F(Structure, RebuildKilledAtEachRenameServesNoMismatchedPairAndLeavesNothingBehind) {
+    std::vector<Row> rows;
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) {
+        names.push_back("Name" + std::to_string(i));
+        rows.push_back({{{"VORNAME", names.back()}, {"DATEN", "Memo " + std::to_string(i) + std::string(i, 'd')}},
+                        i % 7 == 3});
+    }
+    auto expectedDaten = [&](const std::string& vorname) {
+        const int i = std::stoi(vorname.substr(4));
+        return "Memo " + std::to_string(i) + std::string(static_cast<std::size_t>(i), 'd');
+    };
+    // 0: memos of every record its own; 1: a memo of another record; 2: busy; 3: other failure
+    auto verdict = [&] {
+        Table t;
+        const Result r = t.open(path("Plan.dbf"));
+        if (r.status() == Status::Busy)
+            return 2;
+        if (!r)
+            return 3;
+        for (Result s = t.first(); s && !t.eof(); s = t.next())
+            if (t.getString("DATEN") != expectedDaten(TRM(t.getString("VORNAME"))))
+                return 1;
+        return t.damaged() ? 3 : 0;
+    };
+    for (const bool keep : {false, true}) {
+        bool killed = true;
+        for (int rename = 1; killed; ++rename) {
+            SCOPED_TRACE("keep " + std::to_string(keep) + ", rename " + std::to_string(rename));
+            writeTable(path("Plan.dbf"), oldPlanLayout(), rows);
+            killed = planorix::testing::killedAtStep("rename", rename, [&] {
+                MODIFYSTRUCTURES("Plan", dir_.string(), keep, kPlanLayout);
+            });
+            // Either layout ends in DATEN, URLAUB.
+            std::istringstream lines(planorix::testing::readWithDbfread(path("Plan.dbf")));
+            std::size_t seen = 0;
+            for (std::string line; std::getline(lines, line); ++seen) {
+                const std::string vorname = line.substr(0, line.find('|'));
+                const std::string daten = line.substr(0, line.rfind('|'));
+                ASSERT_TRUE(vorname.starts_with("Name")) << line;
+                EXPECT_TRUE(daten.ends_with("|" + expectedDaten(vorname))) << line;
+            }
+            EXPECT_EQ(seen, 51u);
+            const int reader = planorix::testing::asReaderWithoutWritePermission(dir_, verdict);
+            EXPECT_TRUE(reader == 0 || reader == 2) << reader;
+
+            MODIFYSTRUCTURES("Plan", dir_.string(), keep, kPlanLayout);
+            EXPECT_EQ(fieldsOf("Plan.dbf"), kPlanLayout);
+            EXPECT_EQ(verdict(), 0);
+            for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+                const std::string file = entry.path().filename().string();
+                const bool expected = file == "Plan.dbf" || file == "Plan.fpt" ||
+                                      (keep && (file == "Plan_bak.dbf" || file == "Plan_bak.fpt"));
+                EXPECT_TRUE(expected) << file;
+            }
+            std::filesystem::remove(path("Plan_bak.dbf"));
+            std::filesystem::remove(path("Plan_bak.fpt"));
+        }
+    }
 }

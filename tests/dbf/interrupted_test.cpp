@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "dbf/table.h"
+#include "support/interruption.h"
+#include "support/tempdir.h"
+
+using namespace planorix;
+using namespace planorix::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::vector<FieldDef> kFields = {{"NAME", 'C', 6, 0}, {"TEXT", 'M', 10, 0}};
+constexpr int kRecords = 200;
+
+std::string nameOf(int i) { return "n" + std::to_string(i); }
+std::string memoOf(int i) { return "Text " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), '.'); }
+
+// Records with memos of many lengths; every tenth deleted, so that a pack moves the rest.
+std::string makeTable(const TempDir& dir, int records = kRecords)
+{
+    Table t;
+    EXPECT_TRUE(t.create(dir.file("x"), kFields));
+    for (int i = 1; i <= records; ++i) {
+        t.beginAppend();
+        t.setString("NAME", nameOf(i));
+        t.setString("TEXT", memoOf(i));
+        t.setDeleted(i % 10 == 0);
+        EXPECT_TRUE(t.writeRecord());
+    }
+    return t.path();
+}
+
+// What dbfread should list for the records of makeTable not deleted.
+std::string expectedLines(int records = kRecords)
+{
+    std::string out;
+    for (int i = 1; i <= records; ++i)
+        if (i % 10 != 0)
+            out += nameOf(i) + "|" + memoOf(i) + "\n";
+    return out;
+}
+
+enum Verdict { kRight = 0, kWrongMemo = 1, kBusy = 2, kOtherFailure = 3 };
+
+// Opens the table shared and checks every memo belongs to its record.
+int readVerdict(const std::string& path)
+{
+    Table t;
+    const Result r = t.open(path);
+    if (r.status() == Status::Busy)
+        return kBusy;
+    if (!r)
+        return kOtherFailure;
+    t.setHideDeleted(false);
+    for (Result s = t.first(); s && !t.eof(); s = t.next()) {
+        const int i = std::stoi(t.getString("NAME").substr(1));
+        if (t.getString("TEXT") != memoOf(i))
+            return kWrongMemo;
+    }
+    return t.damaged() ? kOtherFailure : kRight;
+}
+
+}  // namespace
+
+TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
+{
+    struct Case {
+        int rename;
+        int readerVerdict;  // of a reader that cannot finish the pack
+        long countAfter;    // once a writable open has seen it
+    };
+    // The first rename puts the new table in place; until the second brings its memo file the
+    // pair does not match.
+    for (const Case c : {Case{1, kRight, kRecords}, Case{2, kBusy, kRecords - kRecords / 10}}) {
+        SCOPED_TRACE(c.rename);
+        TempDir dir;
+        const std::string path = makeTable(dir);
+        ASSERT_TRUE(killedAtStep("rename", c.rename, [&] {
+            Table t;
+            if (t.open(path, OpenMode::Exclusive))
+                t.pack();
+        }));
+        EXPECT_EQ(asReaderWithoutWritePermission(dir.path(), [&] { return readVerdict(path); }), c.readerVerdict);
+
+        Table t;
+        ASSERT_TRUE(t.open(path));
+        EXPECT_EQ(t.recordCount(), c.countAfter);
+        t.close();
+        EXPECT_EQ(readVerdict(path), kRight);
+        EXPECT_EQ(readWithDbfread(path), expectedLines());
+        EXPECT_FALSE(std::filesystem::exists(path + ".pack"));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("x.fpt.pack")));
+    }
+}
+
+TEST(Interrupted, KilledAppendIsSeenAlikeByTheEngineAndByReadersThatStopAtTheEndMark)
+{
+    for (const char* step : {"append written", "append counted"}) {
+        SCOPED_TRACE(step);
+        TempDir dir;
+        const std::string path = makeTable(dir, 3);
+        ASSERT_TRUE(killedAtStep(step, 1, [&] {
+            Table t;
+            if (t.open(path)) {
+                t.beginAppend();
+                t.setString("NAME", "neu");
+                t.setString("TEXT", "neuer Text");
+                t.writeRecord();
+            }
+        }));
+        Table t;
+        ASSERT_TRUE(t.open(path));
+        EXPECT_EQ(t.recordCount(), 3);
+        EXPECT_EQ(readWithDbfread(path), expectedLines(3));
+
+        t.beginAppend();
+        t.setString("NAME", "danach");
+        t.setString("TEXT", "danach");
+        ASSERT_TRUE(t.writeRecord());
+        EXPECT_EQ(t.recordCount(), 4);
+        EXPECT_EQ(readWithDbfread(path), expectedLines(3) + "danach|danach\n");
+    }
+}
+
+TEST(Interrupted, ReadOnlyOpenRefusesLocksAtOnceAsWriteProtected)
+{
+    TempDir dir;
+    const std::string path = makeTable(dir, 2);
+    setLockWait({10ms, 60s});
+    const int verdict = asReaderWithoutWritePermission(dir.path(), [&] {
+        Table t;
+        if (!t.open(path))
+            return 1;
+        const Result record = t.lockRecord(1);
+        const Result file = t.lockFile();
+        const bool refused = record.status() == Status::IoError && file.status() == Status::IoError &&
+                             record.message().find("schreibgesch\xFCtzt") != std::string::npos;
+        return refused ? 0 : 2;
+    });
+    setLockWait({});
+    EXPECT_EQ(verdict, 0);
+}
