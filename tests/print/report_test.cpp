@@ -53,21 +53,16 @@ Report daysReport(std::size_t lines) {
     return r;
 }
 
-std::vector<TextOp> cells(const RecordedPage& page) {
-    std::vector<TextOp> out;
+template <class T>
+std::vector<T> opsOf(const RecordedPage& page) {
+    std::vector<T> out;
     for (const auto& op : page.ops)
-        if (const auto* t = std::get_if<TextOp>(&op))
+        if (const auto* t = std::get_if<T>(&op))
             out.push_back(*t);
     return out;
 }
-
-std::vector<TextAtOp> texts(const RecordedPage& page) {
-    std::vector<TextAtOp> out;
-    for (const auto& op : page.ops)
-        if (const auto* t = std::get_if<TextAtOp>(&op))
-            out.push_back(*t);
-    return out;
-}
+std::vector<TextOp> cells(const RecordedPage& page) { return opsOf<TextOp>(page); }
+std::vector<TextAtOp> texts(const RecordedPage& page) { return opsOf<TextAtOp>(page); }
 
 std::vector<double> verticals(const RecordedPage& page) {
     std::vector<double> xs;
