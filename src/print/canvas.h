@@ -108,6 +108,10 @@ public:
     // A line in the default pen (black, thin).
     virtual void drawLine(Point from, Point to) = 0;
 
+    // Ends the current page and starts the next one, keeping the style. A printout breaks
+    // its pages through this (the print job's newPage is the same).
+    virtual void newPage() = 0;
+
     // Measuring in the current font.
     virtual double textWidth(std::string_view text) const = 0;
     virtual double textHeight() const = 0;

@@ -23,9 +23,9 @@ public:
     // Modal (the default): endDocument returns when the preview window is closed.
     // Modeless: endDocument returns at once and the preview stays open beside the caller.
     virtual void setPreviewWindow(PreviewWindow window) = 0;
-    // Runs once when the next document is done with: printed, or its preview closed (for a
-    // modeless preview that is after endDocument has returned). Not run when beginDocument
-    // fails.
+    // Runs once when the next document is done with: printed, aborted, or its preview closed
+    // (for a modeless preview that is after endDocument has returned). Not run when
+    // beginDocument fails.
     virtual void whenFinished(std::function<void()> hook) = 0;
     virtual const std::string& title() const = 0;  // Windows-1252
     virtual void setTitle(const std::string& title) = 0;
@@ -40,6 +40,8 @@ public:
     // Ends the last page and the document, then prints it or shows the preview. False when
     // printing failed (reported to the user).
     virtual bool endDocument() = 0;
+    // Drops the document in work without printing it (a printout that failed halfway).
+    virtual void abortDocument() = 0;
 
     virtual Canvas& canvas() = 0;
     virtual int pageNumber() const = 0;  // 1 on the first page

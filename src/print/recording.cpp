@@ -105,6 +105,15 @@ bool RecordingJob::endDocument()
     return delivered;
 }
 
+void RecordingJob::abortDocument()
+{
+    if (!inDocument_)
+        return;
+    inDocument_ = false;
+    canvas_.takePages();
+    previewClosed();
+}
+
 void RecordingJob::previewClosed()
 {
     if (auto hook = std::exchange(onFinished_, nullptr))

@@ -63,7 +63,7 @@ public:
 
     // Forgets what was drawn, resets the style and starts page 1.
     void begin(const PageGeometry& geometry);
-    void newPage();
+    void newPage() override;
     const std::vector<RecordedPage>& pages() const { return pages_; }
     std::vector<RecordedPage> takePages();
 
@@ -106,6 +106,7 @@ public:
     bool beginDocument() override;
     void newPage() override;
     bool endDocument() override;
+    void abortDocument() override;
 
     Canvas& canvas() override { return canvas_; }
     int pageNumber() const override { return canvas_.pageNumber(); }

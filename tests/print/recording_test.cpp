@@ -180,4 +180,14 @@ TEST(RecordingJob, FinishHookRunsOnceWhenTheDocumentIsDoneWith)
     job.endDocument();
     EXPECT_EQ(finished, 4);
     EXPECT_EQ(job.delivered, 5);
+
+    // An aborted document is not delivered, and a new one can begin.
+    job.whenFinished(hook);
+    ASSERT_TRUE(job.beginDocument());
+    job.canvas().drawLine({0, 0}, {1, 1});
+    job.abortDocument();
+    EXPECT_EQ(finished, 5);
+    EXPECT_EQ(job.delivered, 5);
+    EXPECT_THROW(job.canvas().drawLine({0, 0}, {1, 1}), std::logic_error);
+    EXPECT_TRUE(job.beginDocument());
 }
