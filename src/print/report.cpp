@@ -185,7 +185,12 @@ bool runReport(PrintJob& job, const Report& report, const ReportProgress& progre
         job.setOrientation(before);
         return false;
     }
-    Layout(job, report).run(progress);
+    try {
+        Layout(job, report).run(progress);
+    } catch (...) {
+        job.abortDocument();  // its finish hook restores the orientation
+        throw;
+    }
     return job.endDocument();
 }
 

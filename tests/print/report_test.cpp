@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,13 @@ TEST(Report, WideTableGoesLandscapeForTheRun) {
     ASSERT_TRUE(runReport(job, daysReport(2)));
     job.previewClosed();
     EXPECT_EQ(job.document().orientation, Orientation::Portrait);
+
+    // A run that fails halfway drops its document and restores portrait.
+    Report failing = wide;
+    failing.columns[1].value = [](std::size_t) -> ReportValue { throw std::runtime_error("x"); };
+    EXPECT_THROW(runReport(job, failing), std::runtime_error);
+    EXPECT_FALSE(job.inDocument());
+    EXPECT_EQ(job.orientation(), Orientation::Portrait);
 }
 
 namespace {
