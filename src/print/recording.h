@@ -101,7 +101,7 @@ public:
     void whenFinished(std::function<void()> hook) override { onFinished_ = std::move(hook); }
     const std::string& title() const override { return title_; }
     void setTitle(const std::string& title) override { title_ = title; }
-    PageGeometry pageGeometry() const override { return geometryFor(orientation_); }
+    PageGeometry pageGeometry() const override { return geometryFor(orientation()); }
 
     bool beginDocument() override;
     void newPage() override;
