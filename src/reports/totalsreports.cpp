@@ -1,0 +1,51 @@
+#include "reports/totalsreports.h"
+
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "reports/reportframe.h"
+#include "reports/reportprogress.h"
+
+namespace planorix {
+namespace {
+
+bool shown(ReportOutcome outcome) {
+    switch (outcome) {
+    case ReportOutcome::Done:
+        return true;
+    case ReportOutcome::NoData:
+        stopBox(toQt("Es wurden keine Daten gefunden."));
+        return false;
+    case ReportOutcome::NoVacationTypes:
+        stopBox(toQt("Es wurden keine Eintragsart als Urlaub definiert."));
+        return false;
+    case ReportOutcome::NotPrinted:
+        return false;  // the print job has said why
+    }
+    return false;
+}
+
+}  // namespace
+
+bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
+                            TotalsChoice choice, const std::optional<Period>& period,
+                            const std::vector<GridRow>& aJobDaten,
+                            const std::string& firstColumnTitle, AppData& app,
+                            HolidayCalendar& holidays) {
+    app.oActiveForm = dialog;
+    ReportProgressSession progress(dialog, toQt(totalsTitle(choice)));
+    const TotalsRequest request{choice, period, firstColumnTitle, Date::today()};
+    return shown(runEntryTypeTotals(printer, preview, aJobDaten, app.aEintraege, request, holidays,
+                                    [&progress](int page) { return progress.update(page); }));
+}
+
+bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
+                   const std::vector<GridRow>& aJobDaten, const std::string& firstColumnTitle,
+                   const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays) {
+    app.oActiveForm = dialog;
+    ReportProgressSession progress(dialog, toQt(kAccountsTitle));
+    return shown(runVacationAccounts(printer, preview, aJobDaten, app.aEintraege, firstColumnTitle,
+                                     secondColumnTitle, Date::today(), holidays,
+                                     [&progress](int page) { return progress.update(page); }));
+}
+
+}  // namespace planorix
