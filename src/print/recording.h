@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -127,6 +128,8 @@ protected:
     // Prints or previews the finished document; a modeless preview calls previewClosed()
     // when it closes.
     virtual bool deliver(const RecordedDocument& document);
+    // Hands the finish hook over to a modeless preview that runs it when it closes.
+    std::function<void()> takeFinishHook() { return std::exchange(onFinished_, nullptr); }
 
 private:
     RecordingCanvas canvas_;
