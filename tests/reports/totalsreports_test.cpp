@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QPageSize>
+#include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "gui/messagebox.h"
-#include "gui/printpainter.h"
+#include "gui/printer.h"
+#include "gui/printpreview.h"
 #include "print/recording.h"
 #include "reportplan.h"
 #include "reports/reportprogress.h"
@@ -25,6 +28,7 @@ private slots:
     void messagesInPlaceOfEmptyReports();
     void cancelAfterTheFirstPage();
     void printedNumbersReadBackFromThePdf();
+    void modelessPreviewOutlivesTheDialog();
 };
 
 namespace {
@@ -56,12 +60,8 @@ QStringList pdfLines(const QString& pdf) {
     return lines;
 }
 
-// Prints the document to a PDF file and names the expected lines that it does not hold.
-QString missingFromPdf(const print::RecordedDocument& document, const QStringList& expected) {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("t.pdf");
-    if (!writePdf(document, QPageSize(QPageSize::A4), pdf))
-        return "no PDF written";
+// The expected lines that the PDF file does not hold.
+QString missingLines(const QString& pdf, const QStringList& expected) {
     const QStringList lines = pdfLines(pdf);
     QString missing;
     for (const QString& line : expected)
@@ -144,27 +144,67 @@ void TotalsReportsTest::printedNumbersReadBackFromThePdf() {
     testing::ReportPlan plan;
     AppData app;
     app.aEintraege = testing::reportTypes();
-    print::RecordingJob job(qtTextMeasurer());
-    QVERIFY(EintragsartenAuswerten(nullptr, job, false, TotalsChoice::Hours,
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("t.pdf");
+    Printer& printer = Printer::shared();
+    printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.qprinter().setOutputFileName(pdf);
+    QVERIFY(EintragsartenAuswerten(nullptr, printer, false, TotalsChoice::Hours,
                                    Period{Date(2026, 12, 12), Date(2026, 12, 31)}, plan.rows,
                                    "Mitarbeiter", app, plan.holidays));
-    QString missing = missingFromPdf(
-        job.document(),
-        {"Auswertung der Eintragsarten (Stunden)", "Zeitraum: 12.12.2026 - 31.12.2026",
-         "Druckdatum: " + QDate::currentDate().toString("dd.MM.yyyy") + " Seite: 1",
-         "Mitarbeiter U K X", "Arndt, Anna 8,00 22,50 0,00", "Berg, Bernd 48,00 0,00 0,00",
-         "Cramer, Clara 16,00 0,00 0,00", "Dietz, Dora 8,00 0,00 0,00", "80,00 22,50 0,00"});
+    QString missing = missingLines(
+        pdf, {"Auswertung der Eintragsarten (Stunden)", "Zeitraum: 12.12.2026 - 31.12.2026",
+              "Druckdatum: " + QDate::currentDate().toString("dd.MM.yyyy") + " Seite: 1",
+              "Mitarbeiter U K X", "Arndt, Anna 8,00 22,50 0,00", "Berg, Bernd 48,00 0,00 0,00",
+              "Cramer, Clara 16,00 0,00 0,00", "Dietz, Dora 8,00 0,00 0,00",
+              "80,00 22,50 0,00"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 
-    QVERIFY(Urlaubskonten(nullptr, job, false, plan.rows, "Mitarbeiter", "Abteilung", app,
+    QVERIFY(Urlaubskonten(nullptr, printer, false, plan.rows, "Mitarbeiter", "Abteilung", app,
                           plan.holidays));
-    missing = missingFromPdf(
-        job.document(),
-        {QString::fromUtf8("Urlaubskonten\u00fcbersicht"), "Urlaub Urlaub U X",
-         "Mitarbeiter Abteilung gesamt Rest", "Arndt, Anna Verkauf 58 56 2 0",
-         "Berg, Bernd Lager 0 -10 10 0", "Cramer, Clara Lager 5 3 2 0",
-         "Dietz, Dora Verkauf 1 0 1 0", "64 49 15 0"});
+    missing = missingLines(
+        pdf, {QString::fromUtf8("Urlaubskonten\u00fcbersicht"), "Urlaub Urlaub U X",
+              "Mitarbeiter Abteilung gesamt Rest", "Arndt, Anna Verkauf 58 56 2 0",
+              "Berg, Bernd Lager 0 -10 10 0", "Cramer, Clara Lager 5 3 2 0",
+              "Dietz, Dora Verkauf 1 0 1 0", "64 49 15 0"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
+void TotalsReportsTest::modelessPreviewOutlivesTheDialog() {
+    testing::ReportPlan plan;
+    AppData app;
+    app.aEintraege = testing::reportTypes();
+    for (int k = 0; k < 25; ++k)  // too wide for portrait paper
+        app.aEintraege.push_back({"T" + std::to_string(k), "Typ", 0, 0, false, 1});
+    Printer& printer = Printer::shared();
+    printer.setOrientation(print::Orientation::Portrait);
+    QPointer<PrintPreviewWindow> preview;
+    const auto previous = printer.setPreviewHook([&](PrintPreviewWindow& w) { preview = &w; });
+    auto* dialog = new QDialog;
+    dialog->show();
+    QVERIFY(EintragsartenAuswerten(dialog, printer, true, TotalsChoice::Days, std::nullopt,
+                                   plan.rows, "Mitarbeiter", app, plan.holidays));
+    printer.setPreviewHook(previous);
+
+    // The preview stands beside the dialog, which is usable again; landscape while it is open.
+    QVERIFY(preview && preview->isVisible());
+    QVERIFY(dialog->isEnabled());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(printer.orientation(), print::Orientation::Landscape);
+
+    delete dialog;
+    QApplication::processEvents();
+    QVERIFY(preview && preview->isVisible());
+    QCOMPARE(preview->document().pages.size(), std::size_t(1));
+    QCOMPARE(preview->windowTitle(), QString("Auswertung der Eintragsarten (Tage)"));
+    const int painted = preview->pagesPainted();
+    preview->previewWidget()->updatePreview();
+    QApplication::processEvents();
+    QVERIFY(preview->pagesPainted() > painted);
+
+    preview->close();
+    QTRY_VERIFY(!preview);
+    QCOMPARE(printer.orientation(), print::Orientation::Portrait);
 }
 
 QTEST_MAIN(TotalsReportsTest)
