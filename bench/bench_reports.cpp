@@ -3,9 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <random>
 
-#include "calendar/calendartables.h"
+#include "benchplan.h"
 #include "calendar/daytests.h"
 #include "calendar/gridrows.h"
 #include "calendar/memolines.h"
@@ -22,36 +21,13 @@ constexpr int kEmployees = 1000;
 constexpr int kEntriesEach = 40;
 const Period kYear{Date(2026, 1, 1), Date(2026, 12, 31)};
 
-const std::vector<EntryType> kTypes = {
-    {"U", "Urlaub", 0, 65535, true, 8},         {"H", "Halber Urlaubstag", 0, 8454143, true, 4},
-    {"K", "Krank", 255, 16777215, false, 8},    {"S", "Schulung", 16777215, 32768, false, 8},
-    {"D", "Dienstreise", 0, 16744448, false, 8}, {"F", "Freizeitausgleich", 0, 12632256, false, 8},
-};
+const std::vector<EntryType>& kTypes = bench::kTypes;
 
 // The plan's tables, opened, and the screen rows built from them.
 struct Plan {
     Plan() {
-        std::mt19937 random(2026);
-        std::vector<testing::Employee> staff;
-        for (int i = 0; i < kEmployees; ++i) {
-            testing::Employee e("Name" + std::to_string(i), "Vorname", std::to_string(i),
-                                "Abteilung " + std::to_string(i % 12),
-                                std::string(AppData::aBundeslaender[1 + i % 8]));
-            std::vector<Entry> entries;
-            for (int j = 0; j < kEntriesEach; ++j) {
-                const Date from = kYear.von + static_cast<long>(random() % 360);
-                entries.push_back({kTypes[random() % kTypes.size()].text, from,
-                                   from + static_cast<long>(random() % 10)});
-            }
-            sortEntries(entries);
-            e.daten = GetEintraege(entries);
-            e.urlaub = GetUrlaub({{2026, 30}});
-            staff.push_back(std::move(e));
-        }
-        testing::writePlan(dir.file("plan.dbf"), staff);
-        testing::writeEntryTypes(dir.file("Eintraege.dbf"), kTypes);
-        testing::writeHolidays(dir.file("Feiertage.dbf"), 19,
-                               [](int id, int k) { return (id + k) % 3 != 0; });
+        bench::writeBenchPlan(dir, bench::staff(kEmployees, kEntriesEach, kYear.von, 360,
+                                                {{2026, 30}}));
         data.open(dir.file("plan.dbf"));
         types.open(dir.file("Eintraege.dbf"));
         feiertage.open(dir.file("Feiertage.dbf"));
