@@ -54,7 +54,7 @@ public:
             }
             printLine(line);
             linesOnPage = true;
-            if (progress && !progress(canvas_.pageNumber()))
+            if (progress.line && !progress.line(canvas_.pageNumber()))
                 break;
         }
         pageFoot();
@@ -191,6 +191,8 @@ bool runReport(PrintJob& job, const Report& report, const ReportProgress& progre
         job.abortDocument();  // its finish hook restores the orientation
         throw;
     }
+    if (progress.laidOut)
+        progress.laidOut();
     return job.endDocument();
 }
 

@@ -40,9 +40,14 @@ struct Report {
     Date printDate;
 };
 
-// Asked after each printed line with the page in work; false stops the run there (the page
-// is still finished with its totals).
-using ReportProgress = std::function<bool(int page)>;
+// What a run tells its caller while it lays the pages out.
+struct ReportProgress {
+    // After each printed line, with the page in work; false stops the run there (the page is
+    // still finished with its totals).
+    std::function<bool(int page)> line;
+    // The pages are laid out; next they print or the preview opens.
+    std::function<void()> laidOut;
+};
 
 // The table's place across the page, tenths of a millimetre.
 struct ReportColumns {

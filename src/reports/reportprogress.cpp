@@ -36,8 +36,11 @@ bool ReportProgressWindow::update(int page) {
 ReportProgressSession::ReportProgressSession(QWidget* caller, QString jobName)
     : caller_(caller), jobName_(std::move(jobName)) {}
 
-ReportProgressSession::~ReportProgressSession() {
+void ReportProgressSession::finish() {
+    if (!window_)
+        return;
     delete window_;
+    window_ = nullptr;
     if (caller_)
         caller_->setEnabled(callerWasEnabled_);
 }
@@ -48,8 +51,10 @@ bool ReportProgressSession::update(int page) {
             callerWasEnabled_ = caller_->isEnabled();
             caller_->setEnabled(false);
         }
-        // A window of its own, so that disabling the caller leaves its button usable.
+        // A window of its own, so that disabling the caller leaves its button usable, and
+        // modal, so that the modal caller does not block it.
         window_ = new ReportProgressWindow(jobName_);
+        window_->setWindowModality(Qt::ApplicationModal);
         window_->show();
     }
     return window_->update(page);

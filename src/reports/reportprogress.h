@@ -27,15 +27,18 @@ private:
 };
 
 // A report run as the user sees it: the progress window opens at the first line and the
-// calling window is disabled until the run ends.
+// calling window is disabled until the pages are laid out.
 class ReportProgressSession {
 public:
     ReportProgressSession(QWidget* caller, QString jobName);
-    ~ReportProgressSession();
+    ~ReportProgressSession() { finish(); }
     ReportProgressSession(const ReportProgressSession&) = delete;
     ReportProgressSession& operator=(const ReportProgressSession&) = delete;
 
     bool update(int page);
+    // Closes the window and enables the caller again, before the pages print or show, so
+    // that the preview opens over the caller and not over the progress window.
+    void finish();
 
 private:
     QPointer<QWidget> caller_;

@@ -157,10 +157,18 @@ TEST(Report, RunningTotalsOnEveryPage) {
 TEST(Report, CancelFinishesThePageInWork) {
     RecordingJob job(kMeasurer);
     std::vector<int> asked;
-    ASSERT_TRUE(runReport(job, daysReport(200), [&](int page) {
+    int laidOut = 0;
+    ReportProgress progress;
+    progress.line = [&](int page) {
         asked.push_back(page);
         return page < 2;
-    }));
+    };
+    progress.laidOut = [&] {
+        ++laidOut;
+        EXPECT_TRUE(job.inDocument());  // before the pages print
+    };
+    ASSERT_TRUE(runReport(job, daysReport(200), progress));
+    EXPECT_EQ(laidOut, 1);
     const auto& pages = job.document().pages;
     ASSERT_EQ(pages.size(), 2u);
     const auto second = cells(pages[1]);

@@ -101,9 +101,11 @@ void TotalsReportsTest::cancelAfterTheFirstPage() {
     AppData app;
     app.aEintraege = testing::reportTypes();
     QDialog dialog;
+    dialog.setModal(true);
     dialog.show();
     print::RecordingJob job(kMeasurer);
     bool dialogDisabled = false;
+    bool progressModal = false;
     QString caption;
     QTimer watcher;
     connect(&watcher, &QTimer::timeout, [&] {
@@ -112,6 +114,7 @@ void TotalsReportsTest::cancelAfterTheFirstPage() {
             return;
         dialogDisabled = !dialog.isEnabled();
         caption = window->windowTitle();
+        progressModal = window->windowModality() == Qt::ApplicationModal;
         for (const QLabel* label : window->findChildren<QLabel*>())
             if (label->text() == "Seite: 2")
                 QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
@@ -121,6 +124,7 @@ void TotalsReportsTest::cancelAfterTheFirstPage() {
                                    plan.rows, "Mitarbeiter", app, plan.holidays));
     watcher.stop();
     QVERIFY(dialogDisabled);
+    QVERIFY(progressModal);  // the modal dialog does not block its cancel button
     QCOMPARE(caption, QString("tafelplan"));
     QVERIFY(dialog.isEnabled());
     QVERIFY(!progressWindow());
@@ -181,6 +185,7 @@ void TotalsReportsTest::modelessPreviewOutlivesTheDialog() {
     QPointer<PrintPreviewWindow> preview;
     const auto previous = printer.setPreviewHook([&](PrintPreviewWindow& w) { preview = &w; });
     auto* dialog = new QDialog;
+    dialog->setModal(true);  // as the evaluation dialog runs
     dialog->show();
     QVERIFY(EintragsartenAuswerten(dialog, printer, true, TotalsChoice::Days, std::nullopt,
                                    plan.rows, "Mitarbeiter", app, plan.holidays));
@@ -189,12 +194,15 @@ void TotalsReportsTest::modelessPreviewOutlivesTheDialog() {
     // The preview stands beside the dialog, which is usable again; landscape while it is open.
     QVERIFY(preview && preview->isVisible());
     QVERIFY(dialog->isEnabled());
-    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QApplication::activeModalWidget(), dialog);
+    QVERIFY(!preview->isModal());
+    QVERIFY(preview->parentWidget() == dialog);  // so that the modal dialog does not block it
     QCOMPARE(printer.orientation(), print::Orientation::Landscape);
 
     delete dialog;
     QApplication::processEvents();
     QVERIFY(preview && preview->isVisible());
+    QVERIFY(!preview->parentWidget());
     QCOMPARE(preview->document().pages.size(), std::size_t(1));
     QCOMPARE(preview->windowTitle(), QString("Auswertung der Eintragsarten (Tage)"));
     const int painted = preview->pagesPainted();
