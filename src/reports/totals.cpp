@@ -36,16 +36,12 @@ private:
 // The days of the entry inside the period that count for a type of the row.
 long countedDays(const Entry& entry, bool vacationType, const std::optional<Period>& period,
                  const GridRow& row, int state, HolidayCalendar& holidays) {
-    if (entry.from.empty() || entry.to.empty())
+    if (entry.from.empty() || entry.to.empty() ||
+        (period && (period->von.empty() || period->bis.empty())))
         return 0;
-    Date from = entry.from;
-    Date to = entry.to;
-    if (period) {
-        from = std::max(from, period->von);
-        to = std::min(to, period->bis);
-    }
-    if (period && (period->von.empty() || period->bis.empty()))
-        return 0;
+    // Only the days inside the period can count.
+    const Date from = period ? std::max(entry.from, period->von) : entry.from;
+    const Date to = period ? std::min(entry.to, period->bis) : entry.to;
     if (to < from)
         return 0;
     if (!vacationType)

@@ -73,6 +73,7 @@ TEST(Totals, HoursAddUpExactly) {
         const std::string d = (day < 10 ? "0" : "") + std::to_string(day) + ".11.2026";
         staff[0].daten += testing::entryLine("Kurs", d, d);
     }
+    staff[0].daten += testing::entryLine("Kurs", "  .  .    ", "05.11.2026");  // no days
     const std::vector<EntryType> types = {{"C", "Kurs", 0, 0, false, 0.1}};
     testing::ReportPlan plan(staff, types);
     const auto lines = countEntryTypes(plan.rows, types, TotalsChoice::Hours, std::nullopt,
