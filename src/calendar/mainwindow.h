@@ -133,9 +133,10 @@ public:
     // filtered and sorted by the view options as the grid is.
     void ReadAuswertDaten(Date dVon, Date dBis);
     RowOptions rowOptions() const;
-    // "Auswerten": the evaluation dialog, modal; the totals reports run through the hook.
+    // "Auswerten": the evaluation dialog, modal.
     void Auswerten();
-    std::function<void(TFormAuswerten&, int choice, int nMode)> evaluationReports;
+    // Choices 2, 3 and 6 of that dialog: the totals reports of the grid's rows.
+    void totalsReport(TFormAuswerten& dialog, int choice, int nMode);
     // Printouts: the list of entry types and an employee's data sheet (mode 2 previews,
     // any other mode prints). With the mode alone the sheet shows the grid's selected row.
     void Eintragsartenliste(int nMode);

@@ -5,8 +5,12 @@
 #include "calendar/daytests.h"
 #include "calendar/gridrows.h"
 #include "dbf/dataset.h"
+#include "base/kptools.h"
+#include "calendar/calendargrid.h"
 #include "gui/printer.h"
+#include "gui/qtext.h"
 #include "reports/evaluationdialog.h"
+#include "reports/totalsreports.h"
 
 // The main window's side of the evaluations: the dialog and the rows of a period.
 namespace planorix {
@@ -23,11 +27,29 @@ void TForm1::Auswerten() {
     TFormAuswerten::Printouts printouts;
     printouts.entryTypeList = [this](int mode) { Eintragsartenliste(mode); };
     printouts.employeeSheet = [this](int mode) { Mitarbeiterdaten(mode); };
-    if (evaluationReports)
-        printouts.report = evaluationReports;
+    printouts.report = [this](TFormAuswerten& d, int choice, int mode) { totalsReport(d, choice, mode); };
     Printer& printer = Printer::shared();
     TFormAuswerten dialog(*this, printer, &printer.qprinter(), std::move(printouts), this);
     dialog.exec();
+}
+
+void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
+    Printer& printer = Printer::shared();
+    const std::string title1 = TRM(fromQt(gridModel_->title(1)));
+    const std::string title2 = TRM(fromQt(gridModel_->title(2)));
+    if (choice == TFormAuswerten::Urlaubskonten) {
+        planorix::Urlaubskonten(&dialog, printer, nMode == 2, aJobDaten, title1, title2, appData_,
+                                *holidays_);
+        return;
+    }
+    std::optional<Period> period;
+    if (!dialog.gesamterZeitraum()) {
+        const EvaluationSettings s = dialog.settings();
+        period = Period{s.datumVon, s.datumBis};
+    }
+    EintragsartenAuswerten(&dialog, printer, nMode == 2,
+                           choice == TFormAuswerten::StundenJeArt ? TotalsChoice::Hours : TotalsChoice::Days,
+                           period, aJobDaten, title1, appData_, *holidays_);
 }
 
 RowOptions TForm1::rowOptions() const {

@@ -1,0 +1,89 @@
+#include "reports/totalsreports.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include "gui/messagebox.h"
+#include "gui/printpreview.h"
+#include "gui/qtext.h"
+#include "reports/reportframe.h"
+#include "reports/reportprogress.h"
+
+namespace planorix {
+namespace {
+
+bool shown(ReportOutcome outcome) {
+    switch (outcome) {
+    case ReportOutcome::Done:
+        return true;
+    case ReportOutcome::NoData:
+        stopBox(toQt("Es wurden keine Daten gefunden."));
+        return false;
+    case ReportOutcome::NoVacationTypes:
+        stopBox(toQt("Es wurden keine Eintragsart als Urlaub definiert."));
+        return false;
+    case ReportOutcome::NotPrinted:
+        return false;  // the print job has said why
+    }
+    return false;
+}
+
+// A preview opened beside the modal dialog is its child, so that the dialog does not block it.
+// When the dialog closes (also when it is deleted: a dialog hides first), its previews become
+// windows of their own and stay open.
+class PreviewKeeper : public QObject {
+public:
+    explicit PreviewKeeper(QWidget* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            for (auto* preview : watched->findChildren<PrintPreviewWindow*>(
+                     Qt::FindDirectChildrenOnly)) {
+                const QRect geometry = preview->geometry();
+                const Qt::WindowStates state = preview->windowState();
+                preview->setParent(nullptr, preview->windowFlags());
+                preview->setGeometry(geometry);
+                preview->setWindowState(state);
+                preview->show();
+            }
+        return false;
+    }
+};
+
+void keepPreviewsPastClose(QWidget* dialog) {
+    if (dialog && !dialog->findChild<PreviewKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        new PreviewKeeper(dialog);
+}
+
+print::ReportProgress progressOf(ReportProgressSession& session) {
+    return {[&session](int page) { return session.update(page); }, [&session] { session.finish(); }};
+}
+
+}  // namespace
+
+bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
+                            TotalsChoice choice, const std::optional<Period>& period,
+                            const std::vector<GridRow>& aJobDaten,
+                            const std::string& firstColumnTitle, AppData& app,
+                            HolidayCalendar& holidays) {
+    app.oActiveForm = dialog;
+    ReportProgressSession progress(dialog, toQt(totalsTitle(choice)));
+    keepPreviewsPastClose(dialog);
+    const TotalsRequest request{choice, period, firstColumnTitle, Date::today()};
+    return shown(runEntryTypeTotals(printer, preview, aJobDaten, app.aEintraege, request, holidays,
+                                    progressOf(progress)));
+}
+
+bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
+                   const std::vector<GridRow>& aJobDaten, const std::string& firstColumnTitle,
+                   const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays) {
+    app.oActiveForm = dialog;
+    ReportProgressSession progress(dialog, toQt(kAccountsTitle));
+    keepPreviewsPastClose(dialog);
+    return shown(runVacationAccounts(printer, preview, aJobDaten, app.aEintraege, firstColumnTitle,
+                                     secondColumnTitle, Date::today(), holidays,
+                                     progressOf(progress)));
+}
+
+}  // namespace planorix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/daytests.h"
+#include "calendar/rows.h"
+#include "print/printjob.h"
+#include "reports/totals.h"
+#include "settings/appdata.h"
+
+class QWidget;
+
+// The two totals reports as the evaluation dialog runs them: messages, the progress window,
+// the dialog disabled while the pages are laid out, print or a preview beside the dialog.
+namespace planorix {
+
+// Day or hour totals per entry type of the grid rows `aJobDaten` (in their order), inside
+// `period` or over all days when it is empty ("gesamter Zeitraum"); the types are app's
+// aEintraege. `preview`: the preview opens beside `dialog`, else the job prints. False when it
+// stopped with a message ("Es wurden keine Daten gefunden.") or the job did not print.
+bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
+                            TotalsChoice choice, const std::optional<Period>& period,
+                            const std::vector<GridRow>& aJobDaten,
+                            const std::string& firstColumnTitle, AppData& app,
+                            HolidayCalendar& holidays);
+
+// The vacation accounts of the grid rows over every recorded year; the column captions are the
+// grid's first two column titles. False when it stopped with a message.
+bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
+                   const std::vector<GridRow>& aJobDaten, const std::string& firstColumnTitle,
+                   const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays);
+
+}  // namespace planorix
