@@ -671,7 +671,7 @@ private slots:
             QCOMPARE(t.recordCount(), 5L);
             QVERIFY(t.goTo(1) && t.isDeleted());
             QCOMPARE(int(w->aJobDaten.size()), 4);
-            QCOMPARE(w->aJobDaten[std::size_t(w->nRowSel() - 1)].cells[0], std::string("Dora"));
+            QCOMPARE(gridCellText(w->aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Dora"));
         }
         // Cäsar (row 3) once the plan is free: both go, Berg above is selected by its new number.
         select(*w, 2, 0);
@@ -680,11 +680,11 @@ private slots:
         QVERIFY(t.open(f.plan()));
         QCOMPARE(t.recordCount(), 3L);
         QCOMPARE(int(w->aJobDaten.size()), 3);
-        QCOMPARE(w->aJobDaten[std::size_t(w->nRowSel() - 1)].cells[0], std::string("Berg"));
+        QCOMPARE(gridCellText(w->aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
         // The first row: the new first row; the only row: none.
         select(*w, 0, 0);
         w->DeleteMitarbeiter();
-        QCOMPARE(w->aJobDaten[std::size_t(w->nRowSel() - 1)].cells[0], std::string("Berg"));
+        QCOMPARE(gridCellText(w->aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
         w->DeleteMitarbeiter();
         w->DeleteMitarbeiter();
         QVERIFY(w->aJobDaten.empty());
