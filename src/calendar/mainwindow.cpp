@@ -204,12 +204,14 @@ void TForm1::createMenus() {
         if (!item->isSeparator())
             connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
     }
+    disconnect(editItem(12), &QAction::triggered, this, nullptr);
+    connect(editItem(12), &QAction::triggered, this, &TForm1::Einstellen);
     connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
 
     oMenuHilfe = menuBar()->addMenu(q("Hilfe"));
     addItems(oMenuHilfe, {"letztes Fehlerprotokol", nullptr, "\xDC" "ber"});
     connect(helpItem(1), &QAction::triggered, this, &TForm1::openErrorLog);
-    connect(helpItem(3), &QAction::triggered, this, [this] { notYet(helpItem(3)->text()); });
+    connect(helpItem(3), &QAction::triggered, this, &TForm1::Ueber);
 
     oPopupEintrag = new QMenu(this);
     addItems(oPopupEintrag,
@@ -247,6 +249,8 @@ void TForm1::createToolBar() {
         if (item->text() != q("Beenden"))
             connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
     }
+    disconnect(toolItem(9), &QAction::triggered, this, nullptr);
+    connect(toolItem(9), &QAction::triggered, this, &TForm1::Einstellen);
     connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
 }
 
@@ -522,8 +526,6 @@ void TForm1::SetAppTitle() {
         cJobName.empty() ? std::string(kAppTitle) : cJobName + " - " + std::string(kAppTitle);
     setWindowTitle(toQt(title));
 }
-
-void TForm1::Reorganisation(bool) { notYet(fileItem(8)->text()); }
 
 void TForm1::NoFileOpen() {
     oBevelBrowse->hide();

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QSpinBox>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +126,15 @@ public:
     void ShowLegende();
     void KalenderVor();
     void KalenderZurueck();
+
+    // Settings dialog, reorganisation and about box (mainwindow_admin.cpp).
+    void Einstellen();
+    void Ueber();
+    void setColumnDividers(bool on);
+    AlertSink& alerts() { return *alerts_; }
+    // Shows the entry-type list in the preview (the settings dialog's "Drucken"); set where
+    // the printout is built, a notice until then.
+    std::function<void()> entryTypeListPreview;
 
     // Whether a plan is shown: the grid area's state.
     bool planShown() const;
