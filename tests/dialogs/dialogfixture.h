@@ -23,7 +23,8 @@ struct MasterFolder {
     RecordingAlertSink alerts;
     DataSet eintraege{alerts}, abteilungen{alerts}, betriebsurlaub{alerts}, feiertage{alerts};
 
-    explicit MasterFolder(std::vector<std::string> departments = {"Lager", "Vertrieb", "Einkauf"}) {
+    explicit MasterFolder(std::vector<std::string> departments = {"Lager", "Vertrieb", "Einkauf"},
+                          bool openSets = true) {
         m1 = dir.file("m1") + "/";
         std::filesystem::create_directories(m1);
         QDir::setCurrent(QString::fromStdString(dir.path().string()));
@@ -33,7 +34,8 @@ struct MasterFolder {
         writeHolidays(m1 + "Feiertage.dbf", 19, [](int id, int k) { return id == 1 || k == 2; });
         app.oIni = TIni(dir.file("tafelplan.ini"));
         app.oIniLocal = TIni(dir.file("user.ini"));
-        open();
+        if (openSets)
+            open();
     }
 
     void open() {
@@ -43,6 +45,7 @@ struct MasterFolder {
         feiertage.open(m1 + "Feiertage.dbf");
     }
 
+    std::string root() const { return dir.path().string() + "/"; }
     MasterSets sets() { return {eintraege, abteilungen, betriebsurlaub, feiertage}; }
     std::string ini() const { return readBytes(dir.file("tafelplan.ini")); }
 };
