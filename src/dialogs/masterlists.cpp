@@ -21,7 +21,7 @@ namespace {
 
 constexpr long kWhite = 16777215;
 constexpr int kTwoLineHeader = 32;
-constexpr int kStateColumnWidth = 78;
+constexpr int kStateColumnWidth = 92;
 enum Page { kEintraege = 1, kAbteilungen, kBetriebsurlaub, kFeiertage };
 enum Column { kText, kKuerzel, kClrText, kClrPane, kUrlaub, kZeit };
 
@@ -99,8 +99,8 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
         colour.chooseColour = [this](QWidget*, long value) { return BrwEintraegeColumn3BtnClick(value); };
         columns = {column("TEXT", "Bezeichnung", CellFormat::text(50), 160),
                    column("KUERZEL", "K\xFCrzel", CellFormat::text(2).aligned(Qt::AlignHCenter), 50),
-                   column("CLRTEXT", "Farbe:\nSchrift", colour, 80),
-                   column("CLRPANE", "Hinter-\ngrund", colour, 80),
+                   column("CLRTEXT", "Farbe:\nSchrift", colour, 100),
+                   column("CLRPANE", "Hinter-\ngrund", colour, 100),
                    column("URLAUB", "vom Urlaubs-\nkonto abziehen", CellFormat::logical(), 100),
                    column("ZEIT", "Zeit in\nStunden", CellFormat::picture("@E 99.99"), 60)};
         break;
@@ -139,6 +139,7 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
         grid->setSelectionBehavior(QAbstractItemView::SelectItems);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setCellEditing(true);
+        grid->freezeFirstColumn();
         break;
     }
     return grid;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
@@ -351,7 +353,57 @@ CellEditorDelegate* DataSetGrid::cellDelegate() const { return delegate_; }
 
 void DataSetGrid::setDrawCell(DrawCellHook hook) { delegate_->hook = std::move(hook); }
 
-void DataSetGrid::setHeaderHeight(int height) { horizontalHeader()->setFixedHeight(height); }
+void DataSetGrid::setHeaderHeight(int height) {
+    horizontalHeader()->setFixedHeight(height);
+    if (frozen_)
+        frozen_->horizontalHeader()->setFixedHeight(height);
+}
+
+// A second view over the same model and selection, showing the first column on top.
+void DataSetGrid::freezeFirstColumn() {
+    if (frozen_)
+        return;
+    frozen_ = new QTableView(this);
+    frozen_->setModel(model_);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->setItemDelegate(delegate_);
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setEditTriggers(NoEditTriggers);
+    frozen_->setStyleSheet(styleSheet());
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    frozen_->verticalHeader()->setFixedWidth(verticalHeader()->width());
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const auto hideOthers = [this] {
+        for (int c = 1; c < model_->columnCount(); ++c)
+            frozen_->setColumnHidden(c, true);
+        frozen_->setColumnWidth(0, columnWidth(0));
+    };
+    hideOthers();
+    connect(model_, &QAbstractItemModel::modelReset, frozen_, hideOthers);
+    connect(model_, &QAbstractItemModel::columnsInserted, frozen_, hideOthers);
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataSetGrid::headerClicked);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    viewport()->stackUnder(frozen_);
+    placeFrozen();
+    frozen_->show();
+}
+
+void DataSetGrid::placeFrozen() {
+    if (frozen_)
+        frozen_->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width() + columnWidth(0),
+                             viewport()->height() + horizontalHeader()->height());
+}
+
+void DataSetGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
 
 void DataSetGrid::reload() {
     const long recno = currentRecno();
@@ -433,11 +485,17 @@ void DataSetGrid::openEditors() {
         if (!editor)
             continue;
         editor->installEventFilter(this);
+        if (auto* cell = qobject_cast<CellEditor*>(editor))
+            for (QLineEdit* edit : cell->findChildren<QLineEdit*>())
+                edit->deselect();
         if (!focus || c == currentIndex().column())
             focus = editor;
     }
-    if (focus)
+    if (focus) {
         focus->setFocus();
+        if (QLineEdit* edit = focus->findChild<QLineEdit*>())
+            edit->selectAll();
+    }
 }
 
 void DataSetGrid::closeEditors() {

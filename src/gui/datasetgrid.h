@@ -113,6 +113,8 @@ public:
     // Enter and double-click edit only the cell in focus (else the whole row).
     void setCellEditing(bool on) { cellEditing_ = on; }
     void setHeaderHeight(int height);
+    // The first column stays in view when the grid scrolls sideways.
+    void freezeFirstColumn();
 
     // Reads the data set again and stays on the current record where it can.
     void reload();
@@ -139,6 +141,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Delegate;
@@ -148,10 +151,12 @@ private:
     void beginNewRow();
     void headerClicked(int section);
     void focusEditor(int step);
+    void placeFrozen();
 
     DataSetGridModel* model_ = nullptr;
     Delegate* delegate_ = nullptr;
     std::vector<QVariant> newRowValues_;
+    QTableView* frozen_ = nullptr;
     bool cellEditing_ = false;
     bool closing_ = false;
 };
