@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QSpinBox>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,14 +126,19 @@ public:
     void KalenderVor();
     void KalenderZurueck();
 
+    // Printouts: the list of entry types and an employee's data sheet (mode 2 previews,
+    // any other mode prints). With the mode alone the sheet shows the grid's selected row.
+    void Eintragsartenliste(int nMode);
+    void Mitarbeiterdaten(int nMode);
+    void Mitarbeiterdaten(int nMode, const std::string& cName, const std::string& cAbteilung,
+                          const std::string& cBundesland, bool lMo, bool lDi, bool lMi, bool lDo,
+                          bool lFr, bool lSa, bool lSo, const std::vector<Entitlement>& aUrlaub,
+                          const std::vector<Entry>& aDaten);
+
     // Settings dialog, reorganisation and about box (mainwindow_admin.cpp).
     void Einstellen();
     void Ueber();
     void setColumnDividers(bool on);
-    AlertSink& alerts() { return *alerts_; }
-    // Shows the entry-type list in the preview (the settings dialog's "Drucken"); set where
-    // the printout is built, a notice until then.
-    std::function<void()> entryTypeListPreview;
 
     // Whether a plan is shown: the grid area's state.
     bool planShown() const;

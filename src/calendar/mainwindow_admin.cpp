@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 
 #include "calendar/calendargrid.h"
+#include "calendar/gridrows.h"
 #include "calendar/mainwindow.h"
 #include "dbf/dataset.h"
 #include "dialogs/aboutdialog.h"
@@ -21,10 +22,10 @@ void TForm1::Einstellen() {
             BuildKalender();
     };
     hooks.printEntryTypes = [this] {
-        if (entryTypeListPreview)
-            entryTypeListPreview();
-        else
-            notYet(QStringLiteral("Drucken"));
+        // The list with the edits made so far in the dialog.
+        if (auto types = planorix::SetEintragsarten(*oDbfEintraege_))
+            appData_.aEintraege = std::move(*types);
+        Eintragsartenliste(2);
     };
     TFormSetup dialog(appData_,
                       {*oDbfEintraege_, *oDbfAbteilungen_, *oDbfBetriebsurlaub_, *oDbfFeiertage_},

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +13,10 @@
 #include "dialogs/aboutdialog.h"
 #include "dialogs/reorgadialog.h"
 #include "gui/application.h"
+#include "gui/datasetgrid.h"
+#include "gui/printer.h"
+#include "gui/printpreview.h"
+#include "gui/qtext.h"
 #include "gui/messagebox.h"
 
 using namespace planorix;
@@ -67,6 +72,7 @@ private slots:
     void mainWindowOpensTheSettings();
     void readOnlyModeRefusesTheSettings();
     void mainWindowReorganisesAndShowsTheAboutBox();
+    void printPreviewsTheEntryTypesWithTheEdits();
 };
 
 void AdminTest::reorganisationPacksTheThreeTables() {
@@ -206,6 +212,34 @@ void AdminTest::mainWindowReorganisesAndShowsTheAboutBox() {
     });
     w.helpItem(3)->trigger();
     QCOMPARE(release, TFormUeber::releaseText(Application::fileVersion()));
+}
+
+void AdminTest::printPreviewsTheEntryTypesWithTheEdits() {
+    MasterFolder f({"Lager"}, false);
+    TForm1 w(f.app, nullptr, f.root());
+    w.show();
+    QStringList printed;
+    Printer::shared().setPreviewHook([&](PrintPreviewWindow& window) {
+        for (const auto& page : window.document().pages)
+            for (const auto& op : page.ops)
+                if (const auto* text = std::get_if<print::TextOp>(&op))
+                    printed << toQt(text->text);
+        QTimer::singleShot(0, &window, &QDialog::reject);
+    });
+    whenModal<TFormSetup>([](TFormSetup* dlg) {
+        DataSetGrid* grid = dlg->oBrwEintraege;
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        dlg->EditDbf(0);
+        auto* edit = grid->indexWidget(grid->model()->index(0, 0))->findChild<QLineEdit*>();
+        edit->selectAll();
+        edit->insert(QStringLiteral("Betriebsferien"));  // still in the editor
+        dlg->listItem(8)->trigger();
+        dlg->oBtnBeenden->click();
+    });
+    w.editItem(12)->trigger();
+    Printer::shared().setPreviewHook({});
+    QVERIFY2(printed.contains(QStringLiteral("Betriebsferien")), qPrintable(printed.join(",")));
+    QVERIFY(!printed.contains(QStringLiteral("Urlaub")));
 }
 
 QTEST_MAIN(AdminTest)
