@@ -130,6 +130,8 @@ public:
     // Opens editors on every editable cell of the current row (false without a current row).
     bool editCurrentRow();
     bool editCurrentCell();
+    // Puts what the open editors hold into the row's buffer; nothing is stored.
+    void takeEditorValues();
     bool confirmEdit();
     void abandonEdit();
     bool editing() const { return model_->editing(); }
@@ -147,7 +149,6 @@ private:
     class Delegate;
     void openEditors();
     void closeEditors();
-    void takeEditorValues();
     void beginNewRow();
     void headerClicked(int section);
     void focusEditor(int step);

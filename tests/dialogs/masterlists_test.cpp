@@ -79,6 +79,7 @@ private slots:
     void emptyGridIgnoresDeleteAndEdit();
     void editsEachColumnKind();
     void newRowBelowTheLastEntryType();
+    void rowEditWaitsInTheGridsBuffer();
     void headerClickSortsTheDataSet();
     void editOfARecordChangedElsewhereIsRefused();
     void deleteOfARecordChangedElsewhereIsRefused();
@@ -270,6 +271,24 @@ void MasterListsTest::newRowBelowTheLastEntryType() {
     QTest::keyClick(departments, Qt::Key_Down);  // the other grids refuse it
     QTest::keyClick(departments, Qt::Key_Insert);
     QVERIFY(!departments->editing());
+}
+
+void MasterListsTest::rowEditWaitsInTheGridsBuffer() {
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    select(grid, 0);
+    o.dlg->EditDbf(0);
+    typeInto(grid, 0, QStringLiteral("Halb"));
+    grid->takeEditorValues();
+    // The main window moves the same data set meanwhile, as its lists and holiday test do.
+    for (bool ok = o.f.abteilungen.first(); ok && !o.f.abteilungen.eof(); ok = o.f.abteilungen.next()) {
+    }
+    QCOMPARE(o.departments(), (QStringList{"Lager", "Vertrieb", "Einkauf"}));
+    QVERIFY(grid->editing());
+    select(grid, 2);  // leaving the row stores it
+    QTRY_VERIFY(!grid->editing());
+    QCOMPARE(o.departments(), (QStringList{"Halb", "Vertrieb", "Einkauf"}));
+    QCOMPARE(grid->currentIndex().row(), 2);
 }
 
 void MasterListsTest::headerClickSortsTheDataSet() {
