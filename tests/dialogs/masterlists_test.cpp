@@ -60,6 +60,15 @@ void confirm(DataSetGrid* grid) {
 
 void select(DataSetGrid* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
 
+// Starts a row edit of a department ("Bearbeiten") and types into it, not yet confirmed.
+DataSetGrid* typeDepartment(Open& o, int row, const QString& text) {
+    DataSetGrid* grid = o.page(2);
+    select(grid, row);
+    o.dlg->EditDbf(0);
+    typeInto(grid, 0, text);
+    return grid;
+}
+
 }  // namespace
 
 class MasterListsTest : public QObject {
@@ -275,10 +284,7 @@ void MasterListsTest::newRowBelowTheLastEntryType() {
 
 void MasterListsTest::rowEditWaitsInTheGridsBuffer() {
     Open o;
-    DataSetGrid* grid = o.page(2);
-    select(grid, 0);
-    o.dlg->EditDbf(0);
-    typeInto(grid, 0, QStringLiteral("Halb"));
+    DataSetGrid* grid = typeDepartment(o, 0, QStringLiteral("Halb"));
     grid->takeEditorValues();
     // The main window moves the same data set meanwhile, as its lists and holiday test do.
     for (bool ok = o.f.abteilungen.first(); ok && !o.f.abteilungen.eof(); ok = o.f.abteilungen.next()) {
@@ -305,10 +311,7 @@ void MasterListsTest::headerClickSortsTheDataSet() {
 
 void MasterListsTest::editOfARecordChangedElsewhereIsRefused() {
     Open o;
-    DataSetGrid* grid = o.page(2);
-    select(grid, 1);
-    o.dlg->EditDbf(0);
-    typeInto(grid, 0, QStringLiteral("Mine"));
+    DataSetGrid* grid = typeDepartment(o, 1, QStringLiteral("Mine"));
     {
         RecordingAlertSink theirAlerts;
         DataSet theirs(theirAlerts);  // another user's open of the same table
