@@ -60,6 +60,21 @@ void confirm(DataSetGrid* grid) {
 
 void select(DataSetGrid* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
 
+// Another program (python3-dbf) changes a record's TEXT, 0-based.
+bool anotherProcessSetsText(const std::string& path, int record, const char* text) {
+    const QString script = QStringLiteral(
+        "import sys, dbf\n"
+        "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
+        "with t[int(sys.argv[2])] as r:\n"
+        "    r['text'] = sys.argv[3]\n"
+        "t.close()\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, QString::fromStdString(path), QString::number(record),
+                  QString::fromLatin1(text)});
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
 // Starts a row edit of a department ("Bearbeiten") and types into it, not yet confirmed.
 DataSetGrid* typeDepartment(Open& o, int row, const QString& text) {
     DataSetGrid* grid = o.page(2);
@@ -312,14 +327,7 @@ void MasterListsTest::headerClickSortsTheDataSet() {
 void MasterListsTest::editOfARecordChangedElsewhereIsRefused() {
     Open o;
     DataSetGrid* grid = typeDepartment(o, 1, QStringLiteral("Mine"));
-    {
-        RecordingAlertSink theirAlerts;
-        DataSet theirs(theirAlerts);  // another user's open of the same table
-        QVERIFY(theirs.open(o.f.m1 + "Abteilungen.dbf"));
-        theirs.goTo(2);
-        theirs.setString("TEXT", "Theirs");
-        QVERIFY(theirs.post());
-    }
+    QVERIFY(anotherProcessSetsText(o.f.m1 + "Abteilungen.dbf", 1, "Theirs"));
     confirm(grid);
     QTRY_VERIFY(!grid->editing());
     QCOMPARE(o.f.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
