@@ -31,8 +31,6 @@ QVariant shownValue(const Value& value, CellKind kind) {
     return v;
 }
 
-bool sameCell(const QVariant& a, const QVariant& b) { return a == b; }
-
 }  // namespace
 
 // Lets the window set a cell's colours, drawn so whatever the selection.
@@ -225,7 +223,7 @@ bool DataSetGridModel::storeEdit() {
     const Row& row = rows_[std::size_t(editRow_)];
     std::vector<int> changed;
     for (int c : editColumns_)
-        if (!sameCell(buffer_[std::size_t(c)], shownValue(row.stored[std::size_t(c)], columns_[std::size_t(c)].format.kind)))
+        if (buffer_[std::size_t(c)] != shownValue(row.stored[std::size_t(c)], columns_[std::size_t(c)].format.kind))
             changed.push_back(c);
     if (changed.empty())
         return true;
@@ -327,7 +325,7 @@ DataSetGrid::DataSetGrid(DataSet& data, AlertSink& alerts, std::vector<GridColum
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 model_->setCurrentRow(current.row());
-                if (!model_->editing() || current.row() == model_->editRow() || closing_)
+                if (!model_->editing() || current.row() == model_->editRow() || quietMove_)
                     return;
                 // Leaving the edited row stores it; the reload waits until the move is done.
                 const long target = model_->recnoAt(current.row());
@@ -501,10 +499,10 @@ void DataSetGrid::openEditors() {
 void DataSetGrid::closeEditors() {
     if (!model_->editing())
         return;
-    closing_ = true;
+    quietMove_ = true;
     for (int c : model_->editColumns())
         closePersistentEditor(model_->index(model_->editRow(), c));
-    closing_ = false;
+    quietMove_ = false;
 }
 
 void DataSetGrid::takeEditorValues() {
@@ -574,9 +572,9 @@ void DataSetGrid::focusEditor(int step) {
     }
     const int next = (at + step + int(columns.size())) % int(columns.size());
     const QModelIndex index = model_->index(model_->editRow(), columns[std::size_t(next)]);
-    closing_ = true;  // moving within the row is no row change
+    quietMove_ = true;  // moving within the row is no row change
     setCurrentIndex(index);
-    closing_ = false;
+    quietMove_ = false;
     if (QWidget* editor = indexWidget(index))
         editor->setFocus();
 }

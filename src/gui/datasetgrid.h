@@ -159,7 +159,7 @@ private:
     std::vector<QVariant> newRowValues_;
     QTableView* frozen_ = nullptr;
     bool cellEditing_ = false;
-    bool closing_ = false;
+    bool quietMove_ = false;  // a move of the current cell that does not end the row edit
 };
 
 }  // namespace planorix
