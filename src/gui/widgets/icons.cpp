@@ -206,6 +206,46 @@ void calendarSheet(QPainter& p) {
         }
 }
 
+// A list of records: three rows, the middle one marked.
+void records(QPainter& p) {
+    p.setPen(outline());
+    for (int row = 0; row < 3; ++row) {
+        p.setBrush(row == 1 ? QColor(0xBF, 0xDD, 0xF5) : kPaper);
+        p.drawRect(QRectF(3, 4 + row * 7, 22, 6));
+    }
+}
+
+void recordAppend(QPainter& p) {
+    records(p);
+    plusBadge(p);
+}
+
+void recordInsert(QPainter& p) {
+    records(p);
+    p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(29, 6), QPointF(29, 14), QPointF(21, 14)}));
+    p.drawPolyline(QPolygonF({QPointF(24, 11), QPointF(21, 14), QPointF(24, 17)}));
+    plusBadge(p);
+}
+
+void recordDelete(QPainter& p) {
+    records(p);
+    crossBadge(p);
+}
+
+// The printer with a list on its sheet.
+void printerList(QPainter& p) {
+    printer(p);
+    p.setPen(QPen(kBlue, 1.5));
+    p.drawLine(QPointF(11, 6), QPointF(21, 6));
+    p.drawLine(QPointF(11, 9), QPointF(21, 9));
+}
+
+void properties(QPainter& p) {
+    page(p);
+    pencil(p);
+}
+
 const std::map<QString, Draw>& drawings() {
     static const std::map<QString, Draw> table{
         {QStringLiteral("32PageAdd"), pageAdd},   {QStringLiteral("32PageFind"), pageFind},
@@ -214,6 +254,11 @@ const std::map<QString, Draw>& drawings() {
         {QStringLiteral("Settings"), gear},       {QStringLiteral("32Exit"), exitDoor},
         {QStringLiteral("32Previous"), previous}, {QStringLiteral("32Next"), next},
         {QStringLiteral("checkno3"), clearMark},
+        {QStringLiteral("RecordAppend"), recordAppend},
+        {QStringLiteral("RecordInsert"), recordInsert},
+        {QStringLiteral("RecordDelete"), recordDelete},
+        {QStringLiteral("properties"), properties},
+        {QStringLiteral("printer_1"), printerList},
     };
     return table;
 }
