@@ -213,8 +213,32 @@ void sortEntries(std::vector<Entry>& entries) {
         return c != 0 ? c < 0 : a.from < b.from;
     };
     // Memos are mostly stored in key order already.
-    if (!std::is_sorted(entries.begin(), entries.end(), before))
-        std::stable_sort(entries.begin(), entries.end(), before);
+    if (std::is_sorted(entries.begin(), entries.end(), before))
+        return;
+    // Otherwise the keys side by side, the position last so that equal keys keep their order.
+    struct Key {
+        std::array<char, 20> type;
+        Date from;
+        std::uint32_t at;
+    };
+    std::vector<Key> keys(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& type = entries[i].type;
+        keys[i].type.fill(' ');
+        type.copy(keys[i].type.data(), keys[i].type.size());
+        keys[i].from = entries[i].from;
+        keys[i].at = std::uint32_t(i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        const int c = std::memcmp(a.type.data(), b.type.data(), a.type.size());
+        if (c != 0)
+            return c < 0;
+        return a.from != b.from ? a.from < b.from : a.at < b.at;
+    });
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].at;
+    applyOrder(entries, std::move(order));
 }
 
 namespace {
@@ -239,7 +263,8 @@ std::optional<std::array<std::string_view, 3>> plainEntryFields(std::string_view
 
 std::vector<Entry> ReadEintraege(std::string_view memo) {
     std::vector<Entry> entries;
-    entries.reserve(memo.size() / 20 + 1);  // "T|dd.mm.yyyy|dd.mm.yyyy\r\n" has 25 bytes
+    // One entry a line mostly; the list lives as long as its grid row.
+    entries.reserve(static_cast<std::size_t>(std::count(memo.begin(), memo.end(), '\n')) + 1);
     const auto add = [&](const std::array<std::string_view, 3>& f) {
         entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
     };
