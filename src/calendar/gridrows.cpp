@@ -282,25 +282,63 @@ void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
     applyOrder(rows, std::move(order));
 }
 
+namespace {
+
+// Fills the row's day cells and files it as shown, or as kept aside when item 4 hides it.
+void placeRow(RowBuild& build, GridRow row, const EntryTypeIndex& types, const DayRange& range,
+              const RowOptions& options, HolidayCalendar& holidays) {
+    const bool filled = SetGanttValues(row, types, range.first, range.days, holidays);
+    if (filled || !options.onlyWithEntries)
+        build.rows.push_back(std::move(row));
+    else
+        build.withoutEntries.push_back(std::move(row));
+}
+
+EntryTypeIndex readTypes(DataSet& eintraege, HolidayCalendar& holidays) {
+    holidays.clear();
+    return EntryTypeIndex(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
+}
+
+}  // namespace
+
 RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
                    const DayRange& range, const RowOptions& options) {
     RowBuild build;
     build.rows.reserve(static_cast<std::size_t>(std::max(0L, plan.table().recordCount())));
-    const EntryTypeIndex types(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
-    holidays.clear();
+    const EntryTypeIndex types = readTypes(eintraege, holidays);
     bool ok = plan.first();
     PlanFields fields(plan);
     while (ok && !plan.eof()) {
         GridRow row = readRow(plan, fields, range.columns);
-        if (options.showInactive || !row.inaktiv) {
-            const bool filled = SetGanttValues(row, types, range.first, range.days, holidays);
-            if (filled || !options.onlyWithEntries)
-                build.rows.push_back(std::move(row));
-        }
+        if (options.showInactive || !row.inaktiv)
+            placeRow(build, std::move(row), types, range, options, holidays);
         ok = plan.next();
     }
     if (plan.table().damaged())
         build.status = plan.table().lastError();
+    sortRows(build.rows, options);
+    return build;
+}
+
+RowBuild RefillRows(RowBuild earlier, DataSet& eintraege, HolidayCalendar& holidays,
+                    const DayRange& range, const RowOptions& options) {
+    // Back into table order, which is record-number order, then placed as a read would.
+    std::vector<GridRow> rows = std::move(earlier.rows);
+    rows.insert(rows.end(), std::make_move_iterator(earlier.withoutEntries.begin()),
+                std::make_move_iterator(earlier.withoutEntries.end()));
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return rows[a].recno < rows[b].recno; });
+    applyOrder(rows, std::move(order));
+    RowBuild build;
+    build.rows.reserve(rows.size());
+    const EntryTypeIndex types = readTypes(eintraege, holidays);
+    for (GridRow& row : rows) {
+        row.dayColumns = static_cast<std::uint32_t>(std::max(range.columns, 0));
+        placeRow(build, std::move(row), types, range, options, holidays);
+    }
     sortRows(build.rows, options);
     return build;
 }

@@ -9,7 +9,9 @@
 
 #include "settings/appdata.h"
 #include "calendar/calendarview.h"
+#include "calendar/gridrows.h"
 #include "calendar/rows.h"
+#include "dbf/filestamp.h"
 
 class QAction;
 class QComboBox;
@@ -209,6 +211,18 @@ private:
     PaintHookDelegate* gridDelegate_ = nullptr;
     QWidget* gridPlace_ = nullptr;  // holds the grid area; its width is the area's width
     bool shown_ = false;
+
+    // Calendar build: what the last full read of the plan saw, so that a navigation step over
+    // unchanged files refills the rows already read.
+    struct PlanRead {
+        std::string table;
+        RowOptions options;
+        TableStamp stamp;
+    };
+    bool refillRows(const RowOptions& options, const DayRange& range);
+    std::optional<PlanRead> lastRead_;
+    std::vector<GridRow> withoutEntries_;
+    bool stepping_ = false;
 };
 
 }  // namespace planorix
