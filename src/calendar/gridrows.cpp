@@ -82,8 +82,9 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
     for (std::size_t i = 0; i < row.works.size(); ++i)
         row.works[i] = fields.flag(PlanFields::Montag + i);
     row.inaktiv = fields.flag(PlanFields::Inaktiv);
-    row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
+    // In the order the writer stores them, so that the memo file is read front to back.
     row.daten = ReadEintraege(fields.text(PlanFields::Daten));
+    row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
     row.recno = plan.recno();
     row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
     row.name = displayName(row);

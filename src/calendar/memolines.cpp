@@ -96,6 +96,20 @@ std::string withoutSoftBreaks(std::string_view memo) {
     return text;
 }
 
+// The position of the next CR LF from `from`, npos when there is none.
+std::size_t crlfFrom(std::string_view text, std::size_t from) {
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data() + from; p < end;) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
+        if (cr == nullptr || cr + 1 == end)
+            return std::string_view::npos;
+        if (cr[1] == '\n')
+            return std::size_t(cr - text.data());
+        p = cr + 1;
+    }
+    return std::string_view::npos;
+}
+
 // Hands each hard line to `plain` first; the lines it does not take go through the wrapper.
 template <class Emit, class Plain>
 void visitLines(std::string_view memo, Emit emit, Plain plain) {
@@ -111,7 +125,7 @@ void visitLines(std::string_view memo, Emit emit, Plain plain) {
     };
     std::size_t start = 0;
     while (start < memo.size()) {
-        const std::size_t end = memo.find("\r\n", start);
+        const std::size_t end = crlfFrom(memo, start);
         if (end == std::string_view::npos) {
             add(memo.substr(start));
             return;
@@ -243,45 +257,75 @@ void sortEntries(std::vector<Entry>& entries) {
 
 namespace {
 
-// The fields of an entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it
-// stands (no tab, exactly two "|", narrow enough); nothing for any other line.
-std::optional<std::array<std::string_view, 3>> plainEntryFields(std::string_view line) {
+// Serial days since 1.1.1970 of a valid day (the civil calendar's arithmetic).
+long daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int era = y / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return long(era) * 146097 + doe - 719468;
+}
+
+// "dd.mm.yyyy" with its digits and points in place, read as Date::fromText reads it; nothing
+// for any other text, which goes the general reader's way.
+std::optional<Date> fixedDate(const char* p) {
+    const auto digit = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i]) - '0'); };
+    if (std::max({digit(0), digit(1), digit(3), digit(4), digit(6), digit(7), digit(8), digit(9)}) > 9 ||
+        p[2] != '.' || p[5] != '.')
+        return std::nullopt;
+    const int day = int(digit(0) * 10 + digit(1));
+    const int month = int(digit(3) * 10 + digit(4));
+    const int year = int(digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9));
+    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1])
+        return Date();
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (month == 2 && day == 29 && !leap)
+        return Date();
+    return Date(std::chrono::sys_days(std::chrono::days(daysFromCivil(year, month, day))));
+}
+
+// An entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it stands (no tab,
+// exactly two "|", narrow enough) and whose dates are plain, as an entry; nothing otherwise.
+std::optional<Entry> plainEntry(std::string_view line) {
     constexpr std::size_t date = 10;  // "dd.mm.yyyy"
-    constexpr auto none = std::string_view::npos;
     if (line.size() < 2 * (date + 1) || line.size() + 2 > kWidth)
         return std::nullopt;
     const std::size_t bar = line.size() - 2 * (date + 1);
-    if (line.find('|') != bar || line.find('|', bar + 1) != bar + date + 1 ||
-        line.find('|', bar + date + 2) != none || line.find('\t') != none)
-        return std::nullopt;
     const char* text = line.data();
-    return std::array{std::string_view(text, bar), std::string_view(text + bar + 1, date),
-                      std::string_view(text + bar + date + 2, date)};
+    // Plain dates hold neither "|" nor a tab, so only the type text needs looking at.
+    if (text[bar] != '|' || text[bar + date + 1] != '|' || std::memchr(text, '|', bar) != nullptr ||
+        std::memchr(text, '\t', bar) != nullptr)
+        return std::nullopt;
+    const auto from = fixedDate(text + bar + 1);
+    const auto to = from ? fixedDate(text + bar + date + 2) : std::nullopt;
+    if (!to)
+        return std::nullopt;
+    return Entry{TRM(std::string_view(text, bar)), *from, *to};
 }
 
 }  // namespace
 
 std::vector<Entry> ReadEintraege(std::string_view memo) {
-    std::vector<Entry> entries;
-    // One entry a line mostly; the list lives as long as its grid row.
-    entries.reserve(static_cast<std::size_t>(std::count(memo.begin(), memo.end(), '\n')) + 1);
-    const auto add = [&](const std::array<std::string_view, 3>& f) {
-        entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
-    };
+    // Gathered here, then copied into a list of the exact size, which lives as long as its row.
+    thread_local std::vector<Entry> entries;
+    entries.clear();
     visitLines(
         memo,
         [&](std::string_view line, std::size_t columns) {
             if (const auto f = firstFields<3>(line, columns))
-                add(*f);
+                entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
         },
         [&](std::string_view line) {
-            const auto f = plainEntryFields(line);
-            if (f)
-                add(*f);
-            return f.has_value();
+            auto entry = plainEntry(line);
+            if (entry)
+                entries.push_back(std::move(*entry));
+            return entry.has_value();
         });
     sortEntries(entries);
-    return entries;
+    return std::vector<Entry>(std::make_move_iterator(entries.begin()),
+                              std::make_move_iterator(entries.end()));
 }
 
 std::vector<Entitlement> ReadUrlaub(std::string_view memo) {
