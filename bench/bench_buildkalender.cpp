@@ -7,10 +7,12 @@
 #include <QDir>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "benchplan.h"
 #include "calendar/calendargrid.h"
 #include "calendar/mainwindow.h"
+#include "dbf/filestamp.h"
 #include "ratios.h"
 
 namespace planorix::bench {
@@ -64,6 +66,9 @@ double rowBytes(TForm1& window) {
 void BM_NavigationStep(benchmark::State& state) {
     Screen screen(int(state.range(0)));
     TForm1& window = *screen.window;
+    // Files just written are not trusted to be unchanged: wait until they are, then read once.
+    std::this_thread::sleep_for(changeSettle());
+    window.BuildKalender();
     bool forward = true;
     for (auto _ : state) {
         if (forward)
