@@ -208,7 +208,6 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
     const EntryTypeIndex::CellType* type = nullptr;
     // The entry and type of each day; reused from row to row.
     thread_local std::vector<DayRun> days;
-    days.assign(static_cast<std::size_t>(count), DayRun{});
     bool filled = false;
     // Entries in list order, so that a later entry overwrites an earlier one on its days.
     for (std::size_t j = 0; j < row.daten.size(); ++j) {
@@ -226,6 +225,8 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
         for (long k = first; k <= end; ++k) {
             if (type->urlaub && !CheckUrlaubstag(holidays, dStart + k, state, row.works))
                 continue;
+            if (!filled)  // most rows show no entry: the days are cleared only for those that do
+                days.assign(static_cast<std::size_t>(count), DayRun{});
             days[static_cast<std::size_t>(k)] = {0, 1, static_cast<std::uint32_t>(j + 1), type->index};
             filled = true;
         }

@@ -229,23 +229,30 @@ void sortEntries(std::vector<Entry>& entries) {
     // Memos are mostly stored in key order already.
     if (std::is_sorted(entries.begin(), entries.end(), before))
         return;
-    // Otherwise the keys side by side, the position last so that equal keys keep their order.
+    // Otherwise the keys side by side: the type's first eight bytes as a number that orders as
+    // they do, the whole 20 bytes, the date and the position, so that equal keys keep their order.
     struct Key {
+        std::uint64_t head;
         std::array<char, 20> type;
         Date from;
         std::uint32_t at;
     };
-    std::vector<Key> keys(entries.size());
+    thread_local std::vector<Key> keys;
+    keys.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string& type = entries[i].type;
-        keys[i].type.fill(' ');
-        type.copy(keys[i].type.data(), keys[i].type.size());
-        keys[i].from = entries[i].from;
-        keys[i].at = std::uint32_t(i);
+        Key& k = keys[i];
+        k.type.fill(' ');
+        entries[i].type.copy(k.type.data(), k.type.size());
+        k.head = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            k.head = (k.head << 8) | static_cast<unsigned char>(k.type[b]);
+        k.from = entries[i].from;
+        k.at = std::uint32_t(i);
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        const int c = std::memcmp(a.type.data(), b.type.data(), a.type.size());
-        if (c != 0)
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (const int c = std::memcmp(a.type.data() + 8, b.type.data() + 8, a.type.size() - 8))
             return c < 0;
         return a.from != b.from ? a.from < b.from : a.at < b.at;
     });
@@ -257,52 +264,66 @@ void sortEntries(std::vector<Entry>& entries) {
 
 namespace {
 
-// Serial days since 1.1.1970 of a valid day (the civil calendar's arithmetic).
-long daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const int era = y / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return long(era) * 146097 + doe - 719468;
+// Serial days since 1.1.1970 of 1 January of each year 0 to 9999 (the civil calendar's
+// arithmetic, done once), so that a date takes two lookups.
+const std::array<std::int32_t, 10000>& yearStarts() {
+    static const auto starts = [] {
+        std::array<std::int32_t, 10000> out{};
+        for (int y = 0; y < 10000; ++y) {
+            const int yy = y - 1;  // 1 January counts from March of the year before
+            const int era = (yy >= 0 ? yy : yy - 399) / 400;
+            const int yoe = yy - era * 400;
+            const int doe = yoe * 365 + yoe / 4 - yoe / 100 + 306;
+            out[std::size_t(y)] = era * 146097 + doe - 719468;
+        }
+        return out;
+    }();
+    return starts;
 }
+
+bool leapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
 // "dd.mm.yyyy" with its digits and points in place, read as Date::fromText reads it; nothing
 // for any other text, which goes the general reader's way.
 std::optional<Date> fixedDate(const char* p) {
     const auto digit = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i]) - '0'); };
-    if (std::max({digit(0), digit(1), digit(3), digit(4), digit(6), digit(7), digit(8), digit(9)}) > 9 ||
-        p[2] != '.' || p[5] != '.')
+    if (digit(0) > 9 || digit(1) > 9 || digit(3) > 9 || digit(4) > 9 || digit(6) > 9 ||
+        digit(7) > 9 || digit(8) > 9 || digit(9) > 9 || p[2] != '.' || p[5] != '.')
         return std::nullopt;
     const int day = int(digit(0) * 10 + digit(1));
     const int month = int(digit(3) * 10 + digit(4));
     const int year = int(digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9));
-    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1])
+    // Days before each month, and each month's length, in a common year.
+    static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
         return Date();
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (month == 2 && day == 29 && !leap)
+    const int leapDay = month >= 2 && leapYear(year) ? 1 : 0;
+    if (day > kLength[month - 1] + (month == 2 ? leapDay : 0))
         return Date();
-    return Date(std::chrono::sys_days(std::chrono::days(daysFromCivil(year, month, day))));
+    const long serial = yearStarts()[std::size_t(year)] + kBefore[month - 1] +
+                        (month > 2 ? leapDay : 0) + day - 1;
+    return Date(std::chrono::sys_days(std::chrono::days(serial)));
 }
 
-// An entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it stands (no tab,
-// exactly two "|", narrow enough) and whose dates are plain, as an entry; nothing otherwise.
-std::optional<Entry> plainEntry(std::string_view line) {
+// Appends an entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it stands
+// (no tab, exactly two "|", narrow enough) and whose dates are plain; false for any other line.
+bool addPlainEntry(std::string_view line, std::vector<Entry>& entries) {
     constexpr std::size_t date = 10;  // "dd.mm.yyyy"
     if (line.size() < 2 * (date + 1) || line.size() + 2 > kWidth)
-        return std::nullopt;
+        return false;
     const std::size_t bar = line.size() - 2 * (date + 1);
     const char* text = line.data();
     // Plain dates hold neither "|" nor a tab, so only the type text needs looking at.
     if (text[bar] != '|' || text[bar + date + 1] != '|' || std::memchr(text, '|', bar) != nullptr ||
         std::memchr(text, '\t', bar) != nullptr)
-        return std::nullopt;
+        return false;
     const auto from = fixedDate(text + bar + 1);
     const auto to = from ? fixedDate(text + bar + date + 2) : std::nullopt;
     if (!to)
-        return std::nullopt;
-    return Entry{TRM(std::string_view(text, bar)), *from, *to};
+        return false;
+    entries.push_back({TRM(std::string_view(text, bar)), *from, *to});
+    return true;
 }
 
 }  // namespace
@@ -317,12 +338,7 @@ std::vector<Entry> ReadEintraege(std::string_view memo) {
             if (const auto f = firstFields<3>(line, columns))
                 entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
         },
-        [&](std::string_view line) {
-            auto entry = plainEntry(line);
-            if (entry)
-                entries.push_back(std::move(*entry));
-            return entry.has_value();
-        });
+        [&](std::string_view line) { return addPlainEntry(line, entries); });
     sortEntries(entries);
     return std::vector<Entry>(std::make_move_iterator(entries.begin()),
                               std::make_move_iterator(entries.end()));
