@@ -1,117 +1,113 @@
-// BuildKalender with the painting of one full 1920 x 1080 screen, for a plan of 1,000 employees.
+// BuildKalender and a navigation step, each with the painting of one full 1920 x 1080 screen,
+// for plans of 100 to 20,000 employees with 40 entries each. After the table the run prints
+// the step's time against its aim and what the rows hold per employee.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
+#include <thread>
 
-#include "calendar/mainwindow.h"
+#include "benchplan.h"
 #include "calendar/calendargrid.h"
-#include "calendar/memolines.h"
-#include "dbf/table.h"
-#include "store/schemas.h"
+#include "calendar/mainwindow.h"
+#include "dbf/filestamp.h"
+#include "ratios.h"
 
-namespace planorix {
+namespace planorix::bench {
 namespace {
 
-constexpr int kEmployees = 1000;
-const char* const kStates[] = {"Bayern", "Berlin", "Hessen", "Sachsen"};
-const char* const kTypes[] = {"Urlaub", "Krank", "Schulung"};
+const int kSizes[] = {100, 1000, 5000, 20000};
 
-void writeTable(const std::string& path, const FieldList& layout, int records,
-                void (*fill)(Table&, int)) {
-    Table t;
-    if (!t.create(path, layout))
-        std::abort();
-    for (int i = 0; i < records; ++i) {
-        t.beginAppend();
-        fill(t, i);
-        if (!t.writeRecord())
-            std::abort();
-    }
-}
-
-// A program folder with three entry types and a plan whose employees hold a year of entries.
-struct BenchFolder {
-    QTemporaryDir dir;
-    std::string root = QFile::encodeName(dir.path()).toStdString() + "/";
-    AppData app;
-
-    BenchFolder() {
-        QDir::setCurrent(dir.path());
-        QDir(dir.path()).mkpath("m1");
-        QDir(dir.path()).mkpath("Dateien");
-        writeTable(root + "m1/Eintraege.dbf", kEntryTypeLayout, 3, [](Table& t, int i) {
-            t.setString("TEXT", kTypes[i]);
-            t.setString("KUERZEL", std::string(1, kTypes[i][0]));
-            t.setNumber("CLRPANE", 65535.0 * (i + 1));
-            t.setBool("URLAUB", i == 0);
-        });
-        writeTable(root + "m1/Abteilungen.dbf", kDepartmentLayout, 0, [](Table&, int) {});
-        writeTable(root + "m1/Betriebsurlaub.dbf", kCompanyHolidayLayout, 0, [](Table&, int) {});
-        writeTable(root + "m1/Feiertage.dbf", kHolidayLayout, 19, [](Table& t, int) {
-            for (int k = 1; k <= kFederalStateCount; ++k)
-                t.setBool("BLAND" + std::to_string(k), true);
-        });
-        writeTable(root + "Dateien/Plan.dbf", kPlanLayout, kEmployees, [](Table& t, int i) {
-            t.setString("NACHNAME", "Name" + std::to_string(i));
-            t.setString("ABTEILUNG", "Abteilung" + std::to_string(i % 20));
-            t.setString("BUNDESLAND", kStates[i % 4]);
-            for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
-                t.setBool(day, true);
-            std::vector<Entry> entries;
-            const Date start = Date::today().addDays(-180 + i % 17);
-            for (int e = 0; e < 12; ++e)
-                entries.push_back({kTypes[e % 3], start + 30 * e, start + 30 * e + 4});
-            t.setString("DATEN", GetEintraege(entries));
-        });
-        app.oIniLocal = TIni(root + "user.ini");
+// The window over the plan of `employees` employees, on a full 1920 x 1080 screen.
+struct Screen {
+    explicit Screen(int employees) : folder(bench::folder(employees)) {
+        QDir::setCurrent(QString::fromStdString(folder.root()));
+        app.oIniLocal = TIni(folder.root() + "user.ini");
         app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Plan");
         app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Plan.dbf");
+        window = std::make_unique<TForm1>(app, nullptr, folder.root());
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1920, 1080);
+        window->show();
     }
-};
+    void paint() { benchmark::DoNotOptimize(window->oBrwDaten->viewport()->grab()); }
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_buildkalender";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// The window over the plan, on a full 1920 x 1080 screen.
-struct Screen {
-    QApplication& app = application();
-    BenchFolder folder;
-    TForm1 window{folder.app, nullptr, folder.root};
-    Screen() {
-        window.setWindowState(Qt::WindowNoState);
-        window.resize(1920, 1080);
-        window.show();
-    }
+    ProgramFolder& folder;
+    AppData app;
+    std::unique_ptr<TForm1> window;
 };
 
 void BM_BuildKalenderAndPaint(benchmark::State& state) {
-    Screen screen;
-    TForm1& window = screen.window;
+    Screen screen(int(state.range(0)));
     for (auto _ : state) {
-        window.BuildKalender();
-        benchmark::DoNotOptimize(window.oBrwDaten->viewport()->grab());
+        screen.window->BuildKalender();
+        screen.paint();
+    }
+    state.counters["rows"] = double(screen.window->aJobDaten.size());
+    state.counters["days"] = screen.window->nGanttDays;
+}
+BENCHMARK(BM_BuildKalenderAndPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What the shown rows hold on the heap, per row.
+double rowBytes(TForm1& window) {
+    std::vector<GridRow> rows = std::move(window.aJobDaten);
+    const std::size_t rowCount = rows.size();
+    const std::size_t with = heapInUse();
+    rows = {};
+    const std::size_t without = heapInUse();
+    window.aJobDaten.clear();
+    window.BuildKalender();
+    return double(with - without) / double(std::max<std::size_t>(1, rowCount));
+}
+
+// One step forward or back (a week), as the toolbar's arrows make it, and the repaint.
+void BM_NavigationStep(benchmark::State& state) {
+    Screen screen(int(state.range(0)));
+    TForm1& window = *screen.window;
+    // Files just written are not trusted to be unchanged: wait until they are, then read once.
+    std::this_thread::sleep_for(changeSettle());
+    window.BuildKalender();
+    bool forward = true;
+    for (auto _ : state) {
+        if (forward)
+            window.KalenderVor();
+        else
+            window.KalenderZurueck();
+        forward = !forward;
+        screen.paint();
     }
     state.counters["rows"] = double(window.aJobDaten.size());
-    state.counters["days"] = window.nGanttDays;
+    state.counters["bytes_per_row"] = rowBytes(window);
 }
-BENCHMARK(BM_BuildKalenderAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigationStep)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintScreen(benchmark::State& state) {
-    Screen screen;
+    Screen screen(1000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(screen.window.oBrwDaten->viewport()->grab());
+        screen.paint();
 }
 BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMillisecond);
 
+void printAims(const RatioReporter& r) {
+    std::printf("\nAims:\n");
+    for (int n : kSizes) {
+        const auto t = r.find("BM_NavigationStep/" + std::to_string(n));
+        if (!t)
+            continue;
+        std::printf(" %5d employees: step with repaint %7.2f ms wall, %7.2f ms CPU (aim <= 16 at "
+                    "1,000); %5.2f us per employee; rows hold %5.0f bytes each (aim <= 2048)\n",
+                    n, t->realMs, t->cpuMs, t->cpuMs * 1000 / n, t->counters.at("bytes_per_row"));
+    }
+}
+
 }  // namespace
-}  // namespace planorix
+}  // namespace planorix::bench
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Owned here, so that it ends before Qt's own globals do.
+    QApplication app(argc, argv);
+    return planorix::bench::runAndPrint(argc, argv, planorix::bench::printAims);
+}

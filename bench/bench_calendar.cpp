@@ -1,72 +1,141 @@
-// The calendar's row build for 102 visible days beside a plain scan of the same plan table.
+// The calendar's row build beside a raw read and an engine scan of the same plan, for plans of
+// 100 to 20,000 employees with 40 entries each, and a Python reader (dbfread) on the same plan.
+// After the table the run prints the ratios the build aims at.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "benchplan.h"
-#include "calendar/calendartables.h"
-#include "settings/appdata.h"
 #include "calendar/daytests.h"
 #include "calendar/gridrows.h"
-#include "calendar/memolines.h"
 #include "dbf/dataset.h"
-#include "store/schemas.h"
+#include "ratios.h"
 
-namespace planorix {
+namespace planorix::bench {
 namespace {
 
-constexpr int kEmployees = 1000;
-constexpr int kEntriesEach = 40;
+const int kSizes[] = {100, 1000, 5000, 20000};
 
-// A plan of 1,000 employees in eight states with 40 entries each over the years 2025 to 2027.
-struct Plan {
-    Plan() {
-        bench::writeBenchPlan(dir, bench::staff(kEmployees, kEntriesEach, Date(2025, 1, 1), 1090,
-                                                {{2025, 30}, {2026, 30}, {2027, 28}}));
-    }
-    TempDir dir;
-};
-
-Plan& plan() {
-    static Plan p;
-    return p;
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : kSizes)
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
 }
 
-// The baseline: every field of every record, memos included, and nothing more.
-void BM_ScanPlan(benchmark::State& state) {
-    RecordingAlertSink alerts;
-    DataSet data(alerts);
-    data.open(plan().dir.file("plan.dbf"));
-    const auto& fields = kPlanLayout;
+// The floor: the bytes of both files, read in large blocks.
+void BM_RawRead(benchmark::State& state) {
+    const ProgramFolder& f = folder(int(state.range(0)));
+    std::vector<char> buffer(1 << 16);
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (const std::string& file : {f.planTable(), f.planMemo()}) {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                total += std::size_t(n);
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_RawRead)->Apply(sizes);
+
+// The engine's scan: every field of every record, memos included, and nothing more.
+void BM_Scan(benchmark::State& state) {
+    Table table;
+    if (!table.open(folder(int(state.range(0))).planTable()))
+        state.SkipWithError("open failed");
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (bool ok = data.first(); ok && !data.eof(); ok = data.next())
-            for (const auto& f : fields)
-                bytes += f.type == 'L' ? data.getBool(f.name) : data.getString(f.name).size();
+        for (Result r = table.first(); r && !table.eof(); r = table.next())
+            for (int i = 0; i < table.fieldCount(); ++i) {
+                const Value v = table.value(i);
+                if (const auto* s = std::get_if<std::string>(&v))
+                    bytes += s->size();
+            }
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetItemsProcessed(state.iterations() * kEmployees);
 }
-BENCHMARK(BM_ScanPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->Apply(sizes);
 
+// ReadDaten over 102 days, sorted by name; range(1) 1: memos stored in the entry list's order.
 void BM_ReadDaten(benchmark::State& state) {
+    const ProgramFolder& f = folder(int(state.range(0)), state.range(1) != 0);
     RecordingAlertSink alerts;
     DataSet data(alerts), types(alerts), feiertage(alerts);
-    data.open(plan().dir.file("plan.dbf"));
-    types.open(plan().dir.file("Eintraege.dbf"));
-    feiertage.open(plan().dir.file("Feiertage.dbf"));
+    data.open(f.planTable());
+    types.open(f.m1("Eintraege.dbf"));
+    feiertage.open(f.m1("Feiertage.dbf"));
     HolidayCalendar holidays(feiertage, AppData::aBundeslaender);
     RowOptions options;
     options.sortByName = true;
     const DayRange range = {Date(2026, 3, 30), 102, 102};
-    std::size_t filled = 0;
     for (auto _ : state) {
         const RowBuild build = ReadDaten(data, types, holidays, range, options);
-        filled = build.rows.size();
-        benchmark::DoNotOptimize(filled);
+        benchmark::DoNotOptimize(build.rows.data());
     }
-    state.counters["rows"] = static_cast<double>(filled);
-    state.SetItemsProcessed(state.iterations() * kEmployees);
+    // What the rows of one build hold on the heap, per employee.
+    const std::size_t before = heapInUse();
+    RowBuild kept = ReadDaten(data, types, holidays, range, options);
+    state.counters["bytes_per_employee"] =
+        double(heapInUse() - before) / double(std::max<std::size_t>(1, kept.rows.size()));
 }
-BENCHMARK(BM_ReadDaten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDaten)->ArgsProduct({{100, 1000, 5000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// dbfread reading every record with both memos, timed inside Python (start-up excluded).
+void BM_Dbfread(benchmark::State& state) {
+    const std::string command = "/usr/bin/python3 '" PLANORIX_BENCH_DIR "/dbfread_time.py' '" +
+                                folder(int(state.range(0))).planTable() + "' 3";
+    for (auto _ : state) {
+        FILE* out = ::popen(command.c_str(), "r");
+        double ms = -1;
+        if (out == nullptr || std::fscanf(out, "%lf", &ms) != 1)
+            ms = -1;
+        if (out != nullptr)
+            ::pclose(out);
+        if (ms < 0) {
+            state.SkipWithError("dbfread did not run (python3-dbfread installed?)");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+BENCHMARK(BM_Dbfread)->Apply(sizes)->UseManualTime()->Iterations(2);
+
+void printAims(const RatioReporter& r) {
+    const auto cpu = [&](const std::string& name) -> std::optional<double> {
+        if (const auto t = r.find(name))
+            return t->cpuMs;
+        return std::nullopt;
+    };
+    std::printf("\nAims (CPU time ratios):\n");
+    for (int n : kSizes) {
+        const std::string size = "/" + std::to_string(n);
+        std::printf(" %d employees:\n", n);
+        printRatio("scan / raw read", cpu("BM_Scan" + size), cpu("BM_RawRead" + size), "<= 3");
+        printRatio("ReadDaten sorted memos / scan", cpu("BM_ReadDaten" + size + "/1"),
+                   cpu("BM_Scan" + size), "<= 3");
+        printRatio("ReadDaten unsorted memos / scan", cpu("BM_ReadDaten" + size + "/0"),
+                   cpu("BM_Scan" + size), "<= 3");
+        std::optional<double> dbfread;
+        if (const auto t = r.find("BM_Dbfread" + size + "/iterations:2/manual_time"))
+            dbfread = t->realMs;
+        printRatio("dbfread / ReadDaten sorted", dbfread, cpu("BM_ReadDaten" + size + "/1"),
+                   "as large as it gets");
+        if (const auto t = r.find("BM_ReadDaten" + size + "/1"))
+            std::printf("  %-34s %7.0f  (aim <= 2048)\n", "bytes per employee",
+                        t->counters.at("bytes_per_employee"));
+        if (const auto t = cpu("BM_ReadDaten" + size + "/1"))
+            std::printf("  %-34s %7.2f\n", "ReadDaten us per employee", *t * 1000 / n);
+    }
+}
 
 }  // namespace
-}  // namespace planorix
+}  // namespace planorix::bench
+
+int main(int argc, char** argv) {
+    return planorix::bench::runAndPrint(argc, argv, planorix::bench::printAims);
+}

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "benchplan.h"
+#include "reportsplan.h"
 #include "calendar/daytests.h"
 #include "calendar/gridrows.h"
 #include "calendar/memolines.h"

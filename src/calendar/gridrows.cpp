@@ -31,34 +31,37 @@ bool forEachRecord(DataSet& set, Visit visit) {
     return ok;
 }
 
-// The plan fields a row reads, by position looked up once per build. A field that is missing,
-// a pending record or a value of another type goes the data set's way by name, which knows them.
+// The plan fields a row reads, by position looked up once per build, as views of the stored
+// bytes. A field that is missing, a pending record or a value of another type goes the data
+// set's way by name, which knows them; its text is kept in `spill`.
 class PlanFields {
 public:
     explicit PlanFields(DataSet& plan) : plan_(plan) {
-        for (std::size_t i = 0; i < kNames.size(); ++i)
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
             pos_[i] = plan.table().fieldIndex(kNames[i]);
+            const char want = i == Urlaub || i == Daten ? 'M' : i >= Inaktiv ? 'L' : 'C';
+            if (pos_[i] >= 0 && plan.table().fields()[std::size_t(pos_[i])].type != want)
+                pos_[i] = -1;
+        }
     }
     enum Field { Vorname, Nachname, Personalnr, Abteilung, Bundesland, Urlaub, Daten, Inaktiv, Montag };
 
-    std::string text(Field f) {
-        if (Value v = current(f); auto* text = std::get_if<std::string>(&v))
-            return std::move(*text);
-        return plan_.getString(kNames[f]);
+    // Valid until the next memo is read or the data set moves.
+    std::string_view text(Field f) {
+        if (direct(f))
+            return f == Urlaub || f == Daten ? plan_.table().memoView(pos_[f])
+                                             : plan_.table().storedBytes(pos_[f]);
+        spill_ = plan_.getString(kNames[f]);
+        return spill_;
     }
     bool flag(std::size_t f) {
-        const Value v = current(f);
-        if (const auto* flag = std::get_if<bool>(&v))
-            return *flag;
+        if (direct(f))
+            return std::get<bool>(plan_.table().value(pos_[f]));
         return plan_.getBool(kNames[f]);
     }
 
 private:
-    Value current(std::size_t f) {
-        if (pos_[f] < 0 || plan_.pending())
-            return {};
-        return plan_.table().value(pos_[f]);
-    }
+    bool direct(std::size_t f) const { return pos_[f] >= 0 && !plan_.pending(); }
 
     static constexpr std::array<std::string_view, 15> kNames = {
         "VORNAME", "NACHNAME", "PERSONALNR", "ABTEILUNG", "BUNDESLAND", "URLAUB",  "DATEN",
@@ -66,6 +69,7 @@ private:
         "SONNTAG"};
     DataSet& plan_;
     std::array<int, kNames.size()> pos_{};
+    std::string spill_;
 };
 
 GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
@@ -78,8 +82,9 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
     for (std::size_t i = 0; i < row.works.size(); ++i)
         row.works[i] = fields.flag(PlanFields::Montag + i);
     row.inaktiv = fields.flag(PlanFields::Inaktiv);
-    row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
+    // In the order the writer stores them, so that the memo file is read front to back.
     row.daten = ReadEintraege(fields.text(PlanFields::Daten));
+    row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
     row.recno = plan.recno();
     row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
     row.name = displayName(row);
@@ -203,7 +208,6 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
     const EntryTypeIndex::CellType* type = nullptr;
     // The entry and type of each day; reused from row to row.
     thread_local std::vector<DayRun> days;
-    days.assign(static_cast<std::size_t>(count), DayRun{});
     bool filled = false;
     // Entries in list order, so that a later entry overwrites an earlier one on its days.
     for (std::size_t j = 0; j < row.daten.size(); ++j) {
@@ -221,6 +225,8 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
         for (long k = first; k <= end; ++k) {
             if (type->urlaub && !CheckUrlaubstag(holidays, dStart + k, state, row.works))
                 continue;
+            if (!filled)  // most rows show no entry: the days are cleared only for those that do
+                days.assign(static_cast<std::size_t>(count), DayRun{});
             days[static_cast<std::size_t>(k)] = {0, 1, static_cast<std::uint32_t>(j + 1), type->index};
             filled = true;
         }
@@ -230,48 +236,111 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
     return filled;
 }
 
+namespace {
+
+// A sort key kept contiguously: the key's first eight bytes as a number that orders as they do
+// (blanks past a short key, which sort as the key's end does not: the full key decides ties).
+struct SortKey {
+    std::uint64_t head = 0;
+    std::string_view key;
+    std::uint32_t row = 0;
+};
+
+std::uint64_t keyHead(std::string_view key) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return head;
+}
+
+}  // namespace
+
 void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
     if (!options.sortByName && !options.sortByDepartment)
         return;
-    // Item 1 sorts by the name cell as it stands; item 2's padded keys are built once.
-    std::vector<std::string> padded;
-    std::vector<std::pair<std::string_view, std::size_t>> keys;
-    keys.reserve(rows.size());
+    // Item 1 sorts by the name as it stands; item 2's padded keys are built once, side by side.
+    constexpr std::size_t kDepartmentKey = 80 + 50;
+    std::string padded;
     if (!options.sortByName) {
-        padded.reserve(rows.size());
+        padded.reserve(rows.size() * kDepartmentKey);
         for (const auto& row : rows)
-            padded.push_back(padOrCut(row.abteilung, 80) + padOrCut(row.name, 50));
+            padded += padOrCut(row.abteilung, 80) + padOrCut(row.name, 50);
     }
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(options.sortByName ? std::string_view(rows[i].name) : padded[i], i);
-    // string_view compares unsigned bytes, then length, as lessBytes does.
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<GridRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(rows[key.second]));
-    rows = std::move(sorted);
+    std::vector<SortKey> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view key =
+            options.sortByName ? std::string_view(rows[i].name)
+                               : std::string_view(padded).substr(i * kDepartmentKey, kDepartmentKey);
+        keys[i] = {keyHead(key), key, std::uint32_t(i)};
+    }
+    // string_view compares unsigned bytes, then length, as lessBytes does; a zero byte inside
+    // the head ties with a shorter key, so equal heads go to the full keys.
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return a.head != b.head ? a.head < b.head : a.key < b.key;
+    });
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].row;
+    applyOrder(rows, std::move(order));
 }
+
+namespace {
+
+// Fills the row's day cells and files it as shown, or as kept aside when item 4 hides it.
+void placeRow(RowBuild& build, GridRow row, const EntryTypeIndex& types, const DayRange& range,
+              const RowOptions& options, HolidayCalendar& holidays) {
+    const bool filled = SetGanttValues(row, types, range.first, range.days, holidays);
+    if (filled || !options.onlyWithEntries)
+        build.rows.push_back(std::move(row));
+    else
+        build.withoutEntries.push_back(std::move(row));
+}
+
+EntryTypeIndex readTypes(DataSet& eintraege, HolidayCalendar& holidays) {
+    holidays.clear();
+    return EntryTypeIndex(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
+}
+
+}  // namespace
 
 RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
                    const DayRange& range, const RowOptions& options) {
     RowBuild build;
-    const EntryTypeIndex types(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
-    holidays.clear();
+    build.rows.reserve(static_cast<std::size_t>(std::max(0L, plan.table().recordCount())));
+    const EntryTypeIndex types = readTypes(eintraege, holidays);
     bool ok = plan.first();
     PlanFields fields(plan);
     while (ok && !plan.eof()) {
         GridRow row = readRow(plan, fields, range.columns);
-        if (options.showInactive || !row.inaktiv) {
-            const bool filled = SetGanttValues(row, types, range.first, range.days, holidays);
-            if (filled || !options.onlyWithEntries)
-                build.rows.push_back(std::move(row));
-        }
+        if (options.showInactive || !row.inaktiv)
+            placeRow(build, std::move(row), types, range, options, holidays);
         ok = plan.next();
     }
     if (plan.table().damaged())
         build.status = plan.table().lastError();
+    sortRows(build.rows, options);
+    return build;
+}
+
+RowBuild RefillRows(RowBuild earlier, DataSet& eintraege, HolidayCalendar& holidays,
+                    const DayRange& range, const RowOptions& options) {
+    // Back into table order, which is record-number order, then placed as a read would.
+    std::vector<GridRow> rows = std::move(earlier.rows);
+    rows.insert(rows.end(), std::make_move_iterator(earlier.withoutEntries.begin()),
+                std::make_move_iterator(earlier.withoutEntries.end()));
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return rows[a].recno < rows[b].recno; });
+    applyOrder(rows, std::move(order));
+    RowBuild build;
+    build.rows.reserve(rows.size());
+    const EntryTypeIndex types = readTypes(eintraege, holidays);
+    for (GridRow& row : rows) {
+        row.dayColumns = static_cast<std::uint32_t>(std::max(range.columns, 0));
+        placeRow(build, std::move(row), types, range, options, holidays);
+    }
     sortRows(build.rows, options);
     return build;
 }

@@ -24,6 +24,7 @@ struct RowOptions {
     bool sortByDepartment = false;  // item 2 "Sortiert nach Abteilung"
     bool onlyWithEntries = false;   // item 4 "Mitarbeiter nur anzeigen, wenn ein Eintrag ..."
     bool showInactive = false;      // item 5 "Inaktive Mitarbeiter anzeigen"
+    friend bool operator==(const RowOptions&, const RowOptions&) = default;
 };
 
 // The days a build fills: `days` days from `first` into day columns of which a row has
@@ -79,12 +80,20 @@ bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int 
 // The rows of the open plan for the range, filtered and sorted by the options. The entry type
 // table is read once, at the start; the holiday cache is cleared first. `status` names a
 // damaged plan table; the rows read up to then are kept.
+// `withoutEntries` keeps the rows that item 4 left out for lack of a shown entry, in table order.
 struct RowBuild {
     std::vector<GridRow> rows;
     Result status;
+    std::vector<GridRow> withoutEntries;
 };
 RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
                    const DayRange& range, const RowOptions& options);
+
+// The rows of an earlier build (with the same options, of a plan unchanged since) for another
+// range, without reading the plan: their day cells filled afresh, filtered and sorted as
+// ReadDaten would. The entry type table is read again and the holiday cache cleared.
+RowBuild RefillRows(RowBuild earlier, DataSet& eintraege, HolidayCalendar& holidays,
+                    const DayRange& range, const RowOptions& options);
 
 // The sorts of items 1 and 2 (byte-wise; item 1 wins); neither keeps the order.
 void sortRows(std::vector<GridRow>& rows, const RowOptions& options);

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -652,25 +654,53 @@ std::string TForm1::planTablePath() const {
 }
 
 void TForm1::readRows() {
-    gridModel_->setRows(nullptr);
-    aJobDaten.clear();
-    oDbfDaten_->close();
-    if (!oDbfDaten_->open(planTablePath()))
-        return;  // the data set has alerted; the grid shows no rows
     const RowOptions options{optionChecked(OptionPos::Sort1), optionChecked(OptionPos::Sort2),
                              optionChecked(OptionPos::NurWennEintrag),
                              optionChecked(OptionPos::Inaktiv)};
-    RowBuild build = ReadDaten(*oDbfDaten_, *oDbfEintraege_, *holidays_,
-                               {firstShownDay(dCurDate), nGanttDays, kDayColumns}, options);
+    const DayRange range{firstShownDay(dCurDate), nGanttDays, kDayColumns};
+    if (stepping_ && refillRows(options, range))
+        return;
+    gridModel_->setRows(nullptr);
+    aJobDaten.clear();
+    withoutEntries_.clear();
+    lastRead_.reset();
+    oDbfDaten_->close();
+    if (!oDbfDaten_->open(planTablePath()))
+        return;  // the data set has alerted; the grid shows no rows
+    // Taken before the read, so that a write during it shows as a change at the next step.
+    const auto stamp = stampTable(oDbfDaten_->table().path(), oDbfDaten_->table().memoPath());
+    RowBuild build = ReadDaten(*oDbfDaten_, *oDbfEintraege_, *holidays_, range, options);
     aJobDaten = std::move(build.rows);
+    withoutEntries_ = std::move(build.withoutEntries);
     if (!build.status)
         alerts_->alert(build.status.message());
+    else if (stamp)
+        lastRead_ = PlanRead{planTablePath(), options, *stamp};
+}
+
+// A step over a plan whose files are provably as the last read found them; any doubt, and the
+// caller reads the plan again.
+bool TForm1::refillRows(const RowOptions& options, const DayRange& range) {
+    if (!lastRead_ || lastRead_->table != planTablePath() || !(lastRead_->options == options) ||
+        !oDbfDaten_->isOpen())
+        return false;
+    const auto now = stampTable(oDbfDaten_->table().path(), oDbfDaten_->table().memoPath());
+    if (!now || !(*now == lastRead_->stamp))
+        return false;
+    gridModel_->setRows(nullptr);
+    RowBuild earlier{std::move(aJobDaten), {}, std::move(withoutEntries_)};
+    RowBuild build = RefillRows(std::move(earlier), *oDbfEintraege_, *holidays_, range, options);
+    aJobDaten = std::move(build.rows);
+    withoutEntries_ = std::move(build.withoutEntries);
+    return true;
 }
 
 void TForm1::BuildKalender(bool lRead) {
     const Date first = firstShownDay(dCurDate);
     const int column = std::max(0, nColSel() - 1);
-    BusyCursor busy;
+    // The wait cursor alone: a full event pass here would paint the old rows once more.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
     oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
     if (lRead)
@@ -743,12 +773,14 @@ CellLook TForm1::ShowLegendeFarben(int row, int column) const {
 
 void TForm1::KalenderVor() {
     dCurDate = stepDate(dCurDate, oCbxVorZurueck->currentIndex() + 1, oEditVorZurueck->value(), true);
+    const QScopedValueRollback step(stepping_, true);
     BuildKalender();
 }
 
 void TForm1::KalenderZurueck() {
     dCurDate =
         stepDate(dCurDate, oCbxVorZurueck->currentIndex() + 1, oEditVorZurueck->value(), false);
+    const QScopedValueRollback step(stepping_, true);
     BuildKalender();
 }
 

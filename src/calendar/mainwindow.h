@@ -12,6 +12,7 @@
 #include "calendar/calendarview.h"
 #include "calendar/gridrows.h"
 #include "calendar/rows.h"
+#include "dbf/filestamp.h"
 
 class QAction;
 class QComboBox;
@@ -292,6 +293,17 @@ private:
     QPoint pressPos_;
     bool pressed_ = false;   // left button down on a cell where a drag may start
     bool dragging_ = false;  // a drag-to-create runs
+    // Calendar build: what the last full read of the plan saw, so that a navigation step over
+    // unchanged files refills the rows already read.
+    struct PlanRead {
+        std::string table;
+        RowOptions options;
+        TableStamp stamp;
+    };
+    bool refillRows(const RowOptions& options, const DayRange& range);
+    std::optional<PlanRead> lastRead_;
+    std::vector<GridRow> withoutEntries_;
+    bool stepping_ = false;
 };
 
 }  // namespace planorix

@@ -96,6 +96,20 @@ std::string withoutSoftBreaks(std::string_view memo) {
     return text;
 }
 
+// The position of the next CR LF from `from`, npos when there is none.
+std::size_t crlfFrom(std::string_view text, std::size_t from) {
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data() + from; p < end;) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
+        if (cr == nullptr || cr + 1 == end)
+            return std::string_view::npos;
+        if (cr[1] == '\n')
+            return std::size_t(cr - text.data());
+        p = cr + 1;
+    }
+    return std::string_view::npos;
+}
+
 // Hands each hard line to `plain` first; the lines it does not take go through the wrapper.
 template <class Emit, class Plain>
 void visitLines(std::string_view memo, Emit emit, Plain plain) {
@@ -111,7 +125,7 @@ void visitLines(std::string_view memo, Emit emit, Plain plain) {
     };
     std::size_t start = 0;
     while (start < memo.size()) {
-        const std::size_t end = memo.find("\r\n", start);
+        const std::size_t end = crlfFrom(memo, start);
         if (end == std::string_view::npos) {
             add(memo.substr(start));
             return;
@@ -213,50 +227,121 @@ void sortEntries(std::vector<Entry>& entries) {
         return c != 0 ? c < 0 : a.from < b.from;
     };
     // Memos are mostly stored in key order already.
-    if (!std::is_sorted(entries.begin(), entries.end(), before))
-        std::stable_sort(entries.begin(), entries.end(), before);
+    if (std::is_sorted(entries.begin(), entries.end(), before))
+        return;
+    // Otherwise the keys side by side: the type's first eight bytes as a number that orders as
+    // they do, the whole 20 bytes, the date and the position, so that equal keys keep their order.
+    struct Key {
+        std::uint64_t head;
+        std::array<char, 20> type;
+        Date from;
+        std::uint32_t at;
+    };
+    thread_local std::vector<Key> keys;
+    keys.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Key& k = keys[i];
+        k.type.fill(' ');
+        entries[i].type.copy(k.type.data(), k.type.size());
+        k.head = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            k.head = (k.head << 8) | static_cast<unsigned char>(k.type[b]);
+        k.from = entries[i].from;
+        k.at = std::uint32_t(i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (const int c = std::memcmp(a.type.data() + 8, b.type.data() + 8, a.type.size() - 8))
+            return c < 0;
+        return a.from != b.from ? a.from < b.from : a.at < b.at;
+    });
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].at;
+    applyOrder(entries, std::move(order));
 }
 
 namespace {
 
-// The fields of an entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it
-// stands (no tab, exactly two "|", narrow enough); nothing for any other line.
-std::optional<std::array<std::string_view, 3>> plainEntryFields(std::string_view line) {
+// Serial days since 1.1.1970 of 1 January of each year 0 to 9999 (the civil calendar's
+// arithmetic, done once), so that a date takes two lookups.
+const std::array<std::int32_t, 10000>& yearStarts() {
+    static const auto starts = [] {
+        std::array<std::int32_t, 10000> out{};
+        for (int y = 0; y < 10000; ++y) {
+            const int yy = y - 1;  // 1 January counts from March of the year before
+            const int era = (yy >= 0 ? yy : yy - 399) / 400;
+            const int yoe = yy - era * 400;
+            const int doe = yoe * 365 + yoe / 4 - yoe / 100 + 306;
+            out[std::size_t(y)] = era * 146097 + doe - 719468;
+        }
+        return out;
+    }();
+    return starts;
+}
+
+bool leapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+// "dd.mm.yyyy" with its digits and points in place, read as Date::fromText reads it; nothing
+// for any other text, which goes the general reader's way.
+std::optional<Date> fixedDate(const char* p) {
+    const auto digit = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i]) - '0'); };
+    if (digit(0) > 9 || digit(1) > 9 || digit(3) > 9 || digit(4) > 9 || digit(6) > 9 ||
+        digit(7) > 9 || digit(8) > 9 || digit(9) > 9 || p[2] != '.' || p[5] != '.')
+        return std::nullopt;
+    const int day = int(digit(0) * 10 + digit(1));
+    const int month = int(digit(3) * 10 + digit(4));
+    const int year = int(digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9));
+    // Days before each month, and each month's length, in a common year.
+    static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return Date();
+    const int leapDay = month >= 2 && leapYear(year) ? 1 : 0;
+    if (day > kLength[month - 1] + (month == 2 ? leapDay : 0))
+        return Date();
+    const long serial = yearStarts()[std::size_t(year)] + kBefore[month - 1] +
+                        (month > 2 ? leapDay : 0) + day - 1;
+    return Date(std::chrono::sys_days(std::chrono::days(serial)));
+}
+
+// Appends an entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it stands
+// (no tab, exactly two "|", narrow enough) and whose dates are plain; false for any other line.
+bool addPlainEntry(std::string_view line, std::vector<Entry>& entries) {
     constexpr std::size_t date = 10;  // "dd.mm.yyyy"
-    constexpr auto none = std::string_view::npos;
     if (line.size() < 2 * (date + 1) || line.size() + 2 > kWidth)
-        return std::nullopt;
+        return false;
     const std::size_t bar = line.size() - 2 * (date + 1);
-    if (line.find('|') != bar || line.find('|', bar + 1) != bar + date + 1 ||
-        line.find('|', bar + date + 2) != none || line.find('\t') != none)
-        return std::nullopt;
     const char* text = line.data();
-    return std::array{std::string_view(text, bar), std::string_view(text + bar + 1, date),
-                      std::string_view(text + bar + date + 2, date)};
+    // Plain dates hold neither "|" nor a tab, so only the type text needs looking at.
+    if (text[bar] != '|' || text[bar + date + 1] != '|' || std::memchr(text, '|', bar) != nullptr ||
+        std::memchr(text, '\t', bar) != nullptr)
+        return false;
+    const auto from = fixedDate(text + bar + 1);
+    const auto to = from ? fixedDate(text + bar + date + 2) : std::nullopt;
+    if (!to)
+        return false;
+    entries.push_back({TRM(std::string_view(text, bar)), *from, *to});
+    return true;
 }
 
 }  // namespace
 
 std::vector<Entry> ReadEintraege(std::string_view memo) {
-    std::vector<Entry> entries;
-    entries.reserve(memo.size() / 20 + 1);  // "T|dd.mm.yyyy|dd.mm.yyyy\r\n" has 25 bytes
-    const auto add = [&](const std::array<std::string_view, 3>& f) {
-        entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
-    };
+    // Gathered here, then copied into a list of the exact size, which lives as long as its row.
+    thread_local std::vector<Entry> entries;
+    entries.clear();
     visitLines(
         memo,
         [&](std::string_view line, std::size_t columns) {
             if (const auto f = firstFields<3>(line, columns))
-                add(*f);
+                entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
         },
-        [&](std::string_view line) {
-            const auto f = plainEntryFields(line);
-            if (f)
-                add(*f);
-            return f.has_value();
-        });
+        [&](std::string_view line) { return addPlainEntry(line, entries); });
     sortEntries(entries);
-    return entries;
+    return std::vector<Entry>(std::make_move_iterator(entries.begin()),
+                              std::make_move_iterator(entries.end()));
 }
 
 std::vector<Entitlement> ReadUrlaub(std::string_view memo) {

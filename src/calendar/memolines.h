@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,25 @@ std::string padOrCut(std::string_view text, std::size_t width);
 std::string entrySortKey(const Entry& entry);
 // Sorts by entrySortKey byte-wise; equal keys keep their order.
 void sortEntries(std::vector<Entry>& entries);
+
+// Puts items[order[i]] at position i, moving each item once along the permutation's cycles.
+template <class T>
+void applyOrder(std::vector<T>& items, std::vector<std::uint32_t> order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        T held = std::move(items[i]);
+        std::size_t at = i;
+        while (order[at] != i) {
+            const std::size_t from = order[at];
+            items[at] = std::move(items[from]);
+            order[at] = std::uint32_t(at);
+            at = from;
+        }
+        items[at] = std::move(held);
+        order[at] = std::uint32_t(at);
+    }
+}
 
 // Readers of the memo text: sorted lists; lines with too few fields are skipped.
 std::vector<Entry> ReadEintraege(std::string_view memo);

@@ -83,48 +83,52 @@ bool MemoFile::nextFreeFits(std::uint32_t nextFree) const
     return static_cast<off_t>(nextFree) <= blocks;
 }
 
-bool MemoFile::readBytes(off_t offset, std::size_t length, char* out)
+const char* MemoFile::windowAt(off_t offset, std::size_t length)
 {
     const bool inside = offset >= windowStart_ &&
                         offset + static_cast<off_t>(length) <= windowStart_ + static_cast<off_t>(windowLength_);
     if (!inside) {
-        if (length >= kReadAhead)
-            return fileio::readAt(fd_.get(), out, length, offset) == static_cast<long>(length);
-        window_.resize(kReadAhead);
+        window_.resize(std::max(kReadAhead, length));
         const long got = fileio::readAt(fd_.get(), window_.data(), window_.size(), offset);
         windowStart_ = offset;
         windowLength_ = got > 0 ? static_cast<std::size_t>(got) : 0;
         if (windowLength_ < length)
-            return false;
+            return nullptr;
     }
-    std::memcpy(out, window_.data() + (offset - windowStart_), length);
-    return true;
+    return window_.data() + (offset - windowStart_);
 }
 
 Result MemoFile::read(std::uint32_t block, std::string& text, long recno)
 {
-    text.clear();
+    std::string_view found;
+    Result r = view(block, found, recno);
+    text.assign(found);
+    return r;
+}
+
+Result MemoFile::view(std::uint32_t block, std::string_view& text, long recno)
+{
+    text = {};
     if (block == 0)
         return Result::ok();
     const off_t offset = static_cast<off_t>(block) * blockSize_;
     if (offset < kHeaderSize)
         return corrupt(recno, "ein Memo zeigt in den Kopf");
-    unsigned char header[kBlockHeader];
     if (offset + kBlockHeader > size_)
         size_ = fileio::fileSize(fd_.get());
-    if (offset + kBlockHeader > size_ || !readBytes(offset, kBlockHeader, reinterpret_cast<char*>(header)))
+    const char* header = offset + kBlockHeader > size_ ? nullptr : windowAt(offset, kBlockHeader);
+    if (header == nullptr)
         return corrupt(recno, "ein Memo zeigt hinter das Dateiende");
-    const std::uint32_t length = bigEndian32(header + 4);
+    const std::uint32_t length = bigEndian32(reinterpret_cast<const unsigned char*>(header) + 4);
     const off_t end = offset + kBlockHeader + static_cast<off_t>(length);
     if (end > size_)
         size_ = fileio::fileSize(fd_.get());
     if (end > size_)
         return corrupt(recno, "ein Memo reicht hinter das Dateiende");
-    text.resize(length);
-    if (!readBytes(offset + kBlockHeader, length, text.data())) {
-        text.clear();
+    const char* bytes = windowAt(offset + kBlockHeader, length);
+    if (bytes == nullptr)
         return corrupt(recno, "ein Memo reicht hinter das Dateiende");
-    }
+    text = std::string_view(bytes, length);
     return Result::ok();
 }
 

@@ -28,6 +28,8 @@ public:
 
     // The memo at `block` (0 is the empty memo); `recno` names the record in a failure.
     Result read(std::uint32_t block, std::string& text, long recno);
+    // The same as a view into the read-ahead window, valid until the next read or write.
+    Result view(std::uint32_t block, std::string_view& text, long recno);
     // Writes the text into new blocks at the end and moves the next free block past them;
     // the caller holds the memo allocation lock. The blocks are written before the header.
     Result write(std::string_view text, std::uint32_t& block);
@@ -40,8 +42,8 @@ public:
 private:
     Result corrupt(long recno, const std::string& what) const;
     bool nextFreeFits(std::uint32_t nextFree) const;
-    // Copies `length` bytes at `offset` into `out` through the read-ahead window.
-    bool readBytes(off_t offset, std::size_t length, char* out);
+    // The `length` bytes at `offset` in the read-ahead window, read there when they are not.
+    const char* windowAt(off_t offset, std::size_t length);
 
     fileio::Fd fd_;
     std::string path_;

@@ -317,7 +317,9 @@ struct Table::Impl {
         }
     }
 
-    std::string memoText(int pos)
+    std::string memoText(int pos) { return std::string(memoView(pos)); }
+
+    std::string_view memoView(int pos)
     {
         if (auto it = memoEdits.find(pos); it != memoEdits.end())
             return it->second;
@@ -327,9 +329,9 @@ struct Table::Impl {
             r = corrupt("ein Memoverweis ist keine Zahl", recno);
         else if (block != 0 && !memo.isOpen())
             r = corrupt("die Memodatei fehlt", recno);
-        std::string text;
+        std::string_view text;
         if (r && block != 0) {
-            r = memo.read(block, text, recno);
+            r = memo.view(block, text, recno);
             if (!r)
                 damaged = true;
         }
@@ -888,6 +890,15 @@ Date Table::getDate(std::string_view name)
 }
 
 const Result& Table::lastError() const { return d_->lastError; }
+
+std::string_view Table::storedBytes(int pos) const { return d_->raw(pos); }
+
+std::string_view Table::memoView(int pos)
+{
+    if (d_->field(pos).type != 'M')
+        throw std::invalid_argument("Das Feld " + d_->field(pos).name + " ist kein Memofeld.");
+    return d_->memoView(pos);
+}
 
 void Table::setValue(int pos, const Value& value) { d_->set(pos, value); }
 void Table::setValue(std::string_view name, const Value& value) { d_->set(d_->checkedPos(name), value); }

@@ -110,6 +110,11 @@ public:
     // A memo whose blocks are damaged reads as "" and the table counts as damaged; the
     // failure is kept in lastError().
     const Result& lastError() const;
+    // For scans, without a copy: a field's bytes as the current record stores them (C texts
+    // padded), and a memo's text (read as getString reads it) as a view that stays valid until
+    // the table moves, reads another memo or writes.
+    std::string_view storedBytes(int pos) const;
+    std::string_view memoView(int pos);
 
     void setValue(int pos, const Value& value);
     void setValue(std::string_view name, const Value& value);

@@ -223,6 +223,42 @@ TEST_F(GridRows, TypesAsTheyAreAtTheBuild) {
     EXPECT_EQ(gridCellText(rows({e})[0], 2), "K|255|99|1");
 }
 
+TEST_F(GridRows, RefillForAnotherRangeIsARead) {
+    Employee now{"Now"}, later{"Later"}, none{"None"}, away{"Away"}, both{"Both", "", "", "", "Bayern"};
+    now.daten = line("Krank", "02.05.2012", "03.05.2012");
+    later.daten = line("Krank", "26.06.2012", "26.06.2012");
+    away.inaktiv = true;
+    away.daten = now.daten;
+    both.daten = now.daten + line("Urlaub", "25.06.2012", "29.06.2012");
+    const std::vector<Employee> staff = {now, later, none, away, both};
+    const DayRange june = {Date(2012, 6, 25), 37, 102};
+    // The cells, record numbers and names of the shown rows, and who waits for entries.
+    const auto view = [](const RowBuild& b) {
+        std::vector<std::string> out;
+        for (const auto& r : b.rows) {
+            out.push_back(std::to_string(r.recno));
+            for (std::size_t c = 0; c < gridColumnCount(r); ++c)
+                out.push_back(gridCellText(r, c));
+        }
+        for (const auto& r : b.withoutEntries)
+            out.push_back("waits " + std::to_string(r.recno));
+        return out;
+    };
+    for (RowOptions options : {RowOptions{true, false, true, false}, RowOptions{false, true, false, true}}) {
+        RowBuild refilled = RefillRows(build(staff, kScreen, options), types, holidays, june, options);
+        EXPECT_EQ(view(refilled), view(build(staff, june, options)));
+        // The entry types as they are at the step.
+        ASSERT_TRUE(types.goTo(2));
+        types.setNumber("CLRPANE", 99);
+        ASSERT_TRUE(types.post());
+        refilled = RefillRows(std::move(refilled), types, holidays, kScreen, options);
+        EXPECT_EQ(view(refilled), view(build(staff, kScreen, options)));
+        EXPECT_EQ(gridCellText(refilled.rows[0], 4), "K|255|99|1");
+        types.setNumber("CLRPANE", 16777215);
+        ASSERT_TRUE(types.post());
+    }
+}
+
 TEST_F(GridRows, DamagedMemoIsReportedAndTheRowKept) {
     Employee e{"E"};
     e.daten = line("Krank", "30.04.2012", "30.04.2012");

@@ -15,6 +15,7 @@
 
 #include "calendar/calendargrid.h"
 #include "calendar/memolines.h"
+#include "dbf/filestamp.h"
 #include "dbf/table.h"
 #include "gui/colors.h"
 #include "gui/enterfilter.h"
@@ -429,6 +430,38 @@ private slots:
         w->oEditVorZurueck->setValue(99);
         w->oEditVorZurueck->stepBy(1);
         QCOMPARE(w->oEditVorZurueck->value(), 99);
+    }
+
+    void stepsSeeOtherUsersChanges() {
+        setChangeSettle(std::chrono::milliseconds(0));  // every stamp vouches: steps refill
+        const auto restore = qScopeGuard([] { setChangeSettle(std::chrono::milliseconds(2000)); });
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->NurWennEintrag();
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+        w->oCbxVorZurueck->setCurrentIndex(1);
+        w->oEditVorZurueck->setValue(3);
+        w->KalenderVor();
+        QVERIFY(w->aJobDaten.empty());  // her entry lies before the shown days
+        w->KalenderZurueck();
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Meier, Anna"));
+        // Another user renames her in place: both files keep their sizes and counts.
+        QTest::qWait(30);
+        {
+            Table other;
+            check(other.open(f.root + "Dateien/Team.dbf"));
+            check(other.goTo(1));
+            check(other.lockRecord());
+            other.setString("NACHNAME", "Maier");
+            check(other.writeRecord());
+        }
+        w->KalenderVor();
+        w->KalenderZurueck();
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Maier, Anna"));
     }
 
     void optionsAreStoredAndReadBack() {

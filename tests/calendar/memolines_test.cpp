@@ -97,6 +97,21 @@ TEST(MemoEntries, OddFields) {
     EXPECT_TRUE(ReadEintraege("\r\n\r\nno bar\r\nU|01.01.2012\r\n").empty());
 }
 
+TEST(MemoEntries, DatesReadAsTheDateReaderReadsThem) {
+    // Plain "dd.mm.yyyy" texts take a shorter way than the others; both must agree.
+    const char* texts[] = {"02.01.2012", "29.02.2012", "29.02.2013", "29.02.2000", "29.02.2100",
+                           "31.04.2012", "31.12.9999", "00.01.2012", "01.13.2012", "01.00.2012",
+                           "01.01.0000", "01.01.0001", "1.2.12",     "01.02.12",   " 1. 2.2012",
+                           "01-02-2012", "0a.02.2012", "  .  .    "};
+    for (const char* text : texts) {
+        const std::string memo = std::string("T|") + text + "|" + text + "\r\n";
+        const auto entries = ReadEintraege(memo);
+        ASSERT_EQ(entries.size(), 1u) << text;
+        EXPECT_EQ(entries[0].from, Date::fromText(text)) << text;
+        EXPECT_EQ(entries[0].to, Date::fromText(text)) << text;
+    }
+}
+
 TEST(MemoEntries, SortKeyCutsAt20Bytes) {
     const std::string a = "Fortbildungsmassnahme A";  // agree in the first 20 bytes
     const std::string b = "Fortbildungsmassnahme B";
