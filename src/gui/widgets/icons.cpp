@@ -189,6 +189,34 @@ void clearMark(QPainter& p) {
     p.drawLine(QPointF(24, 8), QPointF(8, 24));
 }
 
+// A table of records with one highlighted row.
+void records(QPainter& p) {
+    p.setPen(outline());
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(3, 5, 24, 20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xBF, 0xDD, 0xF5));
+    p.drawRect(QRectF(4, 13, 22, 5));
+    p.setPen(QPen(QColor(0xA0, 0xA8, 0xB8), 1.2));
+    for (int y = 11; y <= 21; y += 5) p.drawLine(QPointF(4, y), QPointF(26, y));
+    p.drawLine(QPointF(11, 6), QPointF(11, 24));
+}
+
+void recordAppend(QPainter& p) {
+    records(p);
+    plusBadge(p);
+}
+
+void recordDelete(QPainter& p) {
+    records(p);
+    crossBadge(p);
+}
+
+void recordProperties(QPainter& p) {
+    records(p);
+    pencil(p);
+}
+
 // A small calendar sheet with coloured absence cells.
 void calendarSheet(QPainter& p) {
     p.setPen(outline());
@@ -214,6 +242,9 @@ const std::map<QString, Draw>& drawings() {
         {QStringLiteral("Settings"), gear},       {QStringLiteral("32Exit"), exitDoor},
         {QStringLiteral("32Previous"), previous}, {QStringLiteral("32Next"), next},
         {QStringLiteral("checkno3"), clearMark},
+        {QStringLiteral("RecordAppend"), recordAppend},
+        {QStringLiteral("RecordDelete"), recordDelete},
+        {QStringLiteral("properties"), recordProperties},
     };
     return table;
 }

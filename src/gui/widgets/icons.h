@@ -9,7 +9,8 @@ namespace planorix {
 // The program's own images, drawn in code (32 x 32). Names are the bitmap
 // resource names of the window: "32PageAdd", "32PageFind", "UserAdd",
 // "UserDelete", "UserEdit", "32Print", "Settings", "32Exit", the navigation
-// arrows "32Previous" and "32Next", and the search field's "checkno3".
+// arrows "32Previous" and "32Next", the search field's "checkno3", and the
+// list buttons "RecordAppend", "RecordDelete" and "properties".
 // An unknown name throws std::invalid_argument (a typo in the caller).
 QIcon icon(const QString& name);
 QStringList iconNames();
