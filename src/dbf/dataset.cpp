@@ -270,6 +270,7 @@ void DataSet::edit()
     changes_.clear();
     pending_ = true;
     appendPending_ = false;
+    editBase_ = table_.recordBytes();
 }
 
 bool DataSet::pending() const { return pending_; }
@@ -287,23 +288,30 @@ void DataSet::setNumber(std::string_view field, double number) { setValue(field,
 void DataSet::setBool(std::string_view field, bool flag) { setValue(field, flag); }
 void DataSet::setDate(std::string_view field, Date date) { setValue(field, date); }
 
-bool DataSet::post()
+DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
 {
     if (!pending_)
-        return true;
+        return PostResult::Stored;
     const bool isNew = appendPending_;
     const long recno = table_.recno();
     const auto changes = std::move(changes_);
+    const std::string base = std::move(editBase_);
     cancel();
     Result r;
     if (isNew) {
         table_.beginAppend();
     } else {
         if (table_.eof())
-            return true;
+            return PostResult::Stored;
         if (!report(table_.lockRecord(recno)))
-            return false;
+            return PostResult::Failed;
         r = table_.goTo(recno);  // the stored record as it is now, under the lock
+        if (r && table_.recordBytes() != base) {
+            table_.unlockRecord(recno);
+            if (alert == ConflictAlert::Show)
+                alerts_.alert(kConflictText);
+            return PostResult::Conflict;
+        }
     }
     if (r) {
         for (const auto& [pos, value] : changes)
@@ -314,13 +322,14 @@ bool DataSet::post()
         table_.unlockRecord(recno);
     if (!r) {
         table_.goTo(recno);  // back on the record it stood on, as stored
-        return report(r);
+        report(r);
+        return PostResult::Failed;
     }
     if (ordered()) {
         orderCount_ = -1;
         goTo(table_.recno());
     }
-    return true;
+    return PostResult::Stored;
 }
 
 void DataSet::cancel()

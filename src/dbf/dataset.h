@@ -31,6 +31,10 @@ public:
 // record's changes. A pending new record (append) or pending edit (edit, or any setter) is
 // stored by post() and dropped by cancel(); moving to another record posts it first.
 // Failures go to the alert sink and give false; nothing is stored then.
+//
+// An edit is checked against other users: the data set keeps the stored bytes of the record
+// the edit began on, and post() stores nothing when the record was changed or deleted
+// elsewhere meanwhile (a conflict).
 class DataSet {
 public:
     explicit DataSet(AlertSink& alerts);
@@ -81,10 +85,21 @@ public:
     void setNumber(std::string_view field, double number);
     void setBool(std::string_view field, bool flag);
     void setDate(std::string_view field, Date date);
+    enum class PostResult { Stored, Conflict, Failed };
+    enum class ConflictAlert { Show, Quiet };
     // Stores the pending record: a new one is appended, an edit is written under the record
-    // lock (locked, re-read, changed, written, unlocked). Ends on the stored record.
-    bool post();
+    // lock (locked, re-read, compared with the bytes the edit began on, changed, written,
+    // unlocked). Ends on the stored record.
+    // A conflict drops the pending edit, stores nothing and leaves the data set on the record
+    // as it is stored now, so that value() reads the other user's values; a caller that can
+    // merge starts a new edit from them and posts again. The conflict is alerted (kConflictText)
+    // unless `alert` is Quiet; other failures are always alerted.
+    PostResult postChecked(ConflictAlert alert = ConflictAlert::Show);
+    bool post() { return postChecked() == PostResult::Stored; }
     void cancel();
+    static constexpr const char* kConflictText =
+        "Der Datensatz wurde inzwischen von einem anderen Benutzer ge\xE4ndert. "
+        "Die \xC4nderung wird nicht gespeichert.";
 
     // Marks the current record deleted under its record lock and moves to the next one.
     bool deleteRecord();
@@ -115,6 +130,7 @@ private:
     bool pending_ = false;
     bool appendPending_ = false;
     std::map<int, Value> changes_;
+    std::string editBase_;  // the stored bytes of the record the pending edit began on
     bool bof_ = false;
 };
 

@@ -837,6 +837,7 @@ void Table::blankRecord()
 }
 
 bool Table::modified() const { return d_->modified; }
+const std::string& Table::recordBytes() const { return d_->record; }
 
 Result Table::writeRecord()
 {

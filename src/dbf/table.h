@@ -116,6 +116,9 @@ public:
     // Sets every field to its empty value and clears the deletion mark (in memory).
     void blankRecord();
     bool modified() const;
+    // The current record's bytes as last read or written (deletion mark, fields, memo
+    // pointers); changes made by setters since show as well.
+    const std::string& recordBytes() const;
 
     // Stores the current record: memo texts into new blocks first, then the record.
     // A pending new record (beginAppend) is appended: the record is written before the

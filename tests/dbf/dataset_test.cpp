@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "dbf/dataset.h"
@@ -144,18 +147,70 @@ TEST_F(DataSets, PostOfALockedRecordAlertsAndStoresNothing)
     EXPECT_FALSE(ds.isDeleted());
 }
 
-TEST_F(DataSets, PostWritesOverTheRecordAsStoredNow)
+// Another process changes record 1 while this one edits it; its exit code tells whether it did.
+int changeInChild(const std::string& path, bool deleteIt)
 {
-    DataSet a(alerts), b(alerts);
-    ASSERT_TRUE(a.open(dir.file("abt.dbf")));
-    ASSERT_TRUE(b.open(dir.file("abt.dbf")));
-    a.setNumber("NR", 10);
-    b.setString("INFO", "von b");
-    ASSERT_TRUE(b.post());
-    ASSERT_TRUE(a.post());
-    ASSERT_TRUE(b.refresh());
-    EXPECT_EQ(b.getNumber("NR"), 10);
-    EXPECT_EQ(b.getString("INFO"), "von b");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        RecordingAlertSink quiet;
+        DataSet other(quiet);
+        bool ok = other.open(path);
+        if (deleteIt) {
+            ok = ok && other.deleteRecord();
+        } else {
+            other.setString("INFO", "vom anderen");
+            ok = ok && other.post();
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(DataSets, AnEditOfARecordChangedElsewhereMeanwhileStoresNothingAndCanBeRetried)
+{
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    ds.setNumber("NR", 10);
+    ASSERT_EQ(changeInChild(dir.file("abt.dbf"), false), 0);
+    EXPECT_EQ(ds.postChecked(), DataSet::PostResult::Conflict);
+    EXPECT_EQ(alerts.messages, std::vector<std::string>{
+        "Der Datensatz wurde inzwischen von einem anderen Benutzer ge\xE4ndert. Die \xC4nderung wird nicht gespeichert."});
+    EXPECT_FALSE(ds.pending());
+    // The data set now shows what the other process stored; nothing of this edit went in.
+    EXPECT_EQ(ds.getString("INFO"), "vom anderen");
+    EXPECT_EQ(ds.getNumber("NR"), 1);
+    Table check;
+    ASSERT_TRUE(check.open(dir.file("abt.dbf")));
+    EXPECT_EQ(check.getNumber("NR"), 1);
+    EXPECT_EQ(check.getString("INFO"), "vom anderen");
+    EXPECT_FALSE(check.isLocked(1));
+
+    // A retry starts from the stored values and goes through.
+    ds.setNumber("NR", 10);
+    ASSERT_EQ(ds.postChecked(), DataSet::PostResult::Stored);
+    ASSERT_TRUE(check.refresh());
+    EXPECT_EQ(check.getNumber("NR"), 10);
+    EXPECT_EQ(check.getString("INFO"), "vom anderen");
+    EXPECT_EQ(alerts.messages.size(), 1u);
+}
+
+TEST_F(DataSets, AnEditOfARecordDeletedElsewhereIsAConflictAndCanBeQuiet)
+{
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    ds.edit();
+    ds.setString("TEXT", "ge\xE4ndert");
+    ASSERT_EQ(changeInChild(dir.file("abt.dbf"), true), 0);
+    EXPECT_EQ(ds.postChecked(DataSet::ConflictAlert::Quiet), DataSet::PostResult::Conflict);
+    EXPECT_TRUE(alerts.messages.empty());
+    EXPECT_TRUE(ds.isDeleted());
+    Table check;
+    check.setHideDeleted(false);
+    ASSERT_TRUE(check.open(dir.file("abt.dbf")));
+    EXPECT_TRUE(check.isDeleted());
+    EXPECT_EQ(check.getString("TEXT").substr(0, 8), "Vertrieb");
 }
 
 TEST_F(DataSets, DeleteHidesTheRecordAndPackRemovesIt)
