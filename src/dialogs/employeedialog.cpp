@@ -24,6 +24,7 @@
 #include "gui/qtext.h"
 #include "gui/textvalidator.h"
 #include "gui/widgets/icons.h"
+#include "store/recordmerge.h"
 
 namespace planorix {
 
@@ -34,9 +35,6 @@ QString q(const char* win1252) { return toQt(win1252); }
 constexpr const char* kDayFields[7] = {"MONTAG",  "DIENSTAG", "MITTWOCH", "DONNERSTAG",
                                        "FREITAG", "SAMSTAG",  "SONNTAG"};
 constexpr const char* kDayCaptions[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-constexpr char kConflict[] =
-    "Der Datensatz wurde inzwischen von einem anderen Benutzer ge\xE4ndert. "
-    "Die \xC4nderung wird nicht gespeichert.";
 
 // A stored C field shows without the blanks that pad it.
 QString fieldText(const std::string& stored) {
@@ -88,7 +86,9 @@ TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appDa
     FormInitialize();
 }
 
-TFormMitarbeiter::~TFormMitarbeiter() = default;
+TFormMitarbeiter::~TFormMitarbeiter() {
+    oBrwUrlaub->cancelEdit();  // before the lists that the grids show go
+}
 
 void TFormMitarbeiter::CreateForm() {
     QFont small = font();
@@ -327,7 +327,7 @@ void TFormMitarbeiter::BtnTakeClick() {
         now = readStoredMemos(plan_.path(), plan_.recno());
     const MemoWrite write = memosToWrite(base_, aUrlaub_, aDaten_, now);
     if (write.conflict) {
-        stopBox(q(kConflict));
+        stopBox(q(DataSet::kConflictText));
         return;  // the user's input stays in the dialog
     }
     if (write.urlaub)
@@ -363,6 +363,36 @@ void TFormMitarbeiter::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+EmployeeEdit editEmployee(DataSet& plan, const AppData& appData, bool lNew, AlertSink& alerts,
+                          QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare) {
+    if (!lNew && !plan.refresh())
+        return {};  // the data set has alerted
+    TFormMitarbeiter dialog(lNew, plan, appData, parent);
+    if (prepare)
+        prepare(dialog);
+    std::vector<Value> base;
+    if (lNew) {
+        plan.append();
+        for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
+            plan.setBool(day, true);
+        plan.setString("BUNDESLAND", appData.cDefaultBundesland);
+        plan.setString("URLAUB", "");
+        plan.setString("DATEN", "");
+    } else {
+        plan.edit();
+        base = recordValues(plan);
+    }
+    if (dialog.exec() != 1) {
+        plan.cancel();
+        return {};
+    }
+    if (postMerged(plan, base, alerts) != MergedPost::Stored) {
+        plan.cancel();
+        return {EmployeeEditEnd::NotStored, 0};
+    }
+    return {EmployeeEditEnd::Stored, plan.recno()};
 }
 
 }  // namespace planorix

@@ -202,7 +202,11 @@ ListGrid::ListGrid(std::vector<ListColumn> columns, QWidget* parent)
     connect(top, &QHeaderView::sectionClicked, this, &ListGrid::sortByColumn);
 }
 
-ListGrid::~ListGrid() = default;
+ListGrid::~ListGrid() {
+    // Editors close while the children go; by then the list may be gone.
+    edit_.reset();
+    list_.reset();
+}
 
 void ListGrid::setList(std::unique_ptr<ListAdapter> list) {
     edit_.reset();
@@ -381,6 +385,10 @@ void ListGrid::keyboardSearch(const QString& search) {
 }
 
 void ListGrid::keyPressEvent(QKeyEvent* event) {
+    if (edit_) {
+        event->accept();  // a key the open cell left over, such as its Enter
+        return;
+    }
     const bool editable = !editableColumns().empty();
     switch (event->key()) {
     case Qt::Key_Insert:
