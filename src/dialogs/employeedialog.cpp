@@ -45,16 +45,15 @@ QString fieldText(const std::string& stored) {
 }
 
 std::vector<ListColumn> entitlementColumns() {
-    const Qt::Alignment right = Qt::AlignRight;
-    return {{q("Jahr"), 68, right, CellKind::Number, QStringLiteral("9999"), true, 0.0},
-            {q("Urlaubstage"), 70, right, CellKind::Number, QStringLiteral("9999"), true, 0.0}};
+    const CellFormat number = CellFormat::picture("9999").aligned(Qt::AlignRight);
+    return {{q("Jahr"), 68, number, true, 0.0}, {q("Urlaubstage"), 70, number, true, 0.0}};
 }
 
 std::vector<ListColumn> entryColumns() {
-    const QString date = QStringLiteral("dd.MM.yyyy");
-    return {{q("Art"), 120, Qt::AlignLeft, CellKind::Text, {}, false, {}},
-            {q("von"), 70, Qt::AlignLeft, CellKind::Date, date, false, {}},
-            {q("bis"), 70, Qt::AlignLeft, CellKind::Date, date, false, {}}};
+    const CellFormat date = CellFormat::date().locked();
+    return {{q("Art"), 120, CellFormat::text(0).locked(), false, {}},
+            {q("von"), 70, date, false, {}},
+            {q("bis"), 70, date, false, {}}};
 }
 
 QToolButton* imageButton(const char* caption, const char* image, QWidget* parent) {

@@ -1,13 +1,8 @@
 #include "gui/listgrid.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QSpinBox>
-#include <QStyledItemDelegate>
-#include <cmath>
 
 #include "gui/colors.h"
 
@@ -18,36 +13,7 @@ namespace {
 constexpr long kAlternateRowColour = 16119285;
 const QColor kDividerColour(0xD3, 0xD3, 0xD3);
 
-// The largest whole number a picture of nines admits ("9999": 9999).
-int pictureMaximum(const QString& picture) {
-    if (picture.isEmpty() || picture.count(QLatin1Char('9')) != picture.size())
-        return 999999999;
-    return int(std::pow(10.0, double(picture.size()))) - 1;
-}
-
-bool wholeNumberPicture(const QString& picture) {
-    return !picture.isEmpty() && picture.count(QLatin1Char('9')) == picture.size();
-}
-
 }  // namespace
-
-QString cellText(const ListColumn& column, const QVariant& value) {
-    switch (column.kind) {
-    case CellKind::Number:
-        if (wholeNumberPicture(column.picture))
-            return QString::number(std::llround(value.toDouble()));
-        return QString::number(value.toDouble());
-    case CellKind::Date: {
-        const QDate d = value.toDate();
-        return d.isValid() ? d.toString(column.picture.isEmpty() ? QStringLiteral("dd.MM.yyyy")
-                                                                 : column.picture)
-                           : QString();
-    }
-    case CellKind::Text:
-        break;
-    }
-    return value.toString();
-}
 
 // The list's rows, with the row under edit shown from the edit's own values.
 class ListGridModel : public QAbstractTableModel {
@@ -89,11 +55,11 @@ public:
         const ListColumn& column = grid_.columns_[std::size_t(index.column())];
         switch (role) {
         case Qt::DisplayRole:
-            return cellText(column, value(index.row(), index.column()));
+            return cellDisplayText(column.format, value(index.row(), index.column()));
         case Qt::EditRole:
             return value(index.row(), index.column());
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
+            return QVariant::fromValue(column.format.alignment);
         default:
             return {};
         }
@@ -122,67 +88,14 @@ private:
     ListGrid& grid_;
 };
 
-namespace {
-
-// Editors by the column's kind and picture.
-class ListCellDelegate : public QStyledItemDelegate {
-public:
-    ListCellDelegate(const std::vector<ListColumn>& columns, QObject* parent)
-        : QStyledItemDelegate(parent), columns_(columns) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
-        const ListColumn& column = columns_[std::size_t(index.column())];
-        switch (column.kind) {
-        case CellKind::Number: {
-            auto* box = new QSpinBox(parent);
-            box->setRange(0, pictureMaximum(column.picture));
-            box->setAlignment(column.alignment);
-            box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            return box;
-        }
-        case CellKind::Date: {
-            auto* edit = new QDateEdit(parent);
-            edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            return edit;
-        }
-        case CellKind::Text:
-            break;
-        }
-        return new QLineEdit(parent);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const QVariant v = index.data(Qt::EditRole);
-        if (auto* box = qobject_cast<QSpinBox*>(editor))
-            box->setValue(int(std::llround(v.toDouble())));
-        else if (auto* date = qobject_cast<QDateEdit*>(editor))
-            date->setDate(v.toDate().isValid() ? v.toDate() : QDate::currentDate());
-        else if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setText(v.toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        if (auto* box = qobject_cast<QSpinBox*>(editor)) {
-            box->interpretText();
-            model->setData(index, double(box->value()), Qt::EditRole);
-        } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, date->date(), Qt::EditRole);
-        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, line->text(), Qt::EditRole);
-        }
-    }
-
-private:
-    const std::vector<ListColumn>& columns_;
-};
-
-}  // namespace
-
 ListGrid::ListGrid(std::vector<ListColumn> columns, QWidget* parent)
     : QTableView(parent), columns_(std::move(columns)) {
     model_ = new ListGridModel(*this);
     setModel(model_);
-    setItemDelegate(new ListCellDelegate(columns_, this));
+    auto* delegate = new CellEditorDelegate(this);
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        delegate->setFormat(int(c), columns_[c].format);
+    setItemDelegate(delegate);
     setEditTriggers(NoEditTriggers);  // the grid opens its cells itself
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectRows);
@@ -377,7 +290,7 @@ void ListGrid::keyboardSearch(const QString& search) {
     const std::string wanted = upper(fromQt(typed_));
     const ListColumn& column = columns_[std::size_t(sortColumn_)];
     for (int row = 0; row < list_->count(); ++row) {
-        if (beginsWith(upper(fromQt(cellText(column, list_->value(row, sortColumn_)))), wanted)) {
+        if (beginsWith(upper(fromQt(cellDisplayText(column.format, list_->value(row, sortColumn_)))), wanted)) {
             selectRow(row + 1);
             return;
         }

@@ -12,31 +12,23 @@
 
 #include "base/date.h"
 #include "base/win1252.h"
+#include "gui/celleditors.h"
 #include "gui/qtext.h"
-
-class QStyledItemDelegate;
 
 // A grid over an in-memory list: it shows the very list it is given, sorts that list itself on
 // a header click and edits rows in place, one row at a time.
 namespace planorix {
 
-// What a cell holds: texts are Windows-1252, dates are days.
-enum class CellKind { Text, Number, Date };
-
 struct ListColumn {
     QString title;
     int width = 80;
-    Qt::Alignment alignment = Qt::AlignLeft;
-    CellKind kind = CellKind::Text;
-    // "9999": whole numbers of up to four digits; "dd.MM.yyyy" for dates; "" shows texts as
-    // they are and numbers as they stand.
-    QString picture;
+    CellFormat format;  // how the cell shows and edits its value
     bool editable = false;
     QVariant defaultValue;  // what a new row's cell holds until the user edits it
 };
 
 // The list behind a grid, addressed by row and column. Values: QString for texts, double for
-// numbers, QDate for dates (an invalid QDate for the empty date).
+// numbers, QDate for dates (a null QDate for the empty date), as the cell editors take them.
 class ListAdapter {
 public:
     virtual ~ListAdapter() = default;
@@ -61,16 +53,11 @@ namespace listfield {
 inline QVariant toVariant(const std::string& v) { return toQt(v); }
 inline QVariant toVariant(int v) { return double(v); }
 inline QVariant toVariant(double v) { return v; }
-inline QVariant toVariant(Date v) {
-    return v.empty() ? QDate() : QDate(v.year(), v.month(), v.day());
-}
+inline QVariant toVariant(Date v) { return toQDate(v); }
 inline void assign(std::string& m, const QVariant& v) { m = fromQt(v.toString()); }
 inline void assign(int& m, const QVariant& v) { m = int(v.toDouble()); }
 inline void assign(double& m, const QVariant& v) { m = v.toDouble(); }
-inline void assign(Date& m, const QVariant& v) {
-    const QDate d = v.toDate();
-    m = d.isValid() ? Date(d.year(), d.month(), d.day()) : Date();
-}
+inline void assign(Date& m, const QVariant& v) { m = fromQDate(v.toDate()); }
 inline bool less(const std::string& a, const std::string& b) { return lessBytes(a, b); }
 template <class V>
 bool less(const V& a, const V& b) { return a < b; }
@@ -114,9 +101,6 @@ private:
     std::vector<T>& list_;
     std::vector<ListField<T>> fields_;
 };
-
-// The text a cell shows for its value.
-QString cellText(const ListColumn& column, const QVariant& value);
 
 class ListGridModel;
 

@@ -12,6 +12,7 @@
 #include "calendar/memolines.h"
 #include "dbf/dataset.h"
 #include "dialogs/employeedialog.h"
+#include "gui/celleditors.h"
 #include "gui/listgrid.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
@@ -259,9 +260,9 @@ private slots:
         Plan plan(staff());
         plan.edit(2, [](TFormMitarbeiter& d) {
             d.EditDaten(1, 1);
-            QWidget* editor = d.oBrwUrlaub->indexWidget(d.oBrwUrlaub->currentIndex());
+            auto* editor = qobject_cast<CellEditor*>(d.oBrwUrlaub->indexWidget(d.oBrwUrlaub->currentIndex()));
             QVERIFY(editor);
-            QTest::keyClicks(editor, QStringLiteral("2031"));
+            QTest::keyClicks(editor->control(), QStringLiteral("2031"));
             QTest::mouseClick(d.oBtnTake, Qt::LeftButton);
         });
         QCOMPARE(ReadUrlaub(plan.field(2, "URLAUB")), (std::vector<Entitlement>{{2031, 0}}));
@@ -329,8 +330,12 @@ private slots:
             d.EditEintraege();  // an empty list: nothing opens
             d.oBtnBmp3->click();
             d.oBrwDaten->selectRow(1);
-            QTest::mouseDClick(d.oBrwDaten->viewport(), Qt::LeftButton, {},
-                               d.oBrwDaten->visualRect(d.oBrwDaten->model()->index(0, 0)).center());
+            const QPoint at = d.oBrwDaten->visualRect(d.oBrwDaten->model()->index(0, 0)).center();
+            QTest::mousePress(d.oBrwDaten->viewport(), Qt::LeftButton, {}, at);
+            QMouseEvent twice(QEvent::MouseButtonDblClick, at, d.oBrwDaten->viewport()->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(d.oBrwDaten->viewport(), &twice);
+            QTest::mouseRelease(d.oBrwDaten->viewport(), Qt::LeftButton, {}, at);
             d.oBtnTake->click();
         }, prepare);
         QCOMPARE(calls, (std::vector<std::pair<bool, int>>{{false, 0}, {true, 1}}));

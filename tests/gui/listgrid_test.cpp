@@ -11,8 +11,8 @@ using namespace planorix;
 namespace {
 
 std::vector<ListColumn> entitlementColumns() {
-    return {{"Jahr", 68, Qt::AlignRight, CellKind::Number, "9999", true, 2026.0},
-            {"Urlaubstage", 70, Qt::AlignRight, CellKind::Number, "9999", true, 0.0}};
+    const CellFormat number = CellFormat::picture("9999").aligned(Qt::AlignRight);
+    return {{"Jahr", 68, number, true, 2026.0}, {"Urlaubstage", 70, number, true, 0.0}};
 }
 
 std::vector<ListField<Entitlement>> entitlementFields() {
@@ -47,8 +47,8 @@ struct Window {
     }
 
     QWidget* target() const {
-        QWidget* editor = grid->indexWidget(grid->currentIndex());
-        return editor ? editor : grid;
+        auto* editor = qobject_cast<CellEditor*>(grid->indexWidget(grid->currentIndex()));
+        return editor ? editor->control() : grid;
     }
 
     // Words: Neu, Bearbeiten, Down, Up, Enter, Esc, Ins, Del, Leave (focus to the other
@@ -151,8 +151,8 @@ private slots:
     void typeAheadIgnoresCaseOnlyOnceSorted() {
         std::vector<Entry> entries{{"Urlaub", Date(2026, 1, 5), Date(2026, 1, 6)},
                                    {"Krank", Date(2026, 2, 1), Date(2026, 2, 1)}};
-        ListGrid grid({{"Art", 120, Qt::AlignLeft, CellKind::Text, {}, false, {}},
-                       {"von", 70, Qt::AlignLeft, CellKind::Date, "dd.MM.yyyy", false, {}}});
+        ListGrid grid({{"Art", 120, CellFormat::text(0), false, {}},
+                       {"von", 70, CellFormat::date(), false, {}}});
         grid.setList(std::make_unique<VectorList<Entry>>(
             entries, std::vector{field(&Entry::type), field(&Entry::from)}));
         QTest::keyClicks(&grid, "k");
