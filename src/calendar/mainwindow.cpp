@@ -200,10 +200,7 @@ void TForm1::createMenus() {
              {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
               "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
               "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen", nullptr, "Einstellen"});
-    for (QAction* item : oMenuBearbeiten->actions()) {
-        if (!item->isSeparator())
-            connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
-    }
+    connect(editItem(12), &QAction::triggered, this, [this] { notYet(editItem(12)->text()); });
     connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
 
     oMenuHilfe = menuBar()->addMenu(q("Hilfe"));
@@ -216,10 +213,6 @@ void TForm1::createMenus() {
              {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
               "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
               "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen"});
-    for (QAction* item : oPopupEintrag->actions()) {
-        if (!item->isSeparator())
-            connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
-    }
 }
 
 void TForm1::createToolBar() {
@@ -244,7 +237,8 @@ void TForm1::createToolBar() {
             continue;
         }
         QAction* item = oToolBar1->addAction(icon(QString::fromLatin1(b.image)), q(b.caption));
-        if (item->text() != q("Beenden"))
+        const int pos = int(oToolBar1->actions().size());  // 4 to 6: editing on the grid
+        if (item->text() != q("Beenden") && (pos < 4 || pos > 6))
             connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
     }
     connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
@@ -369,8 +363,7 @@ void TForm1::createGridArea(QWidget* parent) {
     side->setSectionsClickable(false);
     connect(oBrwDaten->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm1::RefreshAktTag);
-    connect(oBrwDaten, &QAbstractItemView::doubleClicked, this,
-            [this] { notYet(toolItem(6)->text()); });
+    wireEditing();
     oBrwDaten->viewport()->installEventFilter(this);
 }
 
@@ -839,6 +832,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (oBrwDaten && watched == oBrwDaten->viewport() && gridMouseEvent(event))
+        return true;
     if (oBrwDaten && watched == oBrwDaten->viewport() &&
         event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QSpinBox>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QTableView;
+class QRubberBand;
 
 namespace planorix {
 
@@ -31,6 +33,9 @@ class PaintHookDelegate;
 class FixedColumnsView;
 class HeaderBar;
 class ShiftPanel;
+class TFormEintrag;
+struct EntryChange;
+struct EntryListRead;
 
 // Positions of the options popup's items, separators counted. The row build and the INI files
 // address the check marks by these positions.
@@ -209,6 +214,50 @@ private:
     PaintHookDelegate* gridDelegate_ = nullptr;
     QWidget* gridPlace_ = nullptr;  // holds the grid area; its width is the area's width
     bool shown_ = false;
+
+    // --- Editing on the grid: entries and employees (mainwindow_editing.cpp) ---
+public:
+    // The employee dialog, shown modally over the plan data set's pending record (a new one
+    // with its presets when lNeu, else an edit of the selected employee's record); it returns
+    // the modal result (1 take over, 2 cancel, 0 closed) and leaves storing to EditMitarbeiter.
+    // Unset, the employee commands say that they are not available yet.
+    using EmployeeDialog = std::function<int(bool lNeu)>;
+    EmployeeDialog runEmployeeDialog;
+
+    bool EditMitarbeiter(bool lNew, bool lEditEmployee = false, bool lDirectNew = false);
+    void DeleteMitarbeiter();
+    void EintragLoeschen();
+    void EintragKopieren();
+    void EintragEinfuegen();
+    // Drag-to-create; points in grid viewport pixels.
+    bool BrwDatenBeginDrag(QPoint pos);
+    bool BrwDatenDragOver(QPoint pos);
+    void BrwDatenEndDrag(QPoint pos);
+    void BrwDatenLButtonUp(QPoint pos);
+    // Puts the plan data set on the selected row's record. False when there is no row, or the
+    // record is gone or marked deleted.
+    bool DbfDatenGoToCurrent();
+    // Shows the band over the rectangle of the two corners; hides it when they coincide.
+    static void DATENDRAWRECT(QRubberBand& band, int left, int top, int right, int bottom);
+    QRubberBand* dragBand() const { return band_; }
+
+private:
+    void wireEditing();
+    bool gridMouseEvent(QEvent* event);
+    bool planHasEmployees();
+    const GridRow* selectedRow() const;
+    bool selectCellAt(QPoint pos);
+    std::optional<EntryListRead> readSelectedEntries();
+    void openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, EntryChange change);
+    void storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
+                      const EntryChange& change);
+    void entryVanished(long recno, bool say);
+    void editEmployee(bool lNew);
+
+    QRubberBand* band_ = nullptr;
+    QPoint pressPos_;
+    bool pressed_ = false;   // left button down on a cell where a drag may start
+    bool dragging_ = false;  // a drag-to-create runs
 };
 
 }  // namespace planorix
