@@ -131,6 +131,15 @@ public:
     void KalenderVor();
     void KalenderZurueck();
 
+    // Printouts: the list of entry types and an employee's data sheet (mode 2 previews,
+    // any other mode prints). With the mode alone the sheet shows the grid's selected row.
+    void Eintragsartenliste(int nMode);
+    void Mitarbeiterdaten(int nMode);
+    void Mitarbeiterdaten(int nMode, const std::string& cName, const std::string& cAbteilung,
+                          const std::string& cBundesland, bool lMo, bool lDi, bool lMi, bool lDo,
+                          bool lFr, bool lSa, bool lSo, const std::vector<Entitlement>& aUrlaub,
+                          const std::vector<Entry>& aDaten);
+
     // Whether a plan is shown: the grid area's state.
     bool planShown() const;
     bool optionChecked(int pos) const;

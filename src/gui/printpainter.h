@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFont>
+#include <QPageSize>
+#include <QString>
+
+#include "print/recording.h"
+
+class QPainter;
+class QPrinter;
+
+// Recorded pages onto Qt paint devices. Coordinates are converted from tenths of a
+// millimetre to device units; the painter is never scaled, so fonts keep their point sizes.
+namespace planorix {
+
+// The Qt font of a canvas font; "Arial" is drawn as its metric twin Liberation Sans.
+QFont toQFont(const print::Font& font);
+
+// Measures with the real fonts, independent of any screen.
+class QtTextMeasurer : public print::TextMeasurer {
+public:
+    double textWidth(const print::Font& font, std::string_view text) const override;
+    double textHeight(const print::Font& font) const override;
+};
+const QtTextMeasurer& qtTextMeasurer();
+
+// Paints one page onto a painter whose device origin is the paper's top-left corner.
+void replayPage(QPainter& painter, const print::RecordedPage& page);
+
+// Gives the printer the document's orientation and paper-corner origin, then paints every
+// page. False when the painter cannot begin on the printer (no printer, no spooler, an
+// unwritable file).
+bool replayDocument(QPrinter& printer, const print::RecordedDocument& document);
+
+// Writes the document as a PDF file with real text.
+bool writePdf(const print::RecordedDocument& document, const QPageSize& pageSize,
+              const QString& path);
+
+}  // namespace planorix

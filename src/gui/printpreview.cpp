@@ -1,0 +1,188 @@
+#include "gui/printpreview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "gui/messagebox.h"
+#include "gui/printpainter.h"
+#include "gui/qtext.h"
+
+namespace planorix {
+
+namespace {
+
+SaveFileHook& saveFileHook()
+{
+    static SaveFileHook hook;
+    return hook;
+}
+
+StartProcessHook& startProcessHook()
+{
+    static StartProcessHook hook;
+    return hook;
+}
+
+QString askSaveFile(QWidget* parent, const QString& suggested)
+{
+    if (saveFileHook())
+        return saveFileHook()(parent, suggested);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDF exportieren"), suggested,
+                                        QStringLiteral("PDF-Dateien (*.pdf)"));
+}
+
+bool startProcess(const QString& program, const QStringList& args)
+{
+    if (startProcessHook())
+        return startProcessHook()(program, args);
+    return QProcess::startDetached(program, args);
+}
+
+}  // namespace
+
+SaveFileHook setSaveFileHook(SaveFileHook hook)
+{
+    return std::exchange(saveFileHook(), std::move(hook));
+}
+
+StartProcessHook setStartProcessHook(StartProcessHook hook)
+{
+    return std::exchange(startProcessHook(), std::move(hook));
+}
+
+PrintPreviewWindow::PrintPreviewWindow(print::RecordedDocument document, const QPageSize& pageSize,
+                                       PrintFunction print, QWidget* parent)
+    : QDialog(parent, Qt::Window), document_(std::move(document)), pageSize_(pageSize),
+      print_(std::move(print)), previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setWindowTitle(toQt(document_.title));
+    // The preview's own printer only carries the paper; it is never started.
+    previewPrinter_->setOutputFormat(QPrinter::PdfFormat);
+    previewPrinter_->setPageSize(pageSize_);
+    previewPrinter_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    previewPrinter_->setFullPage(true);
+    previewPrinter_->setPageOrientation(document_.orientation == print::Orientation::Landscape
+                                            ? QPageLayout::Landscape
+                                            : QPageLayout::Portrait);
+    preview_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &PrintPreviewWindow::paintPages);
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &PrintPreviewWindow::showPageNumber);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    createToolBar();
+    layout->addWidget(preview_, 1);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+PrintPreviewWindow::~PrintPreviewWindow() = default;
+
+void PrintPreviewWindow::createToolBar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout()->addWidget(bar);
+    auto add = [&](const QString& text, auto slot) {
+        QAction* action = bar->addAction(text);
+        action->setObjectName(text);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(QStringLiteral("Drucken"), [this] { printDocument(); });
+    add(QStringLiteral("PDF exportieren"), [this] { exportPdf(); });
+    add(QStringLiteral("Per E-Mail senden"), [this] { sendMail(); });
+    bar->addSeparator();
+    add(QStringLiteral("Erste Seite"), [this] { preview_->setCurrentPage(1); });
+    add(QStringLiteral("Vorherige Seite"), [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    bar->addWidget(new QLabel(QStringLiteral(" Seite "), bar));
+    pageBox_ = new QSpinBox(bar);
+    pageBox_->setAccessibleName(QStringLiteral("Seite"));
+    pageBox_->setKeyboardTracking(false);
+    bar->addWidget(pageBox_);
+    pageCount_ = new QLabel(bar);
+    bar->addWidget(pageCount_);
+    connect(pageBox_, &QSpinBox::valueChanged, preview_, &QPrintPreviewWidget::setCurrentPage);
+    add(QStringLiteral("Nächste Seite"), [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    add(QStringLiteral("Letzte Seite"), [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    bar->addSeparator();
+    add(QStringLiteral("Vergrößern"), [this] { preview_->zoomIn(); });
+    add(QStringLiteral("Verkleinern"), [this] { preview_->zoomOut(); });
+    add(QStringLiteral("Ganze Seite"), [this] { preview_->fitInView(); });
+    add(QStringLiteral("Seitenbreite"), [this] { preview_->fitToWidth(); });
+    bar->addSeparator();
+    add(QStringLiteral("Schließen"), [this] { close(); });
+}
+
+void PrintPreviewWindow::showPageNumber()
+{
+    const int count = preview_->pageCount();
+    const QSignalBlocker block(pageBox_);
+    pageBox_->setRange(count > 0 ? 1 : 0, count);
+    pageBox_->setValue(preview_->currentPage());
+    pageCount_->setText(QStringLiteral(" von %1 ").arg(count));
+}
+
+void PrintPreviewWindow::paintPages(QPrinter* printer)
+{
+    QPainter painter(printer);
+    for (std::size_t i = 0; i < document_.pages.size(); ++i) {
+        if (i > 0)
+            printer->newPage();
+        replayPage(painter, document_.pages[i]);
+        ++pagesPainted_;
+    }
+}
+
+bool PrintPreviewWindow::printDocument()
+{
+    return print_ && print_(document_);
+}
+
+QString PrintPreviewWindow::suggestedFileName() const
+{
+    QString name = toQt(document_.title).trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return (name.isEmpty() ? QStringLiteral("Ausdruck") : name) + QStringLiteral(".pdf");
+}
+
+bool PrintPreviewWindow::exportPdf()
+{
+    QString path = askSaveFile(this, suggestedFileName());
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    if (writePdf(document_, pageSize_, path))
+        return true;
+    stopBox(QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+bool PrintPreviewWindow::sendMail()
+{
+    // The mail program reads the file after we return, so the folder stays.
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("planorix-mail-XXXXXX")));
+    dir.setAutoRemove(false);
+    const QString path = dir.filePath(suggestedFileName());
+    if (!dir.isValid() || !writePdf(document_, pageSize_, path)) {
+        stopBox(QStringLiteral("Die PDF-Datei für die E-Mail konnte nicht geschrieben werden."));
+        return false;
+    }
+    if (startProcess(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), path}))
+        return true;
+    stopBox(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."));
+    return false;
+}
+
+}  // namespace planorix

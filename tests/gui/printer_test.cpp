@@ -1,0 +1,256 @@
+#include <QAction>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include "gui/messagebox.h"
+#include "gui/printer.h"
+#include "gui/printpreview.h"
+#include "support/pdfread.h"
+
+using namespace planorix;
+using namespace planorix::print;
+
+class PrinterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void geometryAndOrientationFollowTheChosenPrinter();
+    void printsToTheChosenPdfFile();
+    void reportsAJobThatCannotStart();
+    void modalPreviewRepaintsByReplayAndExports();
+    void modelessPreviewStaysOpenAndFinishesOnClose();
+    void mailFailureIsReported();
+
+private:
+    QTemporaryDir dir_;
+};
+
+namespace {
+
+int layoutRuns = 0;
+
+// A two-page printout; counts how often it runs.
+void twoPages(Canvas& canvas)
+{
+    ++layoutRuns;
+    canvas.setFont(Font{"Arial", 12, true, false});
+    canvas.drawTextAt(200, 150, "Erste");
+    canvas.newPage();
+    canvas.drawTextAt(200, 150, "Zweite");
+}
+
+bool runJob(Printer& printer, bool preview)
+{
+    printer.setPreview(preview);
+    printer.setTitle("Liste der Eintragsarten");
+    if (!printer.beginDocument())
+        return false;
+    twoPages(printer.canvas());
+    return printer.endDocument();
+}
+
+QStringList actionTexts(QWidget& window)
+{
+    QStringList texts;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator() && !a->text().isEmpty())
+                texts << a->text();
+    return texts;
+}
+
+void trigger(QWidget& window, const QString& text)
+{
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text() == text)
+                return a->trigger();
+    QFAIL(qPrintable("no action " + text));
+}
+
+}  // namespace
+
+void PrinterTest::init()
+{
+    Printer& printer = Printer::shared();
+    printer.setPreviewHook({});
+    printer.setPreviewWindow(PreviewWindow::Modal);
+    printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.qprinter().setOutputFileName(dir_.filePath("out.pdf"));
+    printer.setOrientation(Orientation::Portrait);
+    QFile::remove(dir_.filePath("out.pdf"));
+    layoutRuns = 0;
+}
+
+void PrinterTest::geometryAndOrientationFollowTheChosenPrinter()
+{
+    Printer& printer = Printer::shared();
+    printer.qprinter().setPageSize(QPageSize(QPageSize::A4));
+    QCOMPARE(printer.pageGeometry().paperWidth, 2100.0);
+    QCOMPARE(printer.pageGeometry().paperLength, 2970.0);
+    // A print dialog turning the paper is the printer object's orientation.
+    printer.qprinter().setPageOrientation(QPageLayout::Landscape);
+    QCOMPARE(printer.orientation(), Orientation::Landscape);
+    QCOMPARE(printer.pageGeometry().paperLength, 2100.0);
+    printer.setOrientation(Orientation::Portrait);
+    QCOMPARE(printer.qprinter().pageLayout().orientation(), QPageLayout::Portrait);
+    const Rect area = printer.pageGeometry().printable;
+    QVERIFY(area.left >= 0 && area.right <= 2100 && area.bottom <= 2970 && area.width() > 1500);
+}
+
+void PrinterTest::printsToTheChosenPdfFile()
+{
+    Printer& printer = Printer::shared();
+    printer.setOrientation(Orientation::Landscape);
+    ScriptedBoxes boxes;
+    QVERIFY(runJob(printer, false));
+    QVERIFY(boxes.shown().empty());
+    const QString pdf = dir_.filePath("out.pdf");
+    const auto words = pdfWords(pdf);
+    const PdfWord* first = findWord(words, "Erste", 1);
+    QVERIFY(first);
+    QVERIFY(std::abs(first->xMin - 200) < 10 && std::abs(first->yMin - 150) < 10);
+    QVERIFY(findWord(words, "Zweite", 2));
+    QVERIFY(std::abs(pdfPage(pdf).width() - 2970) <= 1);
+}
+
+void PrinterTest::reportsAJobThatCannotStart()
+{
+    Printer& printer = Printer::shared();
+    // No printer set up: the job stops before anything is drawn.
+    printer.qprinter().setOutputFileName({});
+    {
+        ScriptedBoxes boxes;
+        QVERIFY(!runJob(printer, false));
+        QCOMPARE(layoutRuns, 0);
+        QCOMPARE(boxes.shown().size(), std::size_t(1));
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Stop);
+        QCOMPARE(boxes.shown()[0].text, QString("Der Ausdruck konnte nicht gestartet werden."));
+    }
+    // A device that refuses to start when printing; the printer stays usable afterwards.
+    printer.qprinter().setOutputFileName(dir_.filePath("no/such/folder/out.pdf"));
+    {
+        ScriptedBoxes boxes;
+        QVERIFY(!runJob(printer, false));
+        QCOMPARE(boxes.shown().size(), std::size_t(1));
+        QCOMPARE(boxes.shown()[0].text, QString("Der Ausdruck konnte nicht gestartet werden."));
+    }
+    printer.qprinter().setOutputFileName(dir_.filePath("out.pdf"));
+    ScriptedBoxes boxes;
+    QVERIFY(runJob(printer, false));
+    QVERIFY(boxes.shown().empty());
+    QVERIFY(findWord(pdfWords(dir_.filePath("out.pdf")), "Zweite", 2));
+}
+
+void PrinterTest::modalPreviewRepaintsByReplayAndExports()
+{
+    Printer& printer = Printer::shared();
+    const QString exported = dir_.filePath("export");
+    auto oldSave = setSaveFileHook([&](QWidget*, const QString& suggested) {
+        [&] { QCOMPARE(suggested, QString("Liste der Eintragsarten.pdf")); }();
+        return exported;
+    });
+    QStringList started;
+    auto oldStart = setStartProcessHook([&](const QString& program, const QStringList& args) {
+        started = QStringList{program} + args;
+        return true;
+    });
+    bool checked = false;
+    printer.setPreviewHook([&](PrintPreviewWindow& window) {
+        QTimer::singleShot(0, &window, [&] {
+            QCOMPARE(QApplication::activeModalWidget(), &window);
+            QCOMPARE(window.windowTitle(), QString("Liste der Eintragsarten"));
+            QVERIFY(window.windowState() & Qt::WindowMaximized);
+            const QStringList texts = actionTexts(window);
+            for (const char* t : {"Drucken", "PDF exportieren", "Per E-Mail senden", "Nächste Seite",
+                                  "Vergrößern", "Schließen"})
+                QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+            QPrintPreviewWidget* view = window.previewWidget();
+            QTRY_COMPARE(view->pageCount(), 2);
+            const int painted = window.pagesPainted();
+            QVERIFY(painted >= 2);
+            trigger(window, QString::fromUtf8("Nächste Seite"));
+            QCOMPARE(view->currentPage(), 2);
+            trigger(window, QString::fromUtf8("Vergrößern"));
+            view->updatePreview();
+            QTRY_VERIFY(window.pagesPainted() > painted);
+            QCOMPARE(layoutRuns, 1);
+
+            trigger(window, "PDF exportieren");
+            QVERIFY(findWord(pdfWords(exported + ".pdf"), "Erste", 1));
+            trigger(window, "Per E-Mail senden");
+            QCOMPARE(started.size(), 3);
+            QCOMPARE(started[0], QString("xdg-email"));
+            QCOMPARE(started[1], QString("--attach"));
+            QVERIFY(started[2].endsWith("/Liste der Eintragsarten.pdf"));
+            QVERIFY(findWord(pdfWords(started[2]), "Zweite", 2));
+            QFile::remove(started[2]);
+            QDir().rmdir(QFileInfo(started[2]).path());
+
+            // "Drucken" puts the recorded pages on the chosen printer.
+            trigger(window, "Drucken");
+            QVERIFY(findWord(pdfWords(dir_.filePath("out.pdf")), "Zweite", 2));
+            checked = true;
+            window.close();
+        });
+    });
+    ScriptedBoxes boxes;
+    QVERIFY(runJob(printer, true));  // returns once the window is closed
+    QVERIFY(checked);
+    QVERIFY(boxes.shown().empty());
+    QCOMPARE(layoutRuns, 1);
+    setSaveFileHook(oldSave);
+    setStartProcessHook(oldStart);
+}
+
+void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
+{
+    Printer& printer = Printer::shared();
+    QPointer<PrintPreviewWindow> shown;
+    printer.setPreviewHook([&](PrintPreviewWindow& window) { shown = &window; });
+    printer.setPreviewWindow(PreviewWindow::Modeless);
+    printer.setOrientation(Orientation::Landscape);
+    int finished = 0;
+    printer.whenFinished([&] {
+        ++finished;
+        printer.setOrientation(Orientation::Portrait);
+    });
+    QVERIFY(runJob(printer, true));
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(!shown->isModal());
+    QCOMPARE(finished, 0);
+    // The open preview keeps its document's paper while the printer moves on.
+    QCOMPARE(shown->document().orientation, Orientation::Landscape);
+    shown->close();
+    QTRY_VERIFY(!shown);
+    QCOMPARE(finished, 1);
+    QCOMPARE(printer.orientation(), Orientation::Portrait);
+}
+
+void PrinterTest::mailFailureIsReported()
+{
+    auto old = setStartProcessHook([](const QString&, const QStringList&) { return false; });
+    RecordedDocument doc;
+    doc.title = "Mitarbeiterdaten";
+    doc.pages.resize(1);
+    PrintPreviewWindow window(doc, QPageSize(QPageSize::A4), {});
+    ScriptedBoxes boxes;
+    QVERIFY(!window.sendMail());
+    QCOMPARE(boxes.shown().size(), std::size_t(1));
+    QCOMPARE(boxes.shown()[0].kind, BoxKind::Stop);
+    // A cancelled save dialog writes nothing and says nothing.
+    auto oldSave = setSaveFileHook([](QWidget*, const QString&) { return QString(); });
+    QVERIFY(!window.exportPdf());
+    QCOMPARE(boxes.shown().size(), std::size_t(1));
+    setSaveFileHook(oldSave);
+    setStartProcessHook(old);
+}
+
+QTEST_MAIN(PrinterTest)
+#include "printer_test.moc"
