@@ -267,6 +267,10 @@ private:
     QPoint pressPos_;
     bool pressed_ = false;   // left button down on a cell where a drag may start
     bool dragging_ = false;  // a drag-to-create runs
+
+    // --- Employee dialog behind the employee commands (mainwindow_employee.cpp) ---
+private:
+    void wireEmployeeDialog();
 };
 
 }  // namespace planorix

@@ -364,34 +364,18 @@ void TFormMitarbeiter::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-EmployeeEdit editEmployee(DataSet& plan, const AppData& appData, bool lNew, AlertSink& alerts,
-                          QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare) {
-    if (!lNew && !plan.refresh())
-        return {};  // the data set has alerted
-    TFormMitarbeiter dialog(lNew, plan, appData, parent);
+int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
+                       QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare) {
+    const std::vector<Value> base = lNeu ? std::vector<Value>() : recordValues(plan);
+    TFormMitarbeiter dialog(lNeu, plan, appData, parent);
     if (prepare)
         prepare(dialog);
-    std::vector<Value> base;
-    if (lNew) {
-        plan.append();
-        for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
-            plan.setBool(day, true);
-        plan.setString("BUNDESLAND", appData.cDefaultBundesland);
-        plan.setString("URLAUB", "");
-        plan.setString("DATEN", "");
-    } else {
-        plan.edit();
-        base = recordValues(plan);
-    }
-    if (dialog.exec() != 1) {
+    const int result = dialog.exec();
+    if (result == 1)
+        postMerged(plan, base, alerts);  // refusals have alerted
+    else
         plan.cancel();
-        return {};
-    }
-    if (postMerged(plan, base, alerts) != MergedPost::Stored) {
-        plan.cancel();
-        return {EmployeeEditEnd::NotStored, 0};
-    }
-    return {EmployeeEditEnd::Stored, plan.recno()};
+    return result;
 }
 
 }  // namespace planorix

@@ -118,21 +118,13 @@ private:
 
 class AlertSink;
 
-// How an employee's editing ended: cancelled (nothing stored, nothing to rebuild), stored,
-// or taken over but refused by the data layer (alerted; the grid shows the stored state).
-enum class EmployeeEditEnd { Cancelled, Stored, NotStored };
-struct EmployeeEdit {
-    EmployeeEditEnd end = EmployeeEditEnd::Cancelled;
-    long recno = 0;  // the stored record
-};
-
-// Runs the employee dialog on a new employee (lNew: a pending new record with the presets)
-// or on the record the plan data set stands on (a pending edit), and stores the pending
-// record when the dialog ends with 1; `prepare` hands the dialog its openers. Another
-// user's changes to other fields of the record stay; a clash or a deleted record stores
-// nothing (alerted).
-EmployeeEdit editEmployee(DataSet& plan, const AppData& appData, bool lNew, AlertSink& alerts,
-                          QWidget* parent,
-                          const std::function<void(TFormMitarbeiter&)>& prepare = {});
+// Runs the employee dialog over the plan data set's pending record (a new record with its
+// presets when lNeu, else an edit of the employee's record begun just now) and gives its
+// modal result. On 1 the pending record is stored: another user's changes to other fields
+// of the record stay, a clash with them or a record deleted meanwhile stores nothing, and
+// every refusal is alerted. Nothing is pending afterwards. `prepare` hands the dialog its
+// openers before it is shown.
+int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
+                       QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare = {});
 
 }  // namespace planorix

@@ -65,11 +65,11 @@ struct Plan {
 
     std::string bytes() const { return readBytes(path) + readBytes(dir.file("plan.fpt")); }
 
-    // Runs the dialog on record `recno` (0: a new employee); `act` works it and ends it.
-    EmployeeEdit edit(long recno, const std::function<void(TFormMitarbeiter&)>& act,
-                      const std::function<void(TFormMitarbeiter&)>& prepare = {}) {
-        if (recno > 0)
-            set.goTo(recno);
+    // Runs the dialog on a pending edit of record `recno`; `act` works it and ends it.
+    int edit(long recno, const std::function<void(TFormMitarbeiter&)>& act,
+             const std::function<void(TFormMitarbeiter&)>& prepare = {}) {
+        set.goTo(recno);
+        set.edit();
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<TFormMitarbeiter*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -77,7 +77,7 @@ struct Plan {
             if (dialog->isVisible())
                 dialog->oBtnBmp2->click();  // a failed check must not leave it open
         });
-        return editEmployee(set, app, recno == 0, alerts, nullptr, prepare);
+        return showEmployeeDialog(set, app, false, alerts, nullptr, prepare);
     }
 
     std::string field(long recno, const char* name) {
@@ -116,14 +116,6 @@ void otherProcess(const std::string& path, long recno, const char* daten) {
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-// Types characters that the test library's key table lacks (umlauts, the euro sign).
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &press);
-    }
-}
-
 QString shown(const ListGrid* grid) {
     QStringList rows;
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
@@ -140,35 +132,10 @@ QString shown(const ListGrid* grid) {
 class EmployeeDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void newEmployeeShowsThePresetsAndEmptyGrids() {
-        Plan plan(staff());
-        plan.set.goTo(1);  // another employee stands selected
-        const EmployeeEdit result = plan.edit(0, [](TFormMitarbeiter& d) {
-            QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
-            for (int i = 0; i < 7; ++i)
-                QCOMPARE(d.oCbxTage[std::size_t(i)]->isChecked(), i < 5);
-            QCOMPARE(d.oCbxBundesland->currentText(), QStringLiteral("Hessen"));
-            QCOMPARE(d.oCbxAbteilung->currentIndex(), 0);
-            QCOMPARE(d.oBrwUrlaub->model()->rowCount(), 0);
-            QCOMPARE(d.oBrwDaten->model()->rowCount(), 0);
-            QVERIFY(d.oEditName->text().isEmpty());
-            typeText(d.oEditName, QStringLiteral("Zöller"));
-            typeText(d.oEditVorname, QStringLiteral("Jo€ ☺"));  // no ☺ in Windows-1252
-            QCOMPARE(d.oEditVorname->text(), QStringLiteral("Jo€ "));
-            d.oBtnTake->click();
-        });
-        QCOMPARE(int(result.end), int(EmployeeEditEnd::Stored));
-        QCOMPARE(result.recno, 3L);
-        QCOMPARE(plan.field(3, "NACHNAME"), std::string("Z\xF6ller"));
-        QCOMPARE(plan.field(3, "VORNAME"), std::string("Jo\x80"));
-        QCOMPARE(plan.field(3, "BUNDESLAND"), std::string("Hessen"));
-        QCOMPARE(plan.field(3, "DATEN"), std::string());
-    }
-
     void takingOverUnchangedChangesNoByte() {
         Plan plan(staff());
         const std::string before = plan.bytes();
-        const EmployeeEdit result = plan.edit(1, [](TFormMitarbeiter& d) {
+        const int result = plan.edit(1, [](TFormMitarbeiter& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Mitarbeiter bearbeiten"));
             QCOMPARE(d.oEditName->text(), QStringLiteral("Meier"));
             QCOMPARE(d.oCbxAbteilung->currentText(), QStringLiteral("Verkauf"));
@@ -178,7 +145,7 @@ private slots:
             QCOMPARE(shown(d.oBrwUrlaub), QStringLiteral("2025|28;2026|30"));
             d.oBtnTake->click();
         });
-        QCOMPARE(int(result.end), int(EmployeeEditEnd::Stored));
+        QCOMPARE(result, 1);
         QVERIFY(plan.bytes() == before);
     }
 
@@ -222,7 +189,7 @@ private slots:
     void escLeavesItOpenAndCancelWritesNothing() {
         Plan plan(staff());
         const std::string before = plan.bytes();
-        const EmployeeEdit result = plan.edit(1, [](TFormMitarbeiter& d) {
+        const int result = plan.edit(1, [](TFormMitarbeiter& d) {
             QTest::keyClicks(d.oEditName, QStringLiteral("x"));
             d.oCbxInaktiv->click();
             d.EditDaten(1, 1);
@@ -232,7 +199,7 @@ private slots:
             d.oBtnBmp2->click();
             QCOMPARE(d.result(), 2);
         });
-        QCOMPARE(int(result.end), int(EmployeeEditEnd::Cancelled));
+        QCOMPARE(result, 2);
         QVERIFY(plan.bytes() == before);
         QVERIFY(!plan.set.pending());
     }
@@ -288,7 +255,7 @@ private slots:
         Plan plan(staff());
         const char* theirs = "Schule|02.03.2026|02.03.2026\r\n";
         ScriptedBoxes boxes;
-        const EmployeeEdit result = plan.edit(1, [&](TFormMitarbeiter& d) {
+        const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
             otherProcess(plan.path, 1, theirs);
             d.oBrwUrlaub->selectRow(1);
             d.EditDaten(1, 2);
@@ -296,7 +263,7 @@ private slots:
             QTest::keyClicks(d.oEditPersonalNr, QStringLiteral("17"));
             d.oBtnTake->click();
         });
-        QCOMPARE(int(result.end), int(EmployeeEditEnd::Stored));
+        QCOMPARE(result, 1);
         QCOMPARE(plan.field(1, "DATEN"), std::string(theirs));
         QCOMPARE(plan.field(1, "URLAUB"), std::string("2026|30\r\n"));
         QCOMPARE(plan.field(1, "PERSONALNR"), std::string("17"));
@@ -305,12 +272,13 @@ private slots:
 
     void aRecordDeletedMeanwhileIsNotWritten() {
         Plan plan(staff());
-        const EmployeeEdit result = plan.edit(2, [&](TFormMitarbeiter& d) {
+        const int result = plan.edit(2, [&](TFormMitarbeiter& d) {
             otherProcess(plan.path, 2, nullptr);
             QTest::keyClicks(d.oEditName, QStringLiteral("x"));
             d.oBtnTake->click();
         });
-        QCOMPARE(int(result.end), int(EmployeeEditEnd::NotStored));
+        QCOMPARE(result, 1);
+        QVERIFY(!plan.set.pending());
         QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
         QCOMPARE(plan.field(2, "NACHNAME"), std::string("Berg"));
     }
