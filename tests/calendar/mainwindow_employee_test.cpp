@@ -1,15 +1,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "base/kptools.h"
 #include "calendar/calendarview.h"
+#include "calendar/entrydialog.h"
 #include "calendar/mainwindow.h"
 #include "calendar/memolines.h"
 #include "calendartables.h"
@@ -128,6 +131,40 @@ private slots:
         });
         QVERIFY(cell(w, 0, shownMonday()).empty());
         QVERIFY(!cell(w, 0, saturday).empty());
+    }
+
+    void entriesChangeOnlyThroughTheEntryDialog() {
+        Folder f;
+        auto window = open(f);
+        TForm1& w = *window;
+        const auto inEntryDialog = [](const std::function<void(TFormEintrag&)>& act) {
+            QTimer::singleShot(0, [act] {
+                auto* entry = qobject_cast<TFormEintrag*>(QApplication::activeModalWidget());
+                QVERIFY(entry);
+                act(*entry);
+            });
+        };
+        withDialog(w.editItem(9), [&](TFormMitarbeiter& d) {
+            inEntryDialog([](TFormEintrag& e) {
+                QVERIFY(e.windowTitle().endsWith(QStringLiteral(": Neuer Eintrag")));
+                e.oDatePickerVon->setDate(QDate(2020, 5, 4));
+                e.oDatePickerBis->setDate(QDate(2020, 5, 8));
+                e.oBtnTake->click();
+            });
+            d.oBtnBmp3->click();
+            QCOMPARE(d.entries().size(), std::size_t(2));
+            QCOMPARE(d.entries()[0].from, Date(2020, 5, 4));  // sorted by type, then start
+            QCOMPARE(d.nArrayAt(), 1);
+            inEntryDialog([](TFormEintrag& e) {
+                QVERIFY(e.windowTitle().endsWith(QStringLiteral(": Eintrag bearbeiten")));
+                e.oDatePickerBis->setDate(QDate(2020, 5, 5));
+                e.oBtnBmp2->click();
+            });
+            d.oBtnBmp5->click();
+            QCOMPARE(d.entries()[0].to, Date(2020, 5, 8));  // cancelled on a copy
+            d.oBtnTake->click();
+        });
+        QCOMPARE(w.aJobDaten[0].daten.size(), std::size_t(2));
     }
 
     void printingPreviewsTheSheetOfTheValuesShown() {
