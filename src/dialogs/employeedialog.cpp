@@ -96,6 +96,11 @@ void TFormMitarbeiter::CreateForm() {
     setWindowTitle(q("Mitarbeiter bearbeiten"));
     setSizeGripEnabled(true);
 
+    // Created in the order of the focus chain: the fields first, the buttons last.
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(createGeneral(), 0, 0, 1, 2);
+    grid->addWidget(createEntitlements(), 1, 0);
+    grid->addWidget(createEntries(), 1, 1, 1, 2);
     oBtnTake = new QPushButton(q("\xDC" "bernehmen"), this);
     oBtnBmp2 = new QPushButton(q("Abbrechen"), this);
     oBtnDrucken = new QPushButton(q("Drucken"), this);
@@ -110,12 +115,7 @@ void TFormMitarbeiter::CreateForm() {
     connect(oBtnTake, &QPushButton::clicked, this, &TFormMitarbeiter::BtnTakeClick);
     connect(oBtnBmp2, &QPushButton::clicked, this, [this] { done(2); });
     connect(oBtnDrucken, &QPushButton::clicked, this, &TFormMitarbeiter::BtnDruckenClick);
-
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(createGeneral(), 0, 0, 1, 2);
     grid->addLayout(buttons, 0, 2);
-    grid->addWidget(createEntitlements(), 1, 0);
-    grid->addWidget(createEntries(), 1, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
