@@ -200,6 +200,10 @@ private slots:
             QCOMPARE(d.result(), 2);
         });
         QCOMPARE(result, 2);
+        QCOMPARE(plan.edit(1, [](TFormMitarbeiter& d) {
+            QTest::keyClicks(d.oEditName, QStringLiteral("y"));
+            d.close();  // the close box
+        }), 0);
         QVERIFY(plan.bytes() == before);
         QVERIFY(!plan.set.pending());
     }

@@ -135,6 +135,13 @@ private slots:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
         QCOMPARE(listText(w.list), QStringLiteral("2019|5;2020|12;2021|30"));
+        const QImage painted = w.grid->viewport()->grab().toImage();
+        const auto background = [&](int row) {
+            const QRect cell = w.grid->visualRect(w.grid->model()->index(row, 1));
+            return painted.pixelColor(cell.left() + 3, cell.top() + 3);
+        };
+        QCOMPARE(background(1), QColor(0xF5, 0xF5, 0xF5));  // every second row
+        QVERIFY(background(2) != QColor(0xF5, 0xF5, 0xF5));
         w.grid->sortByColumn(0);
         QCOMPARE(listText(w.list), QStringLiteral("2021|30;2020|12;2019|5"));
         w.grid->sortByColumn(1);  // another column starts ascending
