@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xdg-utils zip locales-all
   python3 python3-dbfread python3-dbf pgdbf libdbd-xbase-perl
+  poppler-utils cups printer-driver-cups-pdf
   "$@"
 )
 missing=()

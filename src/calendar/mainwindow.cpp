@@ -200,13 +200,13 @@ void TForm1::createMenus() {
              {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
               "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
               "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen", nullptr, "Einstellen"});
-    connect(editItem(12), &QAction::triggered, this, [this] { notYet(editItem(12)->text()); });
+    connect(editItem(12), &QAction::triggered, this, &TForm1::Einstellen);
     connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
 
     oMenuHilfe = menuBar()->addMenu(q("Hilfe"));
     addItems(oMenuHilfe, {"letztes Fehlerprotokol", nullptr, "\xDC" "ber"});
     connect(helpItem(1), &QAction::triggered, this, &TForm1::openErrorLog);
-    connect(helpItem(3), &QAction::triggered, this, [this] { notYet(helpItem(3)->text()); });
+    connect(helpItem(3), &QAction::triggered, this, &TForm1::Ueber);
 
     oPopupEintrag = new QMenu(this);
     addItems(oPopupEintrag,
@@ -241,6 +241,8 @@ void TForm1::createToolBar() {
         if (item->text() != q("Beenden") && (pos < 4 || pos > 6))
             connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
     }
+    disconnect(toolItem(9), &QAction::triggered, this, nullptr);
+    connect(toolItem(9), &QAction::triggered, this, &TForm1::Einstellen);
     connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
 }
 
@@ -516,8 +518,6 @@ void TForm1::SetAppTitle() {
         cJobName.empty() ? std::string(kAppTitle) : cJobName + " - " + std::string(kAppTitle);
     setWindowTitle(toQt(title));
 }
-
-void TForm1::Reorganisation(bool) { notYet(fileItem(8)->text()); }
 
 void TForm1::NoFileOpen() {
     oBevelBrowse->hide();

@@ -140,6 +140,11 @@ public:
                           bool lFr, bool lSa, bool lSo, const std::vector<Entitlement>& aUrlaub,
                           const std::vector<Entry>& aDaten);
 
+    // Settings dialog, reorganisation and about box (mainwindow_admin.cpp).
+    void Einstellen();
+    void Ueber();
+    void setColumnDividers(bool on);
+
     // Whether a plan is shown: the grid area's state.
     bool planShown() const;
     bool optionChecked(int pos) const;

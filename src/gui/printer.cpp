@@ -37,8 +37,6 @@ std::unique_ptr<QPrinter> printerLike(const QPrinter& source)
     target->setDuplex(source.duplex());
     target->setColorMode(source.colorMode());
     target->setPageOrder(source.pageOrder());
-    target->setPrintRange(source.printRange());
-    target->setFromTo(source.fromPage(), source.toPage());
     return target;
 }
 
@@ -140,15 +138,19 @@ void Printer::showPreview(const print::RecordedDocument& document)
 {
     auto print = [this](const print::RecordedDocument& doc) { return printDocument(doc); };
     const QPageSize paper = printer_->pageLayout().pageSize();
+    // Over the window that asked for it: a modal dialog blocks every window but its own.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
     if (previewWindow() == print::PreviewWindow::Modal) {
-        PrintPreviewWindow window(document, paper, print, QApplication::activeWindow());
+        PrintPreviewWindow window(document, paper, print, parent);
         if (previewHook_)
             previewHook_(window);
         window.exec();
         return;
     }
     // Beside its caller: it outlives the call and runs the finish hook when it closes.
-    auto* window = new PrintPreviewWindow(document, paper, print);
+    auto* window = new PrintPreviewWindow(document, paper, print, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_QuitOnClose, false);
     QObject::connect(window, &QObject::destroyed, [done = takeFinishHook()] {

@@ -8,6 +8,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -83,6 +85,9 @@ PrintPreviewWindow::PrintPreviewWindow(print::RecordedDocument document, const Q
     layout->setSpacing(0);
     createToolBar();
     layout->addWidget(preview_, 1);
+    // The screen's size too, for a desktop whose window manager does not maximise.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -162,6 +162,14 @@ bool replaceFile(const std::string& path, const Lines& lines) {
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != npos; }
 
+// A stored text as GetEntry gives it: without a pair of enclosing quotes, cut to the limit.
+std::string readBackForm(std::string_view text) {
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    return std::string(text.substr(0, TIni::kMaxValue));
+}
+
 template <typename T>
 T clampToInteger(double value) {
     if (std::isnan(value))
@@ -203,10 +211,14 @@ std::string TIni::storedText(std::string_view section, std::string_view key,
         const std::string_view line = lines[at];
         text = trimBlanks(line.substr(line.find('=') + 1));
     }
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
-        text = text.substr(1, text.size() - 2);
-    return std::string(text.substr(0, kMaxValue));
+    return readBackForm(text);
+}
+
+std::optional<std::string> iniReadBack(std::string_view value) {
+    const std::string text = TRM(value);
+    if (hasLineBreak(text))
+        return std::nullopt;
+    return readBackForm(trimBlanks(text));
 }
 
 std::string TIni::GetEntry(std::string_view section, std::string_view key,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ private:
 
     std::string path_;
 };
+
+// What GetEntry gives for a value stored by SetEntry; nullopt when SetEntry refuses it.
+std::optional<std::string> iniReadBack(std::string_view value);
 
 // Text forms the INI object writes for typed values.
 std::string iniNumberText(double value);

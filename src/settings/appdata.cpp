@@ -33,13 +33,27 @@ StartFolders startFolders(std::string programFolder, const char* xdgConfigHome, 
     return {std::move(programFolder), iniName(), userFolderFor(xdgConfigHome, home)};
 }
 
+// The INI object has already dropped the blanks around the value; what is left, also between
+// quotes, is the scrambled form as it was stored.
+std::string passwordFromIni(std::string_view stored, std::string_view key) { return CRYPT(stored, key); }
+
+std::optional<std::string> passwordIniValue(std::string_view password, std::string_view key) {
+    const std::string scrambled = CRYPT(password, key);
+    for (const std::string& value : {scrambled, "\"" + scrambled + "\""}) {
+        const std::optional<std::string> back = iniReadBack(value);
+        if (back && passwordFromIni(*back, key) == password)
+            return value;
+    }
+    return std::nullopt;
+}
+
 AppData loadAppData(const StartFolders& folders, std::string_view passwordKey) {
     AppData a;
     a.oIni = TIni(folders.programIni);
     a.oIniLocal = TIni(folders.userFolder + "/" + iniName());
     a.cDbfOrdner = withSlashes(
         TRM(a.oIniLocal.GetEntry("Allgemein", "DbfOrdner", folders.programFolder + "m1")));
-    a.cPasswort = CRYPT(TRM(a.oIni.GetEntry("Allgemein", "Passwort", "")), passwordKey);
+    a.cPasswort = passwordFromIni(a.oIni.GetEntry("Allgemein", "Passwort", ""), passwordKey);
     a.nClrPaneSamstag = a.oIni.GetEntry("Farben", "Samstag", a.nClrPaneSamstag);
     a.nClrPaneSonntag = a.oIni.GetEntry("Farben", "Sonntag", a.nClrPaneSonntag);
     a.nClrPaneHeute = a.oIni.GetEntry("Farben", "Heute", a.nClrPaneHeute);

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -220,10 +221,19 @@ void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
         ++finished;
         printer.setOrientation(Orientation::Portrait);
     });
+    // Opened from a modal dialog, which stays usable beside it.
+    QDialog caller;
+    caller.setModal(true);
+    caller.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &caller);
     QVERIFY(runJob(printer, true));
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
     QVERIFY(!shown->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), &caller);
+    // A child of the modal dialog, so that the dialog's modality does not block it.
+    QCOMPARE(shown->parentWidget(), &caller);
+    QVERIFY(shown->isWindow());
     QCOMPARE(finished, 0);
     // The open preview keeps its document's paper while the printer moves on.
     QCOMPARE(shown->document().orientation, Orientation::Landscape);

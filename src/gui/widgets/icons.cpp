@@ -189,34 +189,6 @@ void clearMark(QPainter& p) {
     p.drawLine(QPointF(24, 8), QPointF(8, 24));
 }
 
-// A table of records with one highlighted row.
-void records(QPainter& p) {
-    p.setPen(outline());
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(3, 5, 24, 20));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xBF, 0xDD, 0xF5));
-    p.drawRect(QRectF(4, 13, 22, 5));
-    p.setPen(QPen(QColor(0xA0, 0xA8, 0xB8), 1.2));
-    for (int y = 11; y <= 21; y += 5) p.drawLine(QPointF(4, y), QPointF(26, y));
-    p.drawLine(QPointF(11, 6), QPointF(11, 24));
-}
-
-void recordAppend(QPainter& p) {
-    records(p);
-    plusBadge(p);
-}
-
-void recordDelete(QPainter& p) {
-    records(p);
-    crossBadge(p);
-}
-
-void recordProperties(QPainter& p) {
-    records(p);
-    pencil(p);
-}
-
 // A small calendar sheet with coloured absence cells.
 void calendarSheet(QPainter& p) {
     p.setPen(outline());
@@ -234,6 +206,46 @@ void calendarSheet(QPainter& p) {
         }
 }
 
+// A list of records: three rows, the middle one marked.
+void records(QPainter& p) {
+    p.setPen(outline());
+    for (int row = 0; row < 3; ++row) {
+        p.setBrush(row == 1 ? QColor(0xBF, 0xDD, 0xF5) : kPaper);
+        p.drawRect(QRectF(3, 4 + row * 7, 22, 6));
+    }
+}
+
+void recordAppend(QPainter& p) {
+    records(p);
+    plusBadge(p);
+}
+
+void recordInsert(QPainter& p) {
+    records(p);
+    p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(29, 6), QPointF(29, 14), QPointF(21, 14)}));
+    p.drawPolyline(QPolygonF({QPointF(24, 11), QPointF(21, 14), QPointF(24, 17)}));
+    plusBadge(p);
+}
+
+void recordDelete(QPainter& p) {
+    records(p);
+    crossBadge(p);
+}
+
+// The printer with a list on its sheet.
+void printerList(QPainter& p) {
+    printer(p);
+    p.setPen(QPen(kBlue, 1.5));
+    p.drawLine(QPointF(11, 6), QPointF(21, 6));
+    p.drawLine(QPointF(11, 9), QPointF(21, 9));
+}
+
+void properties(QPainter& p) {
+    page(p);
+    pencil(p);
+}
+
 const std::map<QString, Draw>& drawings() {
     static const std::map<QString, Draw> table{
         {QStringLiteral("32PageAdd"), pageAdd},   {QStringLiteral("32PageFind"), pageFind},
@@ -243,8 +255,10 @@ const std::map<QString, Draw>& drawings() {
         {QStringLiteral("32Previous"), previous}, {QStringLiteral("32Next"), next},
         {QStringLiteral("checkno3"), clearMark},
         {QStringLiteral("RecordAppend"), recordAppend},
+        {QStringLiteral("RecordInsert"), recordInsert},
         {QStringLiteral("RecordDelete"), recordDelete},
-        {QStringLiteral("properties"), recordProperties},
+        {QStringLiteral("properties"), properties},
+        {QStringLiteral("printer_1"), printerList},
     };
     return table;
 }

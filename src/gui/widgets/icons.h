@@ -10,7 +10,8 @@ namespace planorix {
 // resource names of the window: "32PageAdd", "32PageFind", "UserAdd",
 // "UserDelete", "UserEdit", "32Print", "Settings", "32Exit", the navigation
 // arrows "32Previous" and "32Next", the search field's "checkno3", and the
-// list buttons "RecordAppend", "RecordDelete" and "properties".
+// list toolbars' "RecordAppend", "RecordInsert", "RecordDelete", "properties"
+// and "printer_1".
 // An unknown name throws std::invalid_argument (a typo in the caller).
 QIcon icon(const QString& name);
 QStringList iconNames();

@@ -1,0 +1,646 @@
+#include "gui/datasetgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+
+#include "gui/colors.h"
+
+namespace planorix {
+
+namespace {
+
+constexpr int kSelectorWidth = 16;
+
+// Character fields come padded to their width; the grid shows and edits the text without it.
+QVariant shownValue(const Value& value, CellKind kind) {
+    QVariant v = toCellValue(value, kind);
+    if (kind == CellKind::Text) {
+        QString text = v.toString();
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1] == QLatin1Char(' '))
+            --end;
+        text.truncate(end);
+        return text;
+    }
+    return v;
+}
+
+bool sameCell(const QVariant& a, const QVariant& b) { return a == b; }
+
+}  // namespace
+
+// Lets the window set a cell's colours, drawn so whatever the selection.
+class DataSetGrid::Delegate : public CellEditorDelegate {
+public:
+    using CellEditorDelegate::CellEditorDelegate;
+    DrawCellHook hook;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        CellEditorDelegate::initStyleOption(option, index);
+        long text = 0;
+        long pane = 0;
+        if (!hook || !hook(index.row(), index.column(), text, pane))
+            return;
+        option->state &= ~QStyle::State_Selected;
+        option->palette.setColor(QPalette::Text, toQColor(text));
+        option->backgroundBrush = toQColor(pane);
+    }
+};
+
+// --- model ---
+
+DataSetGridModel::DataSetGridModel(DataSet& data, AlertSink& alerts, std::vector<GridColumn> columns,
+                                   QObject* parent)
+    : QAbstractTableModel(parent), data_(data), alerts_(alerts), columns_(std::move(columns)) {}
+
+int DataSetGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+int DataSetGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size()) + (newRow_ ? 1 : 0);
+}
+
+QVariant DataSetGridModel::cellValue(int row, int column) const {
+    if (column < 0 || column >= columnCount())
+        return {};
+    if (row == editRow_)
+        return buffer_[std::size_t(column)];
+    if (row < 0 || row >= int(rows_.size()))
+        return {};
+    return shownValue(rows_[std::size_t(row)].stored[std::size_t(column)], columns_[std::size_t(column)].format.kind);
+}
+
+QVariant DataSetGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const CellFormat& format = columns_[std::size_t(index.column())].format;
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellDisplayText(format, cellValue(index.row(), index.column()));
+    case Qt::EditRole:
+        return cellValue(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(format.alignment);
+    default:
+        return {};
+    }
+}
+
+bool DataSetGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.row() != editRow_ || !value.isValid())
+        return false;
+    buffer_[std::size_t(index.column())] = value;
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant DataSetGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < columnCount() ? columns_[std::size_t(section)].header : QString();
+    if (section == editRow_)
+        return QString::fromUtf8("\u270E");
+    return section == currentRow_ ? QString::fromUtf8("\u25BA") : QString();
+}
+
+Qt::ItemFlags DataSetGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.row() == editRow_ &&
+        std::find(editColumns_.begin(), editColumns_.end(), index.column()) != editColumns_.end())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void DataSetGridModel::addColumn(GridColumn column) {
+    const int c = columnCount();
+    beginInsertColumns({}, c, c);
+    columns_.push_back(std::move(column));
+    for (Row& row : rows_)
+        row.stored.emplace_back();
+    if (editing())
+        buffer_.push_back(emptyCellValue(columns_.back().format.kind));
+    endInsertColumns();
+    reload();
+}
+
+void DataSetGridModel::reload() {
+    beginResetModel();
+    rows_.clear();
+    editRow_ = -1;
+    newRow_ = false;
+    editColumns_.clear();
+    buffer_.clear();
+    if (data_.isOpen()) {
+        for (bool ok = data_.first(); ok && !data_.eof(); ok = data_.next()) {
+            Row row{data_.recno(), {}, {}};
+            for (const GridColumn& c : columns_)
+                row.stored.push_back(data_.value(c.field));
+            row.bytes = data_.table().recordBytes();
+            rows_.push_back(std::move(row));
+        }
+    }
+    endResetModel();
+}
+
+long DataSetGridModel::recnoAt(int row) const {
+    return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)].recno : 0;
+}
+
+int DataSetGridModel::rowOf(long recno) const {
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [recno](const Row& r) { return r.recno == recno; });
+    return it == rows_.end() ? -1 : int(it - rows_.begin());
+}
+
+void DataSetGridModel::beginEdit(int row, std::vector<int> columns) {
+    if (row < 0 || row >= int(rows_.size()))
+        return;
+    if (columns.empty()) {
+        for (int c = 0; c < columnCount(); ++c)
+            if (!columns_[std::size_t(c)].format.readOnly)
+                columns.push_back(c);
+    }
+    buffer_.clear();
+    for (int c = 0; c < columnCount(); ++c)
+        buffer_.push_back(cellValue(row, c));
+    editRow_ = row;
+    editColumns_ = std::move(columns);
+    emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void DataSetGridModel::beginNewRow(const std::vector<QVariant>& values) {
+    const int row = int(rows_.size());
+    beginInsertRows({}, row, row);
+    buffer_.clear();
+    editColumns_.clear();
+    for (int c = 0; c < columnCount(); ++c) {
+        const CellFormat& format = columns_[std::size_t(c)].format;
+        const bool given = std::size_t(c) < values.size() && values[std::size_t(c)].isValid();
+        buffer_.push_back(given ? values[std::size_t(c)] : emptyCellValue(format.kind));
+        if (!format.readOnly)
+            editColumns_.push_back(c);
+    }
+    newRow_ = true;
+    editRow_ = row;
+    endInsertRows();
+}
+
+bool DataSetGridModel::unchangedSince(const Row& row) {
+    return !data_.eof() && data_.recno() == row.recno && data_.table().recordBytes() == row.bytes;
+}
+
+// Holds the record lock on success, so that nobody writes between the check and the store.
+bool DataSetGridModel::lockedAndUnchanged(const Row& row) {
+    Table& table = data_.table();
+    if (const Result r = table.lockRecord(row.recno); !r) {
+        alerts_.alert(r.message());
+        return false;
+    }
+    const bool reached = data_.goTo(row.recno);  // read again under the lock
+    if (reached && unchangedSince(row))
+        return true;
+    table.unlockRecord(row.recno);
+    if (reached)
+        alerts_.alert(DataSet::kConflictText);
+    return false;
+}
+
+bool DataSetGridModel::storeEdit() {
+    if (newRow_) {
+        data_.append();
+        for (int c : editColumns_) {
+            const GridColumn& col = columns_[std::size_t(c)];
+            data_.setValue(col.field, fromCellValue(buffer_[std::size_t(c)], col.format.kind));
+        }
+        return data_.post();
+    }
+    const Row& row = rows_[std::size_t(editRow_)];
+    std::vector<int> changed;
+    for (int c : editColumns_)
+        if (!sameCell(buffer_[std::size_t(c)], shownValue(row.stored[std::size_t(c)], columns_[std::size_t(c)].format.kind)))
+            changed.push_back(c);
+    if (changed.empty())
+        return true;
+    if (!lockedAndUnchanged(row))
+        return false;
+    data_.edit();
+    for (int c : changed) {
+        const GridColumn& col = columns_[std::size_t(c)];
+        data_.setValue(col.field, fromCellValue(buffer_[std::size_t(c)], col.format.kind));
+    }
+    return data_.post();  // unlocks the record
+}
+
+bool DataSetGridModel::commitEdit() {
+    if (!editing())
+        return true;
+    const bool ok = storeEdit();
+    reload();
+    return ok;
+}
+
+void DataSetGridModel::cancelEdit() {
+    if (!editing())
+        return;
+    const int row = editRow_;
+    if (newRow_) {
+        beginRemoveRows({}, row, row);
+        newRow_ = false;
+        editRow_ = -1;
+        endRemoveRows();
+    } else {
+        editRow_ = -1;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, row, row);
+    }
+    editColumns_.clear();
+    buffer_.clear();
+}
+
+int DataSetGridModel::deleteRecords(std::vector<long> recnos) {
+    std::sort(recnos.rbegin(), recnos.rend());
+    int deleted = 0;
+    for (long recno : recnos) {
+        const int row = rowOf(recno);
+        if (row < 0 || !lockedAndUnchanged(rows_[std::size_t(row)]))
+            continue;
+        if (data_.deleteRecord())
+            ++deleted;
+    }
+    reload();
+    return deleted;
+}
+
+void DataSetGridModel::sortBy(int column, bool ascending) {
+    if (column < 0 || column >= columnCount())
+        return;
+    sortColumn_ = column;
+    ascending_ = ascending;
+    data_.setOrder(columns_[std::size_t(column)].field, ascending);
+    reload();
+}
+
+void DataSetGridModel::setCurrentRow(int row) {
+    const int old = currentRow_;
+    currentRow_ = row;
+    if (old >= 0)
+        emit headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0)
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+// --- view ---
+
+DataSetGrid::DataSetGrid(DataSet& data, AlertSink& alerts, std::vector<GridColumn> columns, QWidget* parent)
+    : QTableView(parent) {
+    model_ = new DataSetGridModel(data, alerts, columns, this);
+    delegate_ = new Delegate(this);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        delegate_->setFormat(int(c), columns[c].format);
+    setItemDelegate(delegate_);
+    setModel(model_);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: #d3d3d3; }"));
+    QHeaderView* top = horizontalHeader();
+    top->setSectionsClickable(true);
+    top->setSortIndicatorShown(false);
+    top->setHighlightSections(false);
+    top->setDefaultAlignment(Qt::AlignCenter);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        setColumnWidth(int(c), columns[c].width);
+    connect(top, &QHeaderView::sectionClicked, this, &DataSetGrid::headerClicked);
+    QHeaderView* side = verticalHeader();
+    side->setFixedWidth(kSelectorWidth);
+    side->setSectionsClickable(true);
+    side->setDefaultSectionSize(fontMetrics().height() + 6);
+    side->setSectionResizeMode(QHeaderView::Fixed);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                model_->setCurrentRow(current.row());
+                if (!model_->editing() || current.row() == model_->editRow() || closing_)
+                    return;
+                // Leaving the edited row stores it; the reload waits until the move is done.
+                const long target = model_->recnoAt(current.row());
+                QTimer::singleShot(0, this, [this, target] {
+                    if (!model_->editing())
+                        return;
+                    confirmEdit();
+                    if (target)
+                        goToRecno(target);
+                });
+            });
+}
+
+void DataSetGrid::addColumn(GridColumn column) {
+    const int c = model_->columnCount();
+    delegate_->setFormat(c, column.format);
+    const int width = column.width;
+    model_->addColumn(std::move(column));
+    setColumnWidth(c, width);
+}
+
+CellEditorDelegate* DataSetGrid::cellDelegate() const { return delegate_; }
+
+void DataSetGrid::setDrawCell(DrawCellHook hook) { delegate_->hook = std::move(hook); }
+
+void DataSetGrid::setHeaderHeight(int height) {
+    horizontalHeader()->setFixedHeight(height);
+    if (frozen_)
+        frozen_->horizontalHeader()->setFixedHeight(height);
+}
+
+// A second view over the same model and selection, showing the first column on top.
+void DataSetGrid::freezeFirstColumn() {
+    if (frozen_)
+        return;
+    frozen_ = new QTableView(this);
+    frozen_->setModel(model_);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->setItemDelegate(delegate_);
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setEditTriggers(NoEditTriggers);
+    frozen_->setStyleSheet(styleSheet());
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    frozen_->verticalHeader()->setFixedWidth(verticalHeader()->width());
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const auto hideOthers = [this] {
+        for (int c = 1; c < model_->columnCount(); ++c)
+            frozen_->setColumnHidden(c, true);
+        frozen_->setColumnWidth(0, columnWidth(0));
+    };
+    hideOthers();
+    connect(model_, &QAbstractItemModel::modelReset, frozen_, hideOthers);
+    connect(model_, &QAbstractItemModel::columnsInserted, frozen_, hideOthers);
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataSetGrid::headerClicked);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    viewport()->stackUnder(frozen_);
+    placeFrozen();
+    frozen_->show();
+}
+
+void DataSetGrid::placeFrozen() {
+    if (frozen_)
+        frozen_->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width() + columnWidth(0),
+                             viewport()->height() + horizontalHeader()->height());
+}
+
+void DataSetGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
+
+void DataSetGrid::reload() {
+    const long recno = currentRecno();
+    const int row = currentIndex().row();
+    closeEditors();
+    model_->reload();
+    const int found = model_->rowOf(recno);
+    const int target = found >= 0 ? found : std::min(row, model_->rowCount() - 1);
+    if (target >= 0)
+        setCurrentIndex(model_->index(target, std::max(0, currentIndex().column())));
+}
+
+long DataSetGrid::currentRecno() const { return model_->recnoAt(currentIndex().row()); }
+
+void DataSetGrid::goToRecno(long recno) {
+    const int row = model_->rowOf(recno);
+    if (row >= 0)
+        setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())));
+}
+
+std::vector<long> DataSetGrid::selectedRecnos() const {
+    std::vector<long> recnos;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        if (const long recno = model_->recnoAt(index.row()))
+            recnos.push_back(recno);
+    if (recnos.empty() && currentRecno())
+        recnos.push_back(currentRecno());
+    return recnos;
+}
+
+int DataSetGrid::selectedRowCount() const { return int(selectionModel()->selectedRows().size()); }
+
+int DataSetGrid::deleteRecords(std::vector<long> recnos) {
+    closeEditors();
+    model_->cancelEdit();
+    int first = model_->rowCount();
+    for (long recno : recnos)
+        first = std::min(first, std::max(0, model_->rowOf(recno)));
+    const int column = std::max(0, currentIndex().column());
+    const int deleted = model_->deleteRecords(std::move(recnos));
+    const int target = std::min(first, model_->rowCount() - 1);
+    if (target >= 0)
+        setCurrentIndex(model_->index(target, column));
+    return deleted;
+}
+
+bool DataSetGrid::editCurrentRow() {
+    const int row = currentIndex().row();
+    if (row < 0 || row >= model_->rowCount())
+        return false;
+    if (model_->editing() && model_->editRow() == row)
+        return true;
+    if (model_->editing() && !confirmEdit())
+        return false;
+    model_->beginEdit(currentIndex().row());
+    openEditors();
+    return model_->editing();
+}
+
+bool DataSetGrid::editCurrentCell() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || model_->column(current.column()).format.readOnly)
+        return false;
+    if (model_->editing() && !confirmEdit())
+        return false;
+    model_->beginEdit(currentIndex().row(), {currentIndex().column()});
+    openEditors();
+    return model_->editing();
+}
+
+void DataSetGrid::openEditors() {
+    if (!model_->editing())
+        return;
+    QWidget* focus = nullptr;
+    for (int c : model_->editColumns()) {
+        const QModelIndex index = model_->index(model_->editRow(), c);
+        openPersistentEditor(index);
+        QWidget* editor = indexWidget(index);
+        if (!editor)
+            continue;
+        editor->installEventFilter(this);
+        if (auto* cell = qobject_cast<CellEditor*>(editor))
+            for (QLineEdit* edit : cell->findChildren<QLineEdit*>())
+                edit->deselect();
+        if (!focus || c == currentIndex().column())
+            focus = editor;
+    }
+    if (focus) {
+        focus->setFocus();
+        if (QLineEdit* edit = focus->findChild<QLineEdit*>())
+            edit->selectAll();
+    }
+}
+
+void DataSetGrid::closeEditors() {
+    if (!model_->editing())
+        return;
+    closing_ = true;
+    for (int c : model_->editColumns())
+        closePersistentEditor(model_->index(model_->editRow(), c));
+    closing_ = false;
+}
+
+void DataSetGrid::takeEditorValues() {
+    for (int c : model_->editColumns()) {
+        const QModelIndex index = model_->index(model_->editRow(), c);
+        if (QWidget* editor = indexWidget(index))
+            delegate_->setModelData(editor, model_, index);
+    }
+}
+
+bool DataSetGrid::confirmEdit() {
+    if (!model_->editing())
+        return true;
+    takeEditorValues();
+    const bool wasNew = model_->isNewRow(model_->editRow());
+    const long recno = model_->recnoAt(model_->editRow());
+    const int row = model_->editRow();
+    const int column = std::max(0, currentIndex().column());
+    closeEditors();
+    const bool ok = model_->commitEdit();
+    const int found = model_->rowOf(wasNew && ok ? model_->dataSet().recno() : recno);
+    const int target = found >= 0 ? found : std::min(row, model_->rowCount() - 1);
+    if (target >= 0)
+        setCurrentIndex(model_->index(target, column));
+    emit editFinished();
+    return ok;
+}
+
+void DataSetGrid::abandonEdit() {
+    if (!model_->editing())
+        return;
+    const int row = model_->editRow();
+    closeEditors();
+    model_->cancelEdit();
+    const int target = std::min(row, model_->rowCount() - 1);
+    if (target >= 0)
+        setCurrentIndex(model_->index(target, std::max(0, currentIndex().column())));
+    emit editFinished();
+}
+
+void DataSetGrid::beginNewRow() {
+    if (model_->editing() && !confirmEdit())
+        return;
+    model_->beginNewRow(newRowValues_);
+    setCurrentIndex(model_->index(model_->editRow(), 0));
+    openEditors();
+}
+
+void DataSetGrid::headerClicked(int section) {
+    if (model_->editing())
+        confirmEdit();
+    const long recno = currentRecno();
+    const bool ascending = section == model_->sortColumn() ? !model_->sortAscending() : true;
+    model_->sortBy(section, ascending);
+    goToRecno(recno);
+}
+
+void DataSetGrid::focusEditor(int step) {
+    const std::vector<int>& columns = model_->editColumns();
+    if (columns.empty())
+        return;
+    int at = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        QWidget* editor = indexWidget(model_->index(model_->editRow(), columns[i]));
+        if (editor && editor->isAncestorOf(QApplication::focusWidget()))
+            at = int(i);
+    }
+    const int next = (at + step + int(columns.size())) % int(columns.size());
+    const QModelIndex index = model_->index(model_->editRow(), columns[std::size_t(next)]);
+    closing_ = true;  // moving within the row is no row change
+    setCurrentIndex(index);
+    closing_ = false;
+    if (QWidget* editor = indexWidget(index))
+        editor->setFocus();
+}
+
+bool DataSetGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && model_->editing() && qobject_cast<CellEditor*>(watched)) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            confirmEdit();
+            setFocus();
+            return true;
+        case Qt::Key_Escape:
+            abandonEdit();
+            setFocus();
+            return true;
+        case Qt::Key_Tab:
+            focusEditor(1);
+            return true;
+        case Qt::Key_Backtab:
+            focusEditor(-1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void DataSetGrid::keyPressEvent(QKeyEvent* event) {
+    if (!model_->editing()) {
+        const int row = currentIndex().row();
+        const bool atEnd = row < 0 || row == model_->rowCount() - 1;
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            cellEditing_ ? editCurrentCell() : editCurrentRow();
+            return;
+        case Qt::Key_Insert:
+            if (!newRowValues_.empty())
+                beginNewRow();
+            return;
+        case Qt::Key_Down:
+            if (atEnd) {
+                if (!newRowValues_.empty())
+                    beginNewRow();
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            return;  // deleting goes through the list toolbar
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataSetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || model_->editing())
+        return QTableView::mouseDoubleClickEvent(event);
+    setCurrentIndex(index);
+    cellEditing_ ? editCurrentCell() : editCurrentRow();
+}
+
+}  // namespace planorix

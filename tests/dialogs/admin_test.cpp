@@ -1,0 +1,246 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <optional>
+
+#include "calendar/calendargrid.h"
+#include "calendar/mainwindow.h"
+#include "dialogfixture.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/reorgadialog.h"
+#include "gui/application.h"
+#include "gui/datasetgrid.h"
+#include "gui/printer.h"
+#include "gui/printpreview.h"
+#include "gui/qtext.h"
+#include "gui/messagebox.h"
+
+using namespace planorix;
+using namespace planorix::testing;
+
+namespace {
+
+// Marks the first record of each of the three packed tables deleted.
+void deleteFirstRecords(MasterFolder& f) {
+    for (DataSet* set : {&f.eintraege, &f.abteilungen, &f.betriebsurlaub}) {
+        set->first();
+        QVERIFY(set->deleteRecord());
+    }
+}
+
+long storedRecords(const std::string& path) {
+    Table t;
+    if (!t.open(path, OpenMode::Shared))
+        return -1;
+    t.setHideDeleted(false);
+    return t.recordCount();
+}
+
+// Runs `act` on the modal dialog of type T once it is up.
+template <class T>
+void whenModal(std::function<void(T*)> act, bool* seen = nullptr) {
+    QTimer::singleShot(0, [act, seen] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (seen)
+            *seen = dialog != nullptr;
+        if (dialog)
+            act(dialog);
+        else if (QWidget* other = QApplication::activeModalWidget())
+            other->close();
+    });
+}
+
+}  // namespace
+
+class AdminTest : public QObject {
+    Q_OBJECT
+    std::optional<ScriptedBoxes> boxes;
+
+private slots:
+    void init() { boxes.emplace(); }
+    void cleanup() { boxes.reset(); }
+
+    void reorganisationPacksTheThreeTables();
+    void reorganisationWithATableHeldElsewhere();
+    void reorganisationAnsweredNoOrSilent();
+    void aboutBoxShowsTheRelease_data();
+    void aboutBoxShowsTheRelease();
+    void mainWindowOpensTheSettings();
+    void readOnlyModeRefusesTheSettings();
+    void mainWindowReorganisesAndShowsTheAboutBox();
+    void printPreviewsTheEntryTypesWithTheEdits();
+};
+
+void AdminTest::reorganisationPacksTheThreeTables() {
+    MasterFolder f;
+    deleteFirstRecords(f);
+    TFormReorga dlg({&f.eintraege, &f.abteilungen, &f.betriebsurlaub});
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Reorganisation"));
+    QVERIFY(!(dlg.windowFlags() & Qt::WindowCloseButtonHint));
+    dlg.exec();
+    QCOMPARE(dlg.progressSeen, (std::vector<int>{1, 2, 3}));
+    QCOMPARE(storedRecords(f.m1 + "Eintraege.dbf"), 1L);
+    QCOMPARE(storedRecords(f.m1 + "Abteilungen.dbf"), 2L);
+    QCOMPARE(storedRecords(f.m1 + "Betriebsurlaub.dbf"), 0L);
+    QCOMPARE(storedRecords(f.m1 + "Feiertage.dbf"), 19L);
+    QCOMPARE(boxes->shown().size(), std::size_t(2));
+    QCOMPARE(boxes->shown()[0].kind, BoxKind::YesNo);
+    QCOMPARE(boxes->shown()[0].caption, QString::fromUtf8("Bitte wählen"));
+    QCOMPARE(boxes->shown()[0].text,
+             QString::fromUtf8("Sollen die als gelöscht markierten Datensätze endgültig gelöscht werden?"));
+    QCOMPARE(boxes->shown()[1].text, QStringLiteral("Die Daten wurden erfolgreich reorganisiert."));
+    QCOMPARE(boxes->shown()[1].caption, QStringLiteral("Information"));
+    QVERIFY(f.abteilungen.isOpen());  // open shared again
+    QVERIFY(f.alerts.messages.empty());
+}
+
+void AdminTest::reorganisationWithATableHeldElsewhere() {
+    MasterFolder f;
+    deleteFirstRecords(f);
+    Table elsewhere;  // another instance keeps the departments open
+    QVERIFY(elsewhere.open(f.m1 + "Abteilungen.dbf", OpenMode::Shared));
+    const std::string held = readBytes(f.m1 + "Abteilungen.dbf");
+    TFormReorga dlg({&f.eintraege, &f.abteilungen, &f.betriebsurlaub});
+    dlg.exec();
+    QCOMPARE(f.alerts.messages.size(), std::size_t(1));
+    QCOMPARE(readBytes(f.m1 + "Abteilungen.dbf"), held);
+    QCOMPARE(storedRecords(f.m1 + "Eintraege.dbf"), 1L);
+    QCOMPARE(storedRecords(f.m1 + "Betriebsurlaub.dbf"), 0L);
+    QCOMPARE(boxes->shown().size(), std::size_t(1));  // the question, no success text
+    QVERIFY(f.abteilungen.isOpen());
+}
+
+void AdminTest::reorganisationAnsweredNoOrSilent() {
+    MasterFolder f;
+    deleteFirstRecords(f);
+    boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
+    {
+        TFormReorga dlg({&f.eintraege, &f.abteilungen, &f.betriebsurlaub});
+        dlg.exec();
+        QVERIFY(dlg.progressSeen.empty());
+    }
+    {
+        TFormReorga dlg({&f.eintraege, &f.abteilungen, &f.betriebsurlaub});
+        dlg.lShowMsg = false;
+        dlg.exec();
+        QVERIFY(dlg.progressSeen.empty());
+    }
+    QCOMPARE(boxes->shown().size(), std::size_t(1));
+    QCOMPARE(storedRecords(f.m1 + "Eintraege.dbf"), 2L);
+}
+
+void AdminTest::aboutBoxShowsTheRelease_data() {
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one digit") << "1.5.2.0" << "1.5.2";
+    QTest::newRow("two digits") << "1.5.2.10" << "1.5.2.";
+    QTest::newRow("none") << "" << "";
+}
+
+void AdminTest::aboutBoxShowsTheRelease() {
+    QFETCH(QString, version);
+    QFETCH(QString, shown);
+    QCOMPARE(TFormUeber::releaseText(version), shown);
+    TFormUeber about;
+    QCOMPARE(about.windowTitle(), QString::fromUtf8("Über"));
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QCOMPARE(about.oLabelRelease->text(), TFormUeber::releaseText(Application::fileVersion()));
+    QCOMPARE(about.closeButton->text(), QString::fromUtf8("&Schließen"));
+    about.show();
+    QCOMPARE(about.grab().toImage().pixelColor(250, 5), QColor(Qt::white));
+    about.closeButton->click();
+    QVERIFY(!about.isVisible());
+}
+
+void AdminTest::mainWindowOpensTheSettings() {
+    MasterFolder f({"Lager"}, false);
+    TForm1 w(f.app, nullptr, f.root());
+    w.show();
+    auto* grid = qobject_cast<PaintHookDelegate*>(w.oBrwDaten->itemDelegate());
+    QVERIFY(grid);
+    bool dividedMeanwhile = false;
+    bool seen = false;
+    whenModal<TFormSetup>([&](TFormSetup* dlg) {
+        dlg->oCbxColDivider->click();
+        dividedMeanwhile = grid->columnDividers();
+        dlg->oBtnBeenden->click();
+    }, &seen);
+    w.toolItem(9)->trigger();
+    QVERIFY(seen);
+    QVERIFY(dividedMeanwhile);
+    QVERIFY(f.app.lUseColDevider);
+    QCOMPARE(f.app.oIni.GetEntry("Allgemein", "UseColDevider", "?"), std::string("1"));
+    QCOMPARE(f.app.aAbteilungen, (std::vector<std::string>{"", "Lager"}));
+}
+
+void AdminTest::readOnlyModeRefusesTheSettings() {
+    MasterFolder f({"Lager"}, false);
+    f.app.lEingeschraenkt = true;
+    TForm1 w(f.app, nullptr, f.root());
+    w.show();
+    bool seen = true;
+    whenModal<TFormSetup>([](TFormSetup* dlg) { dlg->close(); }, &seen);
+    w.Einstellen();
+    QTest::qWait(20);
+    QVERIFY(!seen);
+    QCOMPARE(f.ini(), std::string());
+}
+
+void AdminTest::mainWindowReorganisesAndShowsTheAboutBox() {
+    MasterFolder f({"Lager", "Vertrieb"}, false);
+    {
+        RecordingAlertSink alerts;
+        DataSet departments(alerts);
+        departments.open(f.m1 + "Abteilungen.dbf");
+        QVERIFY(departments.deleteRecord());
+    }
+    TForm1 w(f.app, nullptr, f.root());
+    w.show();
+    w.fileItem(8)->trigger();
+    QCOMPARE(storedRecords(f.m1 + "Abteilungen.dbf"), 1L);
+    QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Daten wurden erfolgreich reorganisiert."));
+    QVERIFY(w.oDbfAbteilungen().isOpen());
+
+    QString release;
+    whenModal<TFormUeber>([&](TFormUeber* about) {
+        release = about->oLabelRelease->text();
+        about->closeButton->click();
+    });
+    w.helpItem(3)->trigger();
+    QCOMPARE(release, TFormUeber::releaseText(Application::fileVersion()));
+}
+
+void AdminTest::printPreviewsTheEntryTypesWithTheEdits() {
+    MasterFolder f({"Lager"}, false);
+    TForm1 w(f.app, nullptr, f.root());
+    w.show();
+    QStringList printed;
+    Printer::shared().setPreviewHook([&](PrintPreviewWindow& window) {
+        for (const auto& page : window.document().pages)
+            for (const auto& op : page.ops)
+                if (const auto* text = std::get_if<print::TextOp>(&op))
+                    printed << toQt(text->text);
+        QTimer::singleShot(0, &window, &QDialog::reject);
+    });
+    whenModal<TFormSetup>([](TFormSetup* dlg) {
+        DataSetGrid* grid = dlg->oBrwEintraege;
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        dlg->EditDbf(0);
+        auto* edit = grid->indexWidget(grid->model()->index(0, 0))->findChild<QLineEdit*>();
+        edit->selectAll();
+        edit->insert(QStringLiteral("Betriebsferien"));  // still in the editor
+        dlg->listItem(8)->trigger();
+        dlg->oBtnBeenden->click();
+    });
+    w.editItem(12)->trigger();
+    Printer::shared().setPreviewHook({});
+    QVERIFY2(printed.contains(QStringLiteral("Betriebsferien")), qPrintable(printed.join(",")));
+    QVERIFY(!printed.contains(QStringLiteral("Urlaub")));
+}
+
+QTEST_MAIN(AdminTest)
+#include "admin_test.moc"

@@ -1,0 +1,345 @@
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <optional>
+
+#include "dialogfixture.h"
+#include "gui/datasetgrid.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "store/dbins.h"
+
+using namespace planorix;
+using namespace planorix::testing;
+
+namespace {
+
+// The dialog over a master folder; boxes answered Yes unless scripted otherwise.
+struct Open {
+    MasterFolder f;
+    std::optional<TFormSetup> dlg;
+    explicit Open(std::vector<std::string> departments = {"Lager", "Vertrieb", "Einkauf"})
+        : f(std::move(departments)) {
+        dlg.emplace(f.app, f.sets(), f.alerts, SetupHooks{});
+        dlg->show();
+    }
+    DataSetGrid* page(int p) {
+        dlg->oFolder2->setCurrentIndex(p - 1);
+        return p == 1 ? dlg->oBrwEintraege : p == 2 ? dlg->oBrwAbteilungen
+                                         : p == 3 ? dlg->oBrwBetriebsurlaub : dlg->oBrwFeiertage;
+    }
+    QStringList departments() { return dbfreadRecords(f.m1 + "Abteilungen.dbf"); }
+};
+
+CellEditor* editorAt(DataSetGrid* grid, int column) {
+    return qobject_cast<CellEditor*>(grid->indexWidget(grid->model()->index(grid->gridModel()->editRow(), column)));
+}
+
+void typeInto(DataSetGrid* grid, int column, const QString& text) {
+    CellEditor* editor = editorAt(grid, column);
+    QVERIFY(editor);
+    auto* edit = qobject_cast<QLineEdit*>(editor->control());
+    if (!edit)
+        edit = editor->control()->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    edit->selectAll();
+    edit->insert(text);
+}
+
+void confirm(DataSetGrid* grid) {
+    CellEditor* editor = editorAt(grid, grid->gridModel()->editColumns().front());
+    QVERIFY(editor);
+    QTest::keyClick(editor->control(), Qt::Key_Return);
+}
+
+void select(DataSetGrid* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
+
+}  // namespace
+
+class MasterListsTest : public QObject {
+    Q_OBJECT
+    std::optional<ScriptedBoxes> boxes;
+
+private slots:
+    void init() { boxes.emplace(); }
+    void cleanup() { boxes.reset(); }
+
+    void pagesColumnsAndToolbar();
+    void appendStoresABlankRecordAndEditsIt();
+    void insertPlacesTheBlankRecord_data();
+    void insertPlacesTheBlankRecord();
+    void deleteAsksAndMarks_data();
+    void deleteAsksAndMarks();
+    void emptyGridIgnoresDeleteAndEdit();
+    void editsEachColumnKind();
+    void newRowBelowTheLastEntryType();
+    void headerClickSortsTheDataSet();
+    void editOfARecordChangedElsewhereIsRefused();
+    void deleteOfARecordChangedElsewhereIsRefused();
+    void insertWhileAnotherHoldsARecordLock();
+};
+
+void MasterListsTest::pagesColumnsAndToolbar() {
+    Open o;
+    QStringList captions;
+    for (int i = 0; i < o.dlg->oFolder2->count(); ++i)
+        captions << o.dlg->oFolder2->tabText(i);
+    QCOMPARE(captions, (QStringList{"Eintragarten", "Abteilungen", "Betriebsurlaub", "Feiertage"}));
+    QStringList tools;
+    for (QAction* a : o.dlg->oToolBarListen->actions())
+        tools << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(tools, (QStringList{QString::fromUtf8("Neu hinzufügen"), QString::fromUtf8("Neu einfügen"), "|",
+                                 QString::fromUtf8("Löschen"), "|", "Bearbeiten", "|", "Drucken"}));
+    QAbstractItemModel* holidays = o.dlg->oBrwFeiertage->model();
+    QCOMPARE(holidays->columnCount(), 17);
+    QCOMPARE(holidays->rowCount(), 19);
+    QCOMPARE(holidays->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Baden-\nWürttemberg"));
+    QCOMPARE(holidays->headerData(16, Qt::Horizontal).toString(), QString::fromUtf8("Thüringen"));
+    QCOMPARE(holidays->index(0, 5).data().toString(), QStringLiteral("Ja"));   // holiday 1
+    QCOMPARE(holidays->index(3, 2).data().toString(), QStringLiteral("Ja"));   // Bayern
+    QCOMPARE(holidays->index(3, 3).data().toString(), QStringLiteral("Nein"));
+    QAbstractItemModel* types = o.dlg->oBrwEintraege->model();
+    QCOMPARE(types->headerData(4, Qt::Horizontal).toString(), QStringLiteral("vom Urlaubs-\nkonto abziehen"));
+    QCOMPARE(types->index(0, 5).data().toString(), QStringLiteral("8,00"));
+    QCOMPARE(o.dlg->oBrwEintraege->horizontalHeader()->height(), 32);
+
+    const auto enabled = [&] {
+        QList<bool> states;
+        for (int pos : {1, 2, 4, 6, 8})
+            states << o.dlg->listItem(pos)->isEnabled();
+        return states;
+    };
+    QCOMPARE(enabled(), (QList<bool>{true, true, true, true, true}));
+    o.page(4);
+    QCOMPARE(enabled(), (QList<bool>{false, false, false, true, false}));
+    o.page(2);
+    QCOMPARE(enabled(), (QList<bool>{true, true, true, true, false}));
+    o.page(1);
+    QCOMPARE(enabled(), (QList<bool>{true, true, true, true, true}));
+}
+
+void MasterListsTest::appendStoresABlankRecordAndEditsIt() {
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    o.dlg->listItem(1)->trigger();
+    QCOMPARE(o.departments(), (QStringList{"Lager", "Vertrieb", "Einkauf", ""}));  // stored at once
+    QVERIFY(grid->editing());
+    QCOMPARE(grid->gridModel()->editRow(), 3);
+    typeInto(grid, 0, QString::fromUtf8("Küche"));
+    confirm(grid);
+    QTRY_VERIFY(!grid->editing());
+    QCOMPARE(o.departments(), (QStringList{"Lager", "Vertrieb", "Einkauf", QString::fromUtf8("Küche")}));
+    QVERIFY(o.f.alerts.messages.empty());
+}
+
+void MasterListsTest::insertPlacesTheBlankRecord_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("before the first") << 0 << QStringList{"Neu", "Lager", "Vertrieb", "Einkauf"};
+    QTest::newRow("before the middle") << 1 << QStringList{"Lager", "Neu", "Vertrieb", "Einkauf"};
+    QTest::newRow("before the last") << 2 << QStringList{"Lager", "Vertrieb", "Neu", "Einkauf"};
+}
+
+void MasterListsTest::insertPlacesTheBlankRecord() {
+    QFETCH(int, row);
+    QFETCH(QStringList, order);
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    select(grid, row);
+    o.dlg->EditDbf(2);
+    QVERIFY(grid->editing());
+    QCOMPARE(grid->gridModel()->editRow(), row);
+    typeInto(grid, 0, QStringLiteral("Neu"));
+    confirm(grid);
+    QTRY_VERIFY(!grid->editing());
+    QCOMPARE(o.departments(), order);
+}
+
+void MasterListsTest::deleteAsksAndMarks_data() {
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("one") << QList<int>{1} << QStringLiteral("Soll der Datensatz wirklich gelöscht werden?")
+                         << QStringList{"Lager", "*Vertrieb", "Einkauf", "Kasse"};
+    QTest::newRow("three") << QList<int>{0, 2, 3}
+                           << QStringLiteral("Sollen die Datensätze wirklich gelöscht werden?")
+                           << QStringList{"*Lager", "Vertrieb", "*Einkauf", "*Kasse"};
+}
+
+void MasterListsTest::deleteAsksAndMarks() {
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, question);
+    QFETCH(QStringList, stored);
+    Open o({"Lager", "Vertrieb", "Einkauf", "Kasse"});
+    DataSetGrid* grid = o.page(2);
+    for (int row : rows)
+        grid->selectionModel()->select(grid->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+
+    boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
+    o.dlg->listItem(4)->trigger();
+    QCOMPARE(o.departments(), (QStringList{"Lager", "Vertrieb", "Einkauf", "Kasse"}));
+    QCOMPARE(boxes->shown().at(0).kind, BoxKind::NoYes);
+    QCOMPARE(boxes->shown().at(0).caption, QString::fromUtf8("Bitte wählen"));
+    QCOMPARE(boxes->shown().at(0).text, question.normalized(QString::NormalizationForm_C));
+
+    boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
+    o.dlg->listItem(4)->trigger();
+    QCOMPARE(o.departments(), stored);
+    QCOMPARE(grid->model()->rowCount(), 4 - int(rows.size()));
+}
+
+void MasterListsTest::emptyGridIgnoresDeleteAndEdit() {
+    Open o(std::vector<std::string>{});
+    DataSetGrid* grid = o.page(2);
+    o.dlg->EditDbf(3);
+    o.dlg->EditDbf(0);
+    QVERIFY(boxes->shown().empty());
+    QVERIFY(!grid->editing());
+    o.dlg->EditDbf(2);  // the first record on an empty table
+    QVERIFY(grid->editing());
+    QCOMPARE(o.departments(), QStringList{""});
+}
+
+void MasterListsTest::editsEachColumnKind() {
+    Open o;
+    DataSetGrid* types = o.page(1);
+    o.dlg->setColourChooser([](QWidget*, long) { return 12345L; });
+    select(types, 1);
+    o.dlg->EditDbf(0);
+    QVERIFY(types->editing());
+    typeInto(types, 0, QStringLiteral("Kur"));
+    auto* abbreviation = static_cast<QLineEdit*>(editorAt(types, 1)->control());
+    abbreviation->selectAll();
+    QTest::keyClicks(abbreviation, QStringLiteral("KUR"));  // two characters fit
+    editorAt(types, 2)->findChild<QToolButton*>()->click();
+    static_cast<QComboBox*>(editorAt(types, 4)->control())->setCurrentIndex(1);
+    typeInto(types, 5, QStringLiteral("7,5"));
+    confirm(types);
+    QTRY_VERIFY(!types->editing());
+    QCOMPARE(dbfreadRecords(o.f.m1 + "Eintraege.dbf").at(1), QStringLiteral("Kur|KU|12345|16777215|T|7.5"));
+
+    DataSetGrid* periods = o.page(3);
+    select(periods, 0);
+    o.dlg->EditDbf(0);
+    typeInto(periods, 0, QStringLiteral("01.02.27"));
+    static_cast<QLineEdit*>(editorAt(periods, 1)->control())->clear();  // "bis" left empty
+    confirm(periods);
+    QTRY_VERIFY(!periods->editing());
+    QCOMPARE(dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf"), QStringList{"2027-02-01|"});
+
+    DataSetGrid* holidays = o.page(4);
+    holidays->setCurrentIndex(holidays->model()->index(4, 0));
+    QTest::keyClick(holidays, Qt::Key_Return);  // the name column is not editable
+    QVERIFY(!holidays->editing());
+    holidays->setCurrentIndex(holidays->model()->index(4, 3));
+    QTest::keyClick(holidays, Qt::Key_Return);  // one state cell
+    QCOMPARE(holidays->gridModel()->editColumns(), std::vector<int>{3});
+    static_cast<QComboBox*>(editorAt(holidays, 3)->control())->setCurrentIndex(1);
+    confirm(holidays);
+    QTRY_VERIFY(!holidays->editing());
+    QVERIFY(dbfreadRecords(o.f.m1 + "Feiertage.dbf").at(4).startsWith(QStringLiteral("Feiertag 5|F|T|T|F")));
+    o.dlg->EditDbf(0);  // "Bearbeiten": all sixteen states
+    QCOMPARE(holidays->gridModel()->editColumns().size(), std::size_t(16));
+    QVERIFY(o.f.alerts.messages.empty());
+}
+
+void MasterListsTest::newRowBelowTheLastEntryType() {
+    Open o;
+    DataSetGrid* types = o.page(1);
+    select(types, 1);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    QVERIFY(types->editing());
+    QVERIFY(types->gridModel()->isNewRow(2));
+    QCOMPARE(types->gridModel()->cellValue(2, 3).toLongLong(), 16777215LL);  // white background
+    QTest::keyClick(editorAt(types, 0)->control(), Qt::Key_Escape);
+    QVERIFY(!types->editing());
+    QCOMPARE(types->model()->rowCount(), 2);
+    QCOMPARE(dbfreadRecords(o.f.m1 + "Eintraege.dbf").size(), 2);
+
+    DataSetGrid* departments = o.page(2);
+    select(departments, 2);
+    QTest::keyClick(departments, Qt::Key_Down);  // the other grids refuse it
+    QTest::keyClick(departments, Qt::Key_Insert);
+    QVERIFY(!departments->editing());
+}
+
+void MasterListsTest::headerClickSortsTheDataSet() {
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->columnViewportPosition(0) + 5, 5));
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Einkauf"));
+    QVERIFY(o.f.abteilungen.ordered());  // kept on the main window's data set
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->columnViewportPosition(0) + 5, 5));
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Vertrieb"));
+}
+
+void MasterListsTest::editOfARecordChangedElsewhereIsRefused() {
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    select(grid, 1);
+    o.dlg->EditDbf(0);
+    typeInto(grid, 0, QStringLiteral("Mine"));
+    {
+        RecordingAlertSink theirAlerts;
+        DataSet theirs(theirAlerts);  // another user's open of the same table
+        QVERIFY(theirs.open(o.f.m1 + "Abteilungen.dbf"));
+        theirs.goTo(2);
+        theirs.setString("TEXT", "Theirs");
+        QVERIFY(theirs.post());
+    }
+    confirm(grid);
+    QTRY_VERIFY(!grid->editing());
+    QCOMPARE(o.f.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+    QCOMPARE(o.departments(), (QStringList{"Lager", "Theirs", "Einkauf"}));
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Theirs"));  // read again
+}
+
+void MasterListsTest::deleteOfARecordChangedElsewhereIsRefused() {
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    {
+        RecordingAlertSink theirAlerts;
+        DataSet theirs(theirAlerts);  // another instance inserts before the first record
+        QVERIFY(theirs.open(o.f.m1 + "Abteilungen.dbf"));
+        QVERIFY(theirs.lockFile());
+        QVERIFY(FT_DBINS(theirs.table(), true));
+        theirs.unlock();
+    }
+    select(grid, 0);  // still shows "Lager" as record 1
+    o.dlg->EditDbf(3);
+    QCOMPARE(o.f.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+    QCOMPARE(o.departments(), (QStringList{"", "Lager", "Vertrieb", "Einkauf"}));
+    QCOMPARE(grid->model()->rowCount(), 4);
+}
+
+void MasterListsTest::insertWhileAnotherHoldsARecordLock() {
+    const LockWait wait = lockWait();
+    setLockWait({std::chrono::milliseconds(20), std::chrono::milliseconds(100)});
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    Table theirs;
+    QVERIFY(theirs.open(o.f.m1 + "Abteilungen.dbf", OpenMode::Shared));
+    QVERIFY(theirs.lockRecord(3));
+    const std::string before = readBytes(o.f.m1 + "Abteilungen.dbf");
+    select(grid, 0);
+    o.dlg->EditDbf(2);
+    setLockWait(wait);
+    QCOMPARE(o.f.alerts.messages.size(), std::size_t(1));
+    QVERIFY(!grid->editing());
+    QCOMPARE(readBytes(o.f.m1 + "Abteilungen.dbf"), before);
+    QCOMPARE(grid->model()->rowCount(), 3);
+}
+
+QTEST_MAIN(MasterListsTest)
+#include "masterlists_test.moc"
