@@ -33,6 +33,7 @@ QPushButton* button(const char* caption, QRect bounds, QWidget* parent) {
 QLabel* label(const char* caption, QRect bounds, QWidget* parent) {
     auto* l = new QLabel(q(caption), parent);
     l->setGeometry(bounds);
+    l->resize(std::max(bounds.width(), l->sizeHint().width()), bounds.height());  // whole text
     return l;
 }
 

@@ -4,9 +4,13 @@
 
 #include <chrono>
 
+#include "calendar/daytests.h"
+#include "calendar/gridrows.h"
 #include "calendar/memolines.h"
 #include "calendartables.h"
+#include "dbf/dataset.h"
 #include "dbf/table.h"
+#include "settings/appdata.h"
 
 namespace planorix {
 namespace {
@@ -61,13 +65,29 @@ TEST(EntryOverlap, NoticeNamesTheFirstConflictOrTheReversedRange) {
 }
 
 TEST(CellEntry, TakesTheShownEntryFromTheRowsOwnList) {
-    GridRow row;
-    row.cells = {"Meier, Anna", "", "U|0|65535|2", "", "K|255|0|3"};
-    row.daten = {{"Krank", d(1, 3), d(1, 3)}, {"Urlaub", d(2, 3), d(4, 3)}};
-    EXPECT_EQ(cellEntry(row, 2), (Entry{"Urlaub", d(2, 3), d(4, 3)}));
-    EXPECT_EQ(cellEntry(row, 3), std::nullopt);   // empty cell
-    EXPECT_EQ(cellEntry(row, 4), std::nullopt);   // index past the end of the list
-    EXPECT_EQ(cellEntry(row, 9), std::nullopt);   // past the row's columns
+    TempDir dir;
+    testing::writeEntryTypes(dir.file("Eintraege.dbf"),
+                             {{"U", "Urlaub", 0, 65535, false, 8}, {"K", "Krank", 255, 0, false, 8}});
+    testing::writeHolidays(dir.file("Feiertage.dbf"), 19, [](int, int) { return false; });
+    Employee anna("Meier", "Anna");
+    anna.daten = GetEintraege({{"Urlaub", d(3, 3), d(4, 3)}, {"Krank", d(2, 3), d(2, 3)}});
+    testing::writePlan(dir.file("plan.dbf"), {anna});
+    RecordingAlertSink alerts;
+    DataSet plan(alerts), types(alerts), feiertage(alerts);
+    ASSERT_TRUE(plan.open(dir.file("plan.dbf")) && types.open(dir.file("Eintraege.dbf")) &&
+                feiertage.open(dir.file("Feiertage.dbf")));
+    HolidayCalendar holidays(feiertage, AppData::aBundeslaender);
+    auto rows = ReadDaten(plan, types, holidays, {d(2, 3), 7, 7}, {}).rows;  // from Monday 2.3.
+    ASSERT_EQ(rows.size(), 1u);
+    GridRow& row = rows[0];
+    EXPECT_EQ(cellEntry(row, 2), (Entry{"Krank", d(2, 3), d(2, 3)}));
+    EXPECT_EQ(cellEntry(row, 4), (Entry{"Urlaub", d(3, 3), d(4, 3)}));
+    EXPECT_EQ(cellEntry(row, 5), std::nullopt);  // empty cell
+    EXPECT_EQ(cellEntry(row, 0), std::nullopt);  // name column
+    EXPECT_EQ(cellEntry(row, 99), std::nullopt);  // past the row's columns
+    row.daten.pop_back();  // a list shorter than the cell's index: never read past its end
+    EXPECT_EQ(cellEntry(row, 4), std::nullopt);
+    EXPECT_EQ(cellEntry(row, 2), (Entry{"Krank", d(2, 3), d(2, 3)}));
 }
 
 TEST(EntryChangeByValue, AddReplaceRemoveAndVanished) {
