@@ -368,6 +368,7 @@ void TForm1::createGridArea(QWidget* parent) {
     connect(oBrwDaten->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm1::RefreshAktTag);
     wireEditing();
+    wireEmployeeDialog();
     oBrwDaten->viewport()->installEventFilter(this);
 }
 

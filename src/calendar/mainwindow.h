@@ -304,6 +304,10 @@ private:
     std::optional<PlanRead> lastRead_;
     std::vector<GridRow> withoutEntries_;
     bool stepping_ = false;
+
+    // --- Employee dialog behind the employee commands (mainwindow_employee.cpp) ---
+private:
+    void wireEmployeeDialog();
 };
 
 }  // namespace planorix

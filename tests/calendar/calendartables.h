@@ -108,4 +108,16 @@ inline void writeHolidays(const std::string& path, int records,
     });
 }
 
+// A program folder beneath `root` (ending in "/"): master tables in "m1" with no company
+// holidays and no public holidays, and an empty plan folder "Dateien".
+inline void writeProgramFolder(const std::string& root, const std::vector<EntryType>& types,
+                               const std::vector<std::string>& departments) {
+    std::filesystem::create_directories(root + "m1");
+    std::filesystem::create_directories(root + "Dateien");
+    writeEntryTypes(root + "m1/Eintraege.dbf", types);
+    writeDepartments(root + "m1/Abteilungen.dbf", departments);
+    writePeriods(root + "m1/Betriebsurlaub.dbf", {});
+    writeHolidays(root + "m1/Feiertage.dbf", 19, [](int, int) { return false; });
+}
+
 }  // namespace planorix::testing

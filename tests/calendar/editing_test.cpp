@@ -280,6 +280,7 @@ private slots:
         QCOMPARE(f.bytes(), before);  // cancelled: nothing stored
 
         // The employee commands go through the employee dialog's hook; unset, they say so.
+        w->runEmployeeDialog = {};
         select(*w, 1, 0);
         doubleClick(*w, cellCentre(*w, 1, 0));
         w->toolItem(4)->trigger();

@@ -1,0 +1,381 @@
+#include "dialogs/employeedialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "base/kptools.h"
+#include "calendar/gridrows.h"
+#include "calendar/memolines.h"
+#include "dbf/dataset.h"
+#include "gui/listgrid.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "gui/textvalidator.h"
+#include "gui/widgets/icons.h"
+#include "store/recordmerge.h"
+
+namespace planorix {
+
+namespace {
+
+QString q(const char* win1252) { return toQt(win1252); }
+
+constexpr const char* kDayFields[7] = {"MONTAG",  "DIENSTAG", "MITTWOCH", "DONNERSTAG",
+                                       "FREITAG", "SAMSTAG",  "SONNTAG"};
+constexpr const char* kDayCaptions[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+
+// A stored C field shows without the blanks that pad it.
+QString fieldText(const std::string& stored) {
+    std::string text = stored;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return toQt(text);
+}
+
+std::vector<ListColumn> entitlementColumns() {
+    const CellFormat number = CellFormat::picture("9999").aligned(Qt::AlignRight);
+    return {{q("Jahr"), 68, number, true, 0.0}, {q("Urlaubstage"), 70, number, true, 0.0}};
+}
+
+std::vector<ListColumn> entryColumns() {
+    const CellFormat date = CellFormat::date().locked();
+    return {{q("Art"), 120, CellFormat::text(0).locked(), false, {}},
+            {q("von"), 70, date, false, {}},
+            {q("bis"), 70, date, false, {}}};
+}
+
+QToolButton* imageButton(const char* caption, const char* image, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(icon(QString::fromLatin1(image)));
+    button->setIconSize(QSize(16, 16));
+    button->setAutoRaise(true);
+    if (*caption) {
+        button->setText(q(caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    return button;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QToolButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    for (QToolButton* b : buttons)
+        row->addWidget(b);
+    row->addStretch(1);
+    return row;
+}
+
+}  // namespace
+
+TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appData, QWidget* parent)
+    : QDialog(parent), lNeu(neu), plan_(plan), appData_(appData) {
+    CreateForm();
+    FormInitialize();
+}
+
+TFormMitarbeiter::~TFormMitarbeiter() {
+    oBrwUrlaub->cancelEdit();  // before the lists that the grids show go
+}
+
+void TFormMitarbeiter::CreateForm() {
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    setWindowTitle(q("Mitarbeiter bearbeiten"));
+    setSizeGripEnabled(true);
+
+    // Created in the order of the focus chain: the fields first, the buttons last.
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(createGeneral(), 0, 0, 1, 2);
+    grid->addWidget(createEntitlements(), 1, 0);
+    grid->addWidget(createEntries(), 1, 1, 1, 2);
+    oBtnTake = new QPushButton(q("\xDC" "bernehmen"), this);
+    oBtnBmp2 = new QPushButton(q("Abbrechen"), this);
+    oBtnDrucken = new QPushButton(q("Drucken"), this);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {oBtnTake, oBtnBmp2, oBtnDrucken}) {
+        b->setAutoDefault(false);  // no default button: Enter moves the focus
+        b->setDefault(false);
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    connect(oBtnTake, &QPushButton::clicked, this, &TFormMitarbeiter::BtnTakeClick);
+    connect(oBtnBmp2, &QPushButton::clicked, this, [this] { done(2); });
+    connect(oBtnDrucken, &QPushButton::clicked, this, &TFormMitarbeiter::BtnDruckenClick);
+    grid->addLayout(buttons, 0, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+
+    resize(623, 559);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QGroupBox* TFormMitarbeiter::createGeneral() {
+    auto* box = new QGroupBox(q("Allgemein"), this);
+    auto* grid = new QGridLayout(box);
+    const auto label = [box](const char* text) {
+        auto* l = new QLabel(q(text), box);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    oEditVorname = boundEdit("VORNAME", 50);
+    oEditName = boundEdit("NACHNAME", 50);
+    oEditPersonalNr = boundEdit("PERSONALNR", 20);
+    const std::pair<const char*, QLineEdit*> edits[] = {
+        {"Vorname:", oEditVorname}, {"Name:", oEditName}, {"Personalnr.:", oEditPersonalNr}};
+    int row = 0;
+    for (const auto& [caption, edit] : edits) {
+        QLabel* l = label(caption);
+        l->setBuddy(edit);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(edit, row++, 1);
+    }
+    oCbxAbteilung = boundList("ABTEILUNG");
+    oCbxBundesland = boundList("BUNDESLAND");
+    grid->addWidget(label("Abteilung:"), 0, 2);
+    grid->addWidget(oCbxAbteilung, 0, 3);
+    grid->addWidget(label("Bundesland:"), 1, 2);
+    grid->addWidget(oCbxBundesland, 1, 3);
+    grid->addWidget(label("Arbeitstage:"), 2, 2);
+    auto* days = new QHBoxLayout;
+    for (std::size_t i = 0; i < oCbxTage.size(); ++i) {
+        oCbxTage[i] = boundCheck(q(kDayCaptions[i]), kDayFields[i]);
+        days->addWidget(oCbxTage[i]);
+    }
+    days->addStretch(1);
+    grid->addLayout(days, 2, 3);
+    oCbxInaktiv = boundCheck(q("inaktiv (Der Mitarbeiter wird in der \xDC" "bersicht nicht angezeigt)"),
+                             "INAKTIV");
+    grid->addWidget(oCbxInaktiv, 3, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
+    return box;
+}
+
+QGroupBox* TFormMitarbeiter::createEntitlements() {
+    auto* box = new QGroupBox(q("Urlaubsverwaltung"), this);
+    oBtnBmp6 = imageButton("Neu", "RecordAppend", box);
+    oBtnBmp7 = imageButton("", "RecordDelete", box);
+    oBtnBmp7->setToolTip(q("L\xF6schen"));
+    oBtnBmp7->setAccessibleName(q("L\xF6schen"));
+    oBtnBmp8 = imageButton("Bearbeiten", "properties", box);
+    connect(oBtnBmp6, &QToolButton::clicked, this, [this] { EditDaten(1, 1); });
+    connect(oBtnBmp7, &QToolButton::clicked, this, [this] { EditDaten(1, 2); });
+    connect(oBtnBmp8, &QToolButton::clicked, this, [this] { EditDaten(1, 3); });
+    oBrwUrlaub = new ListGrid(entitlementColumns(), box);
+    oBrwUrlaub->setAccessibleName(q("Urlaubsverwaltung"));
+    auto* column = new QVBoxLayout(box);
+    column->addLayout(buttonRow({oBtnBmp6, oBtnBmp7, oBtnBmp8}));
+    column->addWidget(oBrwUrlaub, 1);
+    box->setFixedWidth(std::max(box->sizeHint().width(), 68 + 70 + 40));
+    return box;
+}
+
+QGroupBox* TFormMitarbeiter::createEntries() {
+    auto* box = new QGroupBox(q("Daten"), this);
+    oBtnBmp3 = imageButton("Neu hinzuf\xFCgen", "RecordAppend", box);
+    oBtnBmp4 = imageButton("L\xF6schen", "RecordDelete", box);
+    oBtnBmp5 = imageButton("Bearbeiten", "properties", box);
+    connect(oBtnBmp3, &QToolButton::clicked, this, [this] {
+        if (openEntryDialog_)
+            openEntryDialog_(*this, false);
+    });
+    connect(oBtnBmp4, &QToolButton::clicked, this, [this] { EditDaten(2, 2); });
+    connect(oBtnBmp5, &QToolButton::clicked, this, &TFormMitarbeiter::EditEintraege);
+    oBrwDaten = new ListGrid(entryColumns(), box);
+    oBrwDaten->setAccessibleName(q("Daten"));
+    connect(oBrwDaten, &QAbstractItemView::doubleClicked, this, &TFormMitarbeiter::EditEintraege);
+    auto* column = new QVBoxLayout(box);
+    column->addLayout(buttonRow({oBtnBmp3, oBtnBmp4, oBtnBmp5}));
+    column->addWidget(oBrwDaten, 1);
+    return box;
+}
+
+// The bound controls: each shows its field of the data set's current (pending) record and
+// writes what the user changes into the pending record at once.
+QLineEdit* TFormMitarbeiter::boundEdit(const char* field, int width) {
+    auto* edit = new QLineEdit(this);
+    edit->setMaxLength(width);
+    edit->setValidator(new Win1252Validator(edit));
+    edit->setMinimumWidth(140);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, field](const QString& text) { plan_.setString(field, fromQt(text)); });
+    showBound_.push_back([this, edit, field] {
+        edit->setText(fieldText(plan_.getString(field)));
+        edit->setReadOnly(!plan_.pending());
+    });
+    return edit;
+}
+
+QComboBox* TFormMitarbeiter::boundList(const char* field) {
+    auto* list = new QComboBox(this);
+    list->setEditable(false);
+    list->setMinimumWidth(150);
+    // Only the user's pick writes; filling the list or setting it does not.
+    connect(list, &QComboBox::activated, this, [this, list, field](int index) {
+        plan_.setString(field, fromQt(list->itemText(index)));
+    });
+    showBound_.push_back([this, list, field] {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(fromQt(list->itemText(i)));
+        list->setCurrentIndex(listEntryFor(items, plan_.getString(field)));
+    });
+    return list;
+}
+
+QCheckBox* TFormMitarbeiter::boundCheck(const QString& caption, const char* field) {
+    auto* box = new QCheckBox(caption, this);
+    connect(box, &QCheckBox::clicked, this,
+            [this, field](bool checked) { plan_.setBool(field, checked); });
+    showBound_.push_back([this, box, field] { box->setChecked(plan_.getBool(field)); });
+    return box;
+}
+
+void TFormMitarbeiter::FirstCreate() {
+    for (const auto& show : showBound_)
+        show();
+}
+
+void TFormMitarbeiter::FormInitialize() {
+    if (lNeu)
+        setWindowTitle(q("Neuen Mitarbeiter anlegen"));
+    for (const std::string& name : appData_.aAbteilungen)
+        oCbxAbteilung->addItem(toQt(name));
+    for (std::string_view state : AppData::aBundeslaender)
+        oCbxBundesland->addItem(toQt(state));
+    oBrwUrlaub->setColumnDefault(0, double(Date::today().year()));
+    if (!lNeu) {
+        base_.urlaub = plan_.getString("URLAUB");
+        base_.daten = plan_.getString("DATEN");
+        base_.aUrlaub = ReadUrlaub(base_.urlaub);
+        base_.aDaten = ReadEintraege(base_.daten);
+    }
+    aUrlaub_ = base_.aUrlaub;
+    aDaten_ = base_.aDaten;
+    oBrwUrlaub->setList(std::make_unique<VectorList<Entitlement>>(
+        aUrlaub_, std::vector{field(&Entitlement::year), field(&Entitlement::days)}));
+    showEntries();
+    FirstCreate();
+}
+
+void TFormMitarbeiter::showEntries() {
+    oBrwDaten->setList(std::make_unique<VectorList<Entry>>(
+        aDaten_, std::vector{field(&Entry::type), field(&Entry::from), field(&Entry::to)}));
+}
+
+void TFormMitarbeiter::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FirstCreate();  // the caller has opened the pending record by now
+}
+
+int TFormMitarbeiter::nArrayAt() const { return oBrwDaten->nArrayAt(); }
+
+void TFormMitarbeiter::SetArray(std::vector<Entry> list) {
+    aDaten_ = std::move(list);
+    showEntries();
+}
+
+void TFormMitarbeiter::EditDaten(int grid, int action) {
+    ListGrid* target = grid == 1 ? oBrwUrlaub : oBrwDaten;
+    switch (action) {
+    case 1:
+        target->appendRow();
+        break;
+    case 2:
+        if (target->nArrayAt() == 0)
+            return;
+        target->commitEdit();
+        if (askYesNo(q("Soll der Datensatz wirklich gel\xF6scht werden?")))
+            target->removeSelected();
+        break;
+    case 3:
+        target->editRow();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMitarbeiter::EditEintraege() {
+    if (aDaten_.empty() || !openEntryDialog_)
+        return;
+    openEntryDialog_(*this, true);
+}
+
+void TFormMitarbeiter::BtnTakeClick() {
+    oBrwUrlaub->commitEdit();
+    std::optional<StoredMemos> now;
+    if (!lNeu)
+        now = readStoredMemos(plan_.path(), plan_.recno());
+    const MemoWrite write = memosToWrite(base_, aUrlaub_, aDaten_, now);
+    if (write.conflict) {
+        stopBox(q(DataSet::kConflictText));
+        return;  // the user's input stays in the dialog
+    }
+    if (write.urlaub)
+        plan_.setString("URLAUB", *write.urlaub);
+    if (write.daten)
+        plan_.setString("DATEN", *write.daten);
+    done(1);
+}
+
+EmployeeSheet TFormMitarbeiter::currentSheet() const {
+    GridRow row;
+    row.nachname = TRM(fromQt(oEditName->text()));
+    row.vorname = TRM(fromQt(oEditVorname->text()));
+    row.personalnr = TRM(fromQt(oEditPersonalNr->text()));
+    row.inaktiv = oCbxInaktiv->isChecked();
+    EmployeeSheet sheet{displayName(row), TRM(fromQt(oCbxAbteilung->currentText())),
+                        TRM(fromQt(oCbxBundesland->currentText())), {}, aUrlaub_, aDaten_};
+    for (std::size_t i = 0; i < oCbxTage.size(); ++i)
+        sheet.works[i] = oCbxTage[i]->isChecked();
+    return sheet;
+}
+
+void TFormMitarbeiter::BtnDruckenClick() {
+    oBrwUrlaub->commitEdit();
+    if (printSheet_)
+        printSheet_(currentSheet());
+}
+
+// No cancel button: Esc does not close the dialog.
+void TFormMitarbeiter::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
+                       QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare) {
+    const std::vector<Value> base = lNeu ? std::vector<Value>() : recordValues(plan);
+    TFormMitarbeiter dialog(lNeu, plan, appData, parent);
+    if (prepare)
+        prepare(dialog);
+    const int result = dialog.exec();
+    if (result == 1)
+        postMerged(plan, base, alerts);  // refusals have alerted
+    else
+        plan.cancel();
+    return result;
+}
+
+}  // namespace planorix

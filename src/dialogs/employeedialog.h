@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/employeerecord.h"
+#include "settings/appdata.h"
+#include "store/records.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace planorix {
+
+class DataSet;
+class ListGrid;
+
+// The data sheet of the values the dialog shows, for the printout.
+struct EmployeeSheet {
+    std::string name;  // the display name
+    std::string abteilung;
+    std::string bundesland;
+    WorkWeek works = {};
+    std::vector<Entitlement> urlaub;
+    std::vector<Entry> daten;
+};
+
+// The employee dialog: the fields of one plan record, bound to the plan data set's pending
+// record, with the employee's vacation entitlements and entries. It stores nothing itself:
+// "Übernehmen" puts the memo texts into the pending record and ends with 1, "Abbrechen" with
+// 2, the close box with 0; the caller stores or drops the pending record.
+class TFormMitarbeiter : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the entry dialog over this one: a new entry, or (lEdit) the selected one. It
+    // reads entries() and nArrayAt() and hands a taken-over list back through SetArray.
+    using EntryDialogOpener = std::function<void(TFormMitarbeiter& dialog, bool lEdit)>;
+    using SheetPrinter = std::function<void(const EmployeeSheet& sheet)>;
+
+    // `plan` stands on the employee's record unless lNeu; the caller opens the pending edit
+    // before the dialog is shown.
+    TFormMitarbeiter(bool lNeu, DataSet& plan, const AppData& appData, QWidget* parent = nullptr);
+    ~TFormMitarbeiter() override;
+
+    void setEntryDialogOpener(EntryDialogOpener opener) { openEntryDialog_ = std::move(opener); }
+    void setSheetPrinter(SheetPrinter printer) { printSheet_ = std::move(printer); }
+
+    const bool lNeu;
+
+    // The entries grid's list and selected row (1-based, 0 when empty), and the hand-back
+    // that makes a list the grid's list and selects its first row.
+    const std::vector<Entry>& entries() const { return aDaten_; }
+    const std::vector<Entitlement>& entitlements() const { return aUrlaub_; }
+    int nArrayAt() const;
+    void SetArray(std::vector<Entry> list);
+
+    void BtnTakeClick();
+    // grid: 1 entitlements, 2 entries; action: 1 append, 2 delete, 3 edit in place.
+    void EditDaten(int grid, int action);
+    void EditEintraege();
+    void BtnDruckenClick();
+    // The values as they stand in the dialog, for the data sheet.
+    EmployeeSheet currentSheet() const;
+
+    // Controls, for tests and the entry dialog.
+    QLineEdit* oEditVorname = nullptr;
+    QLineEdit* oEditName = nullptr;
+    QLineEdit* oEditPersonalNr = nullptr;
+    QComboBox* oCbxAbteilung = nullptr;
+    QComboBox* oCbxBundesland = nullptr;
+    std::array<QCheckBox*, 7> oCbxTage = {};  // Mo ... So
+    QCheckBox* oCbxInaktiv = nullptr;
+    ListGrid* oBrwUrlaub = nullptr;
+    ListGrid* oBrwDaten = nullptr;
+    QPushButton* oBtnTake = nullptr;
+    QPushButton* oBtnBmp2 = nullptr;
+    QPushButton* oBtnDrucken = nullptr;
+    QToolButton* oBtnBmp3 = nullptr;
+    QToolButton* oBtnBmp4 = nullptr;
+    QToolButton* oBtnBmp5 = nullptr;
+    QToolButton* oBtnBmp6 = nullptr;
+    QToolButton* oBtnBmp7 = nullptr;
+    QToolButton* oBtnBmp8 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateForm();
+    void FormInitialize();
+    QGroupBox* createGeneral();
+    QGroupBox* createEntitlements();
+    QGroupBox* createEntries();
+    QLineEdit* boundEdit(const char* field, int width);
+    QComboBox* boundList(const char* field);
+    QCheckBox* boundCheck(const QString& caption, const char* field);
+    void FirstCreate();  // shows the record's values in the bound controls
+    void showEntries();
+
+    DataSet& plan_;
+    const AppData& appData_;
+    std::vector<Entitlement> aUrlaub_;
+    std::vector<Entry> aDaten_;
+    MemoBase base_;
+    std::vector<std::function<void()>> showBound_;
+    EntryDialogOpener openEntryDialog_;
+    SheetPrinter printSheet_;
+    bool shown_ = false;
+};
+
+class AlertSink;
+
+// Runs the employee dialog over the plan data set's pending record (a new record with its
+// presets when lNeu, else an edit of the employee's record begun just now) and gives its
+// modal result. On 1 the pending record is stored: another user's changes to other fields
+// of the record stay, a clash with them or a record deleted meanwhile stores nothing, and
+// every refusal is alerted. Nothing is pending afterwards. `prepare` hands the dialog its
+// openers before it is shown.
+int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
+                       QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare = {});
+
+}  // namespace planorix

@@ -1,0 +1,74 @@
+#include "store/recordmerge.h"
+
+namespace planorix {
+
+namespace {
+
+// Text fields are stored padded, so trailing blanks make no difference there.
+std::string_view unpadded(const Value& v) {
+    const auto* s = std::get_if<std::string>(&v);
+    if (!s)
+        return {};
+    std::string_view text = *s;
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool sameValue(const FieldDef& field, const Value& a, const Value& b) {
+    if (field.type == 'C')
+        return unpadded(a) == unpadded(b);
+    return a == b;
+}
+
+}  // namespace
+
+std::vector<Value> recordValues(DataSet& set) {
+    std::vector<Value> values;
+    for (const FieldDef& f : set.table().fields())
+        values.push_back(set.value(f.name));
+    return values;
+}
+
+MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts) {
+    const std::vector<FieldDef> fields = set.table().fields();
+    const std::vector<Value> mine = recordValues(set);
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < fields.size() && i < base.size(); ++i)
+        if (!sameValue(fields[i], base[i], mine[i]))
+            changed.push_back(i);
+    if (changed.empty() && !set.appendPending()) {
+        set.cancel();  // nothing to store: no lock, no write
+        return MergedPost::Stored;
+    }
+    switch (set.postChecked(DataSet::ConflictAlert::Quiet)) {
+    case DataSet::PostResult::Stored:
+        return MergedPost::Stored;
+    case DataSet::PostResult::Failed:
+        return MergedPost::Failed;
+    case DataSet::PostResult::Conflict:
+        break;
+    }
+    // The data set stands on the record as the other user stored it.
+    bool clash = set.isDeleted();
+    for (std::size_t i : changed)
+        clash = clash || !sameValue(fields[i], base[i], set.value(fields[i].name));
+    if (clash) {
+        alerts.alert(DataSet::kConflictText);
+        return MergedPost::Conflict;
+    }
+    set.edit();
+    for (std::size_t i : changed)
+        set.setValue(fields[i].name, mine[i]);
+    switch (set.postChecked()) {
+    case DataSet::PostResult::Stored:
+        return MergedPost::Stored;
+    case DataSet::PostResult::Conflict:
+        return MergedPost::Conflict;
+    case DataSet::PostResult::Failed:
+        break;
+    }
+    return MergedPost::Failed;
+}
+
+}  // namespace planorix

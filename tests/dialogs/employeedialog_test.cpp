@@ -1,0 +1,341 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "calendar/memolines.h"
+#include "dbf/dataset.h"
+#include "dialogs/employeedialog.h"
+#include "gui/celleditors.h"
+#include "gui/listgrid.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "store/schemas.h"
+#include "support/tempdir.h"
+
+using namespace planorix;
+
+namespace {
+
+struct Person {
+    const char* nachname;
+    const char* vorname;
+    const char* abteilung;
+    const char* bundesland;
+    const char* daten;
+    const char* urlaub;
+};
+
+// A plan table made through the engine, its data set and the lists the dialog shows.
+struct Plan {
+    TempDir dir;
+    std::string path = dir.file("plan.dbf");
+    RecordingAlertSink alerts;
+    DataSet set{alerts};
+    AppData app;
+
+    explicit Plan(const std::vector<Person>& staff) {
+        Table t;
+        if (!t.create(path, kPlanLayout))
+            qFatal("no plan table");
+        for (const Person& p : staff) {
+            t.beginAppend();
+            t.setString("NACHNAME", p.nachname);
+            t.setString("VORNAME", p.vorname);
+            t.setString("ABTEILUNG", p.abteilung);
+            t.setString("BUNDESLAND", p.bundesland);
+            t.setBool("MONTAG", true);
+            t.setString("DATEN", p.daten);
+            t.setString("URLAUB", p.urlaub);
+            if (!t.writeRecord())
+                qFatal("no record");
+        }
+        t.close();
+        app.aAbteilungen = {"", "Verkauf Nord", "Verkauf", "Lager"};
+        app.cDefaultBundesland = "Hessen";
+        if (!set.open(path))
+            qFatal("plan not open");
+    }
+
+    std::string bytes() const { return readBytes(path) + readBytes(dir.file("plan.fpt")); }
+
+    // Runs the dialog on a pending edit of record `recno`; `act` works it and ends it.
+    int edit(long recno, const std::function<void(TFormMitarbeiter&)>& act,
+             const std::function<void(TFormMitarbeiter&)>& prepare = {}) {
+        set.goTo(recno);
+        set.edit();
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<TFormMitarbeiter*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->oBtnBmp2->click();  // a failed check must not leave it open
+        });
+        return showEmployeeDialog(set, app, false, alerts, nullptr, prepare);
+    }
+
+    std::string field(long recno, const char* name) {
+        Table t;
+        t.open(path);
+        t.goTo(recno);
+        std::string s = t.getString(name);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+};
+
+const char* kEntries = "Urlaub|10.03.2026|12.03.2026\r\nKrank|01.03.2026|01.03.2026\r\n";
+
+std::vector<Person> staff() {
+    return {{"Meier", "Anna", "Verkauf", "bayern", kEntries, "2026|30\r\n2025|28\r\n"},
+            {"Berg", "", "Lager", "Berlin", "", ""}};
+}
+
+// Another process stores `daten` (or deletes the record) while the dialog is open.
+void otherProcess(const std::string& path, long recno, const char* daten) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        RecordingAlertSink quiet;
+        DataSet other(quiet);
+        bool ok = other.open(path) && other.goTo(recno);
+        if (daten) {
+            other.setString("DATEN", daten);
+            ok = ok && other.post();
+        } else {
+            ok = ok && other.deleteRecord();
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+QString shown(const ListGrid* grid) {
+    QStringList rows;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            cells << grid->model()->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char(';'));
+}
+
+}  // namespace
+
+class EmployeeDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void takingOverUnchangedChangesNoByte() {
+        Plan plan(staff());
+        const std::string before = plan.bytes();
+        const int result = plan.edit(1, [](TFormMitarbeiter& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Mitarbeiter bearbeiten"));
+            QCOMPARE(d.oEditName->text(), QStringLiteral("Meier"));
+            QCOMPARE(d.oCbxAbteilung->currentText(), QStringLiteral("Verkauf"));
+            QCOMPARE(d.oCbxBundesland->currentText(), QStringLiteral("Bayern"));
+            QCOMPARE(shown(d.oBrwDaten),
+                     QStringLiteral("Krank|01.03.2026|01.03.2026;Urlaub|10.03.2026|12.03.2026"));
+            QCOMPARE(shown(d.oBrwUrlaub), QStringLiteral("2025|28;2026|30"));
+            d.oBtnTake->click();
+        });
+        QCOMPARE(result, 1);
+        QVERIFY(plan.bytes() == before);
+    }
+
+    void aChangedFirstNameStoresOnlyThat() {
+        Plan plan(staff());
+        Table before;
+        before.open(plan.path);
+        before.goTo(1);
+        const std::string oldRecord = before.recordBytes();
+        before.close();
+        plan.edit(1, [](TFormMitarbeiter& d) {
+            d.oEditVorname->selectAll();
+            QTest::keyClicks(d.oEditVorname, QStringLiteral("Anne"));
+            d.oBtnTake->click();
+        });
+        QCOMPARE(plan.field(1, "VORNAME"), std::string("Anne"));
+        Table after;
+        after.open(plan.path);
+        after.goTo(1);
+        after.setString("VORNAME", "Anna");  // in memory only: the rest must be the same bytes
+        QVERIFY(after.recordBytes() == oldRecord);
+    }
+
+    void pickingAnEntryWritesItsText() {
+        Plan plan(staff());
+        plan.edit(2, [](TFormMitarbeiter& d) {
+            d.oCbxAbteilung->setCurrentIndex(1);  // set by a program: not written
+            QCOMPARE(d.oCbxAbteilung->currentIndex(), 1);
+            QTest::keyClick(d.oCbxBundesland, Qt::Key_Down);  // the user's pick
+            d.oCbxTage[6]->click();
+            d.oBtnTake->click();
+        });
+        QCOMPARE(plan.field(2, "ABTEILUNG"), std::string("Lager"));
+        QCOMPARE(plan.field(2, "BUNDESLAND"), std::string("Brandenburg"));
+        Table t;
+        t.open(plan.path);
+        t.goTo(2);
+        QVERIFY(t.getBool("SONNTAG"));
+    }
+
+    void escLeavesItOpenAndCancelWritesNothing() {
+        Plan plan(staff());
+        const std::string before = plan.bytes();
+        const int result = plan.edit(1, [](TFormMitarbeiter& d) {
+            QTest::keyClicks(d.oEditName, QStringLiteral("x"));
+            d.oCbxInaktiv->click();
+            d.EditDaten(1, 1);
+            QTest::keyClick(&d, Qt::Key_Escape);
+            QTest::keyClick(d.oEditName, Qt::Key_Escape);
+            QVERIFY(d.isVisible());
+            d.oBtnBmp2->click();
+            QCOMPARE(d.result(), 2);
+        });
+        QCOMPARE(result, 2);
+        QCOMPARE(plan.edit(1, [](TFormMitarbeiter& d) {
+            QTest::keyClicks(d.oEditName, QStringLiteral("y"));
+            d.close();  // the close box
+        }), 0);
+        QVERIFY(plan.bytes() == before);
+        QVERIFY(!plan.set.pending());
+    }
+
+    void sortedEntriesDeleteTheRowShownAndStoreInTheShownOrder() {
+        Plan plan(staff());
+        ScriptedBoxes boxes({BoxAnswer::Yes});
+        plan.edit(1, [](TFormMitarbeiter& d) {
+            d.oBrwDaten->sortByColumn(1);
+            d.oBrwDaten->sortByColumn(1);  // "von" descending: Urlaub first
+            d.oBrwDaten->selectRow(2);
+            d.oBtnBmp4->click();
+            QCOMPARE(shown(d.oBrwDaten), QStringLiteral("Urlaub|10.03.2026|12.03.2026"));
+            d.oBrwUrlaub->sortByColumn(1);
+            d.oBrwUrlaub->sortByColumn(1);  // days descending: 2026 before 2025
+            d.oBtnTake->click();
+        });
+        QCOMPARE(boxes.shown().size(), std::size_t(1));
+        QCOMPARE(boxes.shown()[0].text, QStringLiteral("Soll der Datensatz wirklich gelöscht werden?"));
+        QCOMPARE(plan.field(1, "DATEN"), std::string("Urlaub|10.03.2026|12.03.2026\r\n"));
+        QCOMPARE(plan.field(1, "URLAUB"), std::string("2026|30\r\n2025|28\r\n"));
+    }
+
+    void aCellStillOpenIsTakenOver() {
+        Plan plan(staff());
+        plan.edit(2, [](TFormMitarbeiter& d) {
+            d.EditDaten(1, 1);
+            auto* editor = qobject_cast<CellEditor*>(d.oBrwUrlaub->indexWidget(d.oBrwUrlaub->currentIndex()));
+            QVERIFY(editor);
+            QTest::keyClicks(editor->control(), QStringLiteral("2031"));
+            QTest::mouseClick(d.oBtnTake, Qt::LeftButton);
+        });
+        QCOMPARE(ReadUrlaub(plan.field(2, "URLAUB")), (std::vector<Entitlement>{{2031, 0}}));
+    }
+
+    void entriesChangedMeanwhileAreNotOverwritten() {
+        Plan plan(staff());
+        const char* theirs = "Schule|02.03.2026|02.03.2026\r\n";
+        ScriptedBoxes boxes;
+        plan.edit(1, [&](TFormMitarbeiter& d) {
+            otherProcess(plan.path, 1, theirs);
+            d.oBrwDaten->selectRow(1);
+            d.EditDaten(2, 2);
+            d.oBtnTake->click();
+            QVERIFY(d.isVisible());  // the user's input stays
+            QCOMPARE(d.oBrwDaten->model()->rowCount(), 1);
+        });
+        QCOMPARE(boxes.shown().back().text, toQt(DataSet::kConflictText));
+        QCOMPARE(plan.field(1, "DATEN"), std::string(theirs));
+    }
+
+    void entriesChangedMeanwhileStayWhenOnlyOtherValuesChanged() {
+        Plan plan(staff());
+        const char* theirs = "Schule|02.03.2026|02.03.2026\r\n";
+        ScriptedBoxes boxes;
+        const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
+            otherProcess(plan.path, 1, theirs);
+            d.oBrwUrlaub->selectRow(1);
+            d.EditDaten(1, 2);
+            d.oEditPersonalNr->setFocus();
+            QTest::keyClicks(d.oEditPersonalNr, QStringLiteral("17"));
+            d.oBtnTake->click();
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(plan.field(1, "DATEN"), std::string(theirs));
+        QCOMPARE(plan.field(1, "URLAUB"), std::string("2026|30\r\n"));
+        QCOMPARE(plan.field(1, "PERSONALNR"), std::string("17"));
+        QCOMPARE(boxes.shown().size(), std::size_t(1));  // the delete question only
+    }
+
+    void aRecordDeletedMeanwhileIsNotWritten() {
+        Plan plan(staff());
+        const int result = plan.edit(2, [&](TFormMitarbeiter& d) {
+            otherProcess(plan.path, 2, nullptr);
+            QTest::keyClicks(d.oEditName, QStringLiteral("x"));
+            d.oBtnTake->click();
+        });
+        QCOMPARE(result, 1);
+        QVERIFY(!plan.set.pending());
+        QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+        QCOMPARE(plan.field(2, "NACHNAME"), std::string("Berg"));
+    }
+
+    void theEntryDialogWorksOnTheEntriesGrid() {
+        Plan plan(staff());
+        std::vector<std::pair<bool, int>> calls;
+        const auto prepare = [&](TFormMitarbeiter& d) {
+            d.setEntryDialogOpener([&](TFormMitarbeiter& host, bool lEdit) {
+                calls.emplace_back(lEdit, host.nArrayAt());
+                std::vector<Entry> list = host.entries();
+                list.push_back({"Schule", Date(2026, 4, 1), Date(2026, 4, 2)});
+                host.SetArray(list);
+            });
+        };
+        plan.edit(2, [&](TFormMitarbeiter& d) {
+            d.EditEintraege();  // an empty list: nothing opens
+            d.oBtnBmp3->click();
+            d.oBrwDaten->selectRow(1);
+            const QPoint at = d.oBrwDaten->visualRect(d.oBrwDaten->model()->index(0, 0)).center();
+            QTest::mousePress(d.oBrwDaten->viewport(), Qt::LeftButton, {}, at);
+            QMouseEvent twice(QEvent::MouseButtonDblClick, at, d.oBrwDaten->viewport()->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(d.oBrwDaten->viewport(), &twice);
+            QTest::mouseRelease(d.oBrwDaten->viewport(), Qt::LeftButton, {}, at);
+            d.oBtnTake->click();
+        }, prepare);
+        QCOMPARE(calls, (std::vector<std::pair<bool, int>>{{false, 0}, {true, 1}}));
+        QCOMPARE(ReadEintraege(plan.field(2, "DATEN")).size(), std::size_t(2));
+    }
+
+    void printingShowsTheValuesAsTheyStand() {
+        Plan plan(staff());
+        std::vector<EmployeeSheet> sheets;
+        const std::string before = plan.bytes();
+        plan.edit(2, [&](TFormMitarbeiter& d) {
+            d.setSheetPrinter([&](const EmployeeSheet& s) { sheets.push_back(s); });
+            d.oBtnDrucken->click();
+            d.oCbxInaktiv->click();
+            QTest::keyClicks(d.oEditVorname, QStringLiteral(" Ute "));
+            QTest::keyClicks(d.oEditPersonalNr, QStringLiteral("9"));
+            d.oBtnDrucken->click();
+            d.oBtnBmp2->click();
+        });
+        QCOMPARE(sheets.size(), std::size_t(2));
+        QCOMPARE(sheets[0].name, std::string("Berg"));
+        QCOMPARE(sheets[0].abteilung, std::string("Lager"));
+        QCOMPARE(sheets[0].bundesland, std::string("Berlin"));
+        QCOMPARE(sheets[0].works[0], true);
+        QCOMPARE(sheets[1].name, std::string("Berg, Ute (9) - inaktiv"));
+        QVERIFY(plan.bytes() == before);
+    }
+};
+
+QTEST_MAIN(EmployeeDialogTest)
+#include "employeedialog_test.moc"
