@@ -254,8 +254,9 @@ private:
 public:
     // The employee dialog, shown modally over the plan data set's pending record (a new one
     // with its presets when lNeu, else an edit of the selected employee's record); it returns
-    // the modal result (1 take over, 2 cancel, 0 closed) and leaves storing to EditMitarbeiter.
-    // Unset, the employee commands say that they are not available yet.
+    // the modal result (1 take over, 2 cancel, 0 closed). On 1 it has stored the record itself,
+    // merged with other users' changes; EditMitarbeiter posts whatever is still pending and
+    // rebuilds. Unset, the employee commands say that they are not available yet.
     using EmployeeDialog = std::function<int(bool lNeu)>;
     EmployeeDialog runEmployeeDialog;
 
