@@ -428,21 +428,19 @@ void TFormAuswerten::setOrientation(bool landscape) {
 
 void TFormAuswerten::CbxQuerformatChange(QCheckBox* sender) { setOrientation(sender->isChecked()); }
 
-void TFormAuswerten::PrinterSetup() {
+// A confirmed print or page-setup dialog may have changed the orientation.
+template <class SetupDialog>
+void TFormAuswerten::runSetupDialog() {
     if (!qprinter_)
         return;
-    QPrintDialog dialog(qprinter_, this);
+    SetupDialog dialog(qprinter_, this);
     if (dialog.exec() == QDialog::Accepted)
         oCbxQuerformat->setChecked(printer_.orientation() == print::Orientation::Landscape);
 }
 
-void TFormAuswerten::BtnPageSetupClick() {
-    if (!qprinter_)
-        return;
-    QPageSetupDialog dialog(qprinter_, this);
-    if (dialog.exec() == QDialog::Accepted)
-        oCbxQuerformat->setChecked(printer_.orientation() == print::Orientation::Landscape);
-}
+void TFormAuswerten::PrinterSetup() { runSetupDialog<QPrintDialog>(); }
+
+void TFormAuswerten::BtnPageSetupClick() { runSetupDialog<QPageSetupDialog>(); }
 
 void TFormAuswerten::BtnSchriftClick() {
     QFont preset(toQt(cFontName), printFontSize(nFontSize));

@@ -118,6 +118,8 @@ private:
     void FormClose();
     void showSettings(const EvaluationSettings& s);
     void setOrientation(bool landscape);
+    template <class SetupDialog>
+    void runSetupDialog();
 
     TForm1& main_;
     print::PrintJob& printer_;
