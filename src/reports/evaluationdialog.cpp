@@ -434,6 +434,9 @@ void TFormAuswerten::runSetupDialog() {
     if (!qprinter_)
         return;
     SetupDialog dialog(qprinter_, this);
+    // The page setup offers no margins: the printouts place everything from the paper's corner.
+    if (auto* margins = dialog.template findChild<QWidget*>(QStringLiteral("topMargin")))
+        margins->parentWidget()->hide();
     if (dialog.exec() == QDialog::Accepted)
         oCbxQuerformat->setChecked(printer_.orientation() == print::Orientation::Landscape);
 }
