@@ -2,6 +2,8 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdlib>
 #include <exception>
 
@@ -31,6 +33,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("tafelplan"));
     setApplicationVersion(fileVersion());
     setWindowIcon(applicationIcon());
+    // The program speaks German only, so Qt's own dialogs (file, colour, print) must too.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
     enterFilter_ = new EnterAsTabFilter(this);
     installEventFilter(enterFilter_);
 }

@@ -575,8 +575,10 @@ void DataSetGrid::focusEditor(int step) {
     quietMove_ = true;  // moving within the row is no row change
     setCurrentIndex(index);
     quietMove_ = false;
+    // A Tab focus selects a text cell and puts a masked date's cursor on its first place, so
+    // typing replaces the value instead of landing behind a full mask.
     if (QWidget* editor = indexWidget(index))
-        editor->setFocus();
+        editor->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 bool DataSetGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -43,11 +43,27 @@ QString askSaveFile(QWidget* parent, const QString& suggested)
                                         QStringLiteral("PDF-Dateien (*.pdf)"));
 }
 
-bool startProcess(const QString& program, const QStringList& args)
+// `failedLater` runs when the program started but ended with an error (xdg-email exits non-zero
+// when no mail program is set up).
+bool startProcess(const QString& program, const QStringList& args, const std::function<void()>& failedLater)
 {
     if (startProcessHook())
         return startProcessHook()(program, args);
-    return QProcess::startDetached(program, args);
+    auto* process = new QProcess;  // no parent: a mail program still open keeps running when we close
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failedLater](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status != QProcess::NormalExit || code != 0)
+                             failedLater();
+                     });
+    process->start();
+    if (process->waitForStarted())
+        return true;
+    delete process;
+    return false;
 }
 
 }  // namespace
@@ -184,9 +200,12 @@ bool PrintPreviewWindow::sendMail()
         stopBox(QStringLiteral("Die PDF-Datei für die E-Mail konnte nicht geschrieben werden."));
         return false;
     }
-    if (startProcess(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), path}))
+    const auto failed = [] {
+        stopBox(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."));
+    };
+    if (startProcess(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), path}, failed))
         return true;
-    stopBox(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."));
+    failed();
     return false;
 }
 

@@ -104,6 +104,7 @@ private slots:
     void editsEachColumnKind();
     void newRowBelowTheLastEntryType();
     void rowEditWaitsInTheGridsBuffer();
+    void typingAfterTabFillsTheNextCell();
     void headerClickSortsTheDataSet();
     void editOfARecordChangedElsewhereIsRefused();
     void deleteOfARecordChangedElsewhereIsRefused();
@@ -310,6 +311,40 @@ void MasterListsTest::rowEditWaitsInTheGridsBuffer() {
     QTRY_VERIFY(!grid->editing());
     QCOMPARE(o.departments(), (QStringList{"Halb", "Vertrieb", "Einkauf"}));
     QCOMPARE(grid->currentIndex().row(), 2);
+}
+
+// Typing into the cell that Tab or Backtab moved to replaces its value, masked dates included.
+void MasterListsTest::typingAfterTabFillsTheNextCell() {
+    Open o;
+    QApplication::setActiveWindow(o.dlg.operator->());
+    QVERIFY(QTest::qWaitForWindowActive(o.dlg.operator->()));
+    DataSetGrid* periods = o.page(3);
+    select(periods, 0);
+    o.dlg->EditDbf(0);
+    QVERIFY(periods->editing());
+    const auto typeHere = [](const char* keys) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClicks(focus, QString::fromLatin1(keys));
+    };
+    typeHere("01022027");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeHere("05022027");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    typeHere("02022027");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!periods->editing());
+    QCOMPARE(dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf"), QStringList{"2027-02-02|2027-02-05"});
+
+    DataSetGrid* types = o.page(1);
+    select(types, 0);
+    o.dlg->EditDbf(0);
+    typeHere("Kur");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeHere("KR");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!types->editing());
+    QVERIFY(dbfreadRecords(o.f.m1 + "Eintraege.dbf").at(0).startsWith(QStringLiteral("Kur|KR|")));
 }
 
 void MasterListsTest::headerClickSortsTheDataSet() {

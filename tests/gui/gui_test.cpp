@@ -81,6 +81,9 @@ void GuiTest::applicationIdentity() {
     QVERIFY(Application::programFolder().endsWith(QLatin1Char('/')));
     QVERIFY(QFile::exists(Application::programFolder() + QStringLiteral("gui_tests")));
     QVERIFY(Application::fileVersion().count(QLatin1Char('.')) == 3);
+    // Qt's own dialogs (file, colour, print) speak German.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("S&peichern"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
 }
 
 void GuiTest::hookAnswersEveryKind() {

@@ -26,6 +26,8 @@ private slots:
     void modalPreviewRepaintsByReplayAndExports();
     void modelessPreviewStaysOpenAndFinishesOnClose();
     void mailFailureIsReported();
+    void mailProgramEndingWithAnErrorIsReported_data();
+    void mailProgramEndingWithAnErrorIsReported();
 
 private:
     QTemporaryDir dir_;
@@ -260,6 +262,42 @@ void PrinterTest::mailFailureIsReported()
     QCOMPARE(boxes.shown().size(), std::size_t(1));
     setSaveFileHook(oldSave);
     setStartProcessHook(old);
+}
+
+void PrinterTest::mailProgramEndingWithAnErrorIsReported_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("no mail program set up") << 3 << 1;
+    QTest::newRow("mail program opened") << 0 << 0;
+}
+
+// The real xdg-email starts and then exits 3 when no mail program is set up.
+void PrinterTest::mailProgramEndingWithAnErrorIsReported()
+{
+    QFETCH(int, exitCode);
+    QFETCH(int, boxes);
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-email"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitCode).toLatin1());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    auto old = setStartProcessHook({});
+    RecordedDocument doc;
+    doc.title = "Kalender";
+    doc.pages.resize(1);
+    PrintPreviewWindow window(doc, QPageSize(QPageSize::A4), {});
+    ScriptedBoxes shown;
+    QVERIFY(window.sendMail());
+    QTest::qWait(300);
+    QTRY_COMPARE(int(shown.shown().size()), boxes);
+    if (boxes)
+        QCOMPARE(shown.shown()[0].kind, BoxKind::Stop);
+    setStartProcessHook(old);
+    qputenv("PATH", path);
 }
 
 QTEST_MAIN(PrinterTest)
