@@ -157,6 +157,8 @@ void PrintPreviewWindow::showPageNumber()
 void PrintPreviewWindow::paintPages(QPrinter* printer)
 {
     QPainter painter(printer);
+    // The preview paints on a canvas larger than the sheet; cut at the paper as a printer does.
+    painter.setClipRect(printer->paperRect(QPrinter::DevicePixel));
     for (std::size_t i = 0; i < document_.pages.size(); ++i) {
         if (i > 0)
             printer->newPage();
