@@ -80,7 +80,8 @@ bool RecordingJob::beginDocument()
         onFinished_ = nullptr;
         return false;
     }
-    canvas_.begin(geometryFor(orientation()));
+    documentOrientation_ = orientation();
+    canvas_.begin(geometryFor(documentOrientation_));
     inDocument_ = true;
     return true;
 }
@@ -97,7 +98,7 @@ bool RecordingJob::endDocument()
     if (!inDocument_)
         throw std::logic_error("print document ended twice");
     inDocument_ = false;
-    document_ = RecordedDocument{title_, orientation(), canvas_.geometry(), canvas_.takePages()};
+    document_ = RecordedDocument{title_, documentOrientation_, canvas_.geometry(), canvas_.takePages()};
     ++documentsEnded_;
     const bool delivered = deliver(document_);
     if (!delivered || !preview_ || previewWindow_ == PreviewWindow::Modal)
