@@ -16,7 +16,10 @@ void RecordingCanvas::newPage()
 {
     if (pages_.empty())
         throw std::logic_error("new page outside a print document");
-    pages_.emplace_back();
+    // Pages of one printout are much alike: room for as many operations as the last one had
+    // spares the regrowth of large pages.
+    const std::size_t last = pages_.back().ops.size();
+    pages_.emplace_back().ops.reserve(last);
 }
 
 std::vector<RecordedPage> RecordingCanvas::takePages()
