@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWindow>
 
 #include "gui/messagebox.h"
 #include "gui/printpainter.h"
@@ -149,10 +150,16 @@ void Printer::showPreview(const print::RecordedDocument& document)
         window.exec();
         return;
     }
-    // Beside its caller: it outlives the call and runs the finish hook when it closes.
-    auto* window = new PrintPreviewWindow(document, paper, print, parent);
+    // Beside its caller and not owned by it, so that it outlives a dialog that closes. Being
+    // the caller's transient window keeps the caller's modality from blocking it; that link
+    // drops by itself when the caller's window goes.
+    auto* window = new PrintPreviewWindow(document, paper, print);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_QuitOnClose, false);
+    if (parent) {
+        window->winId();  // the native window, to link it before it is shown
+        window->windowHandle()->setTransientParent(parent->window()->windowHandle());
+    }
     QObject::connect(window, &QObject::destroyed, [done = takeFinishHook()] {
         if (done)
             done();

@@ -5,6 +5,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
+#include <map>
+#include <memory>
 
 #include "gui/colors.h"
 #include "gui/qtext.h"
@@ -51,9 +54,15 @@ struct Units {
     QRectF rect(const Rect& r) const { return QRectF(point({r.left, r.top}), point({r.right, r.bottom})); }
 };
 
+// Paints operations one after the other. The painter keeps its state between operations, and
+// only what changes is set, so that a PDF gets one state change per change rather than per
+// operation; fonts, their metrics and the layout of repeated texts are reused.
 class Replayer {
 public:
-    explicit Replayer(QPainter& painter) : p_(painter), u_(painter) {}
+    explicit Replayer(QPainter& painter) : p_(painter), u_(painter) { p_.save(); }
+    ~Replayer() { p_.restore(); }
+    Replayer(const Replayer&) = delete;
+    Replayer& operator=(const Replayer&) = delete;
 
     void operator()(const TextOp& op)
     {
@@ -61,45 +70,125 @@ public:
         const int flags = horizontalFlag(op.style.align) | Qt::AlignVCenter |
                           (op.flow == TextFlow::WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
         const QString text = toQt(op.text);
-        p_.save();
-        p_.setClipRect(r, Qt::IntersectClip);
-        p_.setFont(toQFont(op.style.font));
+        useFont(op.style.font);
+        const QRectF bounds = boundingRect(r, flags, op.text, text);
+        // Clipping costs a painter state in the output: only for text that leaves its box.
+        const bool clip = !r.contains(bounds);
+        if (clip) {
+            p_.save();
+            p_.setClipRect(r, Qt::IntersectClip);
+        }
         if (op.style.opaque)
-            p_.fillRect(p_.boundingRect(r, flags, text) & r, toQColor(long(op.style.background)));
-        p_.setPen(toQColor(long(op.color.value_or(kBlack))));
+            fill(bounds & r, op.style.background);
+        usePen(textPen(op.color.value_or(kBlack)));
         p_.drawText(r, flags, text);
-        p_.restore();
+        if (clip) {
+            p_.restore();
+            penValid_ = brushValid_ = false;
+        }
     }
 
     void operator()(const TextAtOp& op)
     {
         const QString text = toQt(op.text);
-        p_.save();
-        p_.setFont(toQFont(op.style.font));
-        const QFontMetricsF metrics(p_.font(), p_.device());
+        const QFontMetricsF& metrics = useFont(op.style.font);
         const QPointF at = u_.point(op.at);
         const double width = metrics.horizontalAdvance(text);
         const double left = op.rightAligned ? at.x() - width : at.x();
         if (op.style.opaque)
-            p_.fillRect(QRectF(left, at.y(), width, metrics.height()),
-                        toQColor(long(op.style.background)));
-        p_.setPen(Qt::black);
+            fill(QRectF(left, at.y(), width, metrics.height()), op.style.background);
+        usePen(textPen(kBlack));
         p_.drawText(QPointF(left, at.y() + metrics.ascent()), text);
-        p_.restore();
     }
 
-    void operator()(const FillOp& op) { p_.fillRect(u_.rect(op.rect), toQColor(long(op.color))); }
+    void operator()(const FillOp& op) { fill(u_.rect(op.rect), op.color); }
 
     void operator()(const LineOp& op)
     {
         // The default pen: black, a tenth of a millimetre wide.
-        p_.setPen(QPen(Qt::black, u_.x, Qt::SolidLine, Qt::FlatCap));
+        usePen(linePen_);
         p_.drawLine(u_.point(op.from), u_.point(op.to));
     }
 
 private:
+    struct CachedFont {
+        Font font;
+        QFont qfont;
+        QFontMetricsF metrics;
+    };
+
+    static QPen textPen(Color color) { return QPen(toQColor(long(color))); }
+
+    void usePen(const QPen& pen)
+    {
+        if (penValid_ && pen == pen_)
+            return;
+        pen_ = pen;
+        penValid_ = true;
+        p_.setPen(pen);
+    }
+
+    // A fill as fillRect paints it: the brush's colour without an outline.
+    void fill(const QRectF& rect, Color color)
+    {
+        usePen(Qt::NoPen);
+        if (!brushValid_ || brushColor_ != color) {
+            brushColor_ = color;
+            brushValid_ = true;
+            p_.setBrush(toQColor(long(color)));
+        }
+        p_.drawRect(rect);
+    }
+
+    const QFontMetricsF& useFont(const Font& font)
+    {
+        if (current_ && current_->font == font)
+            return current_->metrics;
+        auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f->font == font; });
+        if (it == fonts_.end()) {
+            QFont qfont = toQFont(font);
+            fonts_.push_back(std::make_unique<CachedFont>(
+                CachedFont{font, qfont, QFontMetricsF(qfont, p_.device())}));
+            it = std::prev(fonts_.end());
+        }
+        current_ = it->get();
+        p_.setFont(current_->qfont);
+        return current_->metrics;
+    }
+
+    // Where the text stands in its rectangle, from its position relative to the rectangle's
+    // corner for the same font, size, flags and text.
+    QRectF boundingRect(const QRectF& r, int flags, const std::string& raw, const QString& text)
+    {
+        LayoutKey key{current_, r.width(), r.height(), flags, raw};
+        auto it = layouts_.find(key);
+        if (it == layouts_.end()) {
+            usePen(textPen(kBlack));  // the painter lays out nothing without a pen
+            const QRectF b = p_.boundingRect(QRectF(QPointF(0, 0), r.size()), flags, text);
+            it = layouts_.emplace(std::move(key), b).first;
+        }
+        return it->second.translated(r.topLeft());
+    }
+
+    struct LayoutKey {
+        const CachedFont* font;
+        double width;
+        double height;
+        int flags;
+        std::string text;
+        auto operator<=>(const LayoutKey&) const = default;
+    };
+
     QPainter& p_;
     Units u_;
+    QPen linePen_{QPen(Qt::black, u_.x, Qt::SolidLine, Qt::FlatCap)};
+    QPen pen_;
+    bool penValid_ = false;
+    Color brushColor_ = 0;
+    bool brushValid_ = false;
+    std::vector<std::unique_ptr<CachedFont>> fonts_;
+    const CachedFont* current_ = nullptr;
+    std::map<LayoutKey, QRectF> layouts_;
 };
 
 }  // namespace

@@ -16,7 +16,10 @@ void RecordingCanvas::newPage()
 {
     if (pages_.empty())
         throw std::logic_error("new page outside a print document");
-    pages_.emplace_back();
+    // Pages of one printout are much alike: room for as many operations as the last one had
+    // spares the regrowth of large pages.
+    const std::size_t last = pages_.back().ops.size();
+    pages_.emplace_back().ops.reserve(last);
 }
 
 std::vector<RecordedPage> RecordingCanvas::takePages()
@@ -80,7 +83,8 @@ bool RecordingJob::beginDocument()
         onFinished_ = nullptr;
         return false;
     }
-    canvas_.begin(geometryFor(orientation()));
+    documentOrientation_ = orientation();
+    canvas_.begin(geometryFor(documentOrientation_));
     inDocument_ = true;
     return true;
 }
@@ -97,7 +101,7 @@ bool RecordingJob::endDocument()
     if (!inDocument_)
         throw std::logic_error("print document ended twice");
     inDocument_ = false;
-    document_ = RecordedDocument{title_, orientation(), canvas_.geometry(), canvas_.takePages()};
+    document_ = RecordedDocument{title_, documentOrientation_, canvas_.geometry(), canvas_.takePages()};
     ++documentsEnded_;
     const bool delivered = deliver(document_);
     if (!delivered || !preview_ || previewWindow_ == PreviewWindow::Modal)

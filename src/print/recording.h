@@ -139,6 +139,7 @@ private:
     std::function<void()> onFinished_;
     std::string title_;
     bool inDocument_ = false;
+    Orientation documentOrientation_ = Orientation::Portrait;  // the one the document began with
     RecordedDocument document_;
     int documentsEnded_ = 0;
 };

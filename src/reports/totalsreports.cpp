@@ -1,10 +1,8 @@
 #include "reports/totalsreports.h"
 
-#include <QEvent>
 #include <QWidget>
 
 #include "gui/messagebox.h"
-#include "gui/printpreview.h"
 #include "gui/qtext.h"
 #include "reports/reportframe.h"
 #include "reports/reportprogress.h"
@@ -28,34 +26,6 @@ bool shown(ReportOutcome outcome) {
     return false;
 }
 
-// A preview opened beside the modal dialog is its child, so that the dialog does not block it.
-// When the dialog closes (also when it is deleted: a dialog hides first), its previews become
-// windows of their own and stay open.
-class PreviewKeeper : public QObject {
-public:
-    explicit PreviewKeeper(QWidget* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide)
-            for (auto* preview : watched->findChildren<PrintPreviewWindow*>(
-                     Qt::FindDirectChildrenOnly)) {
-                const QRect geometry = preview->geometry();
-                const Qt::WindowStates state = preview->windowState();
-                preview->setParent(nullptr, preview->windowFlags());
-                preview->setGeometry(geometry);
-                preview->setWindowState(state);
-                preview->show();
-            }
-        return false;
-    }
-};
-
-void keepPreviewsPastClose(QWidget* dialog) {
-    if (dialog && !dialog->findChild<PreviewKeeper*>(QString(), Qt::FindDirectChildrenOnly))
-        new PreviewKeeper(dialog);
-}
-
 print::ReportProgress progressOf(ReportProgressSession& session) {
     return {[&session](int page) { return session.update(page); }, [&session] { session.finish(); }};
 }
@@ -69,7 +39,6 @@ bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool prev
                             HolidayCalendar& holidays) {
     app.oActiveForm = dialog;
     ReportProgressSession progress(dialog, toQt(totalsTitle(choice)));
-    keepPreviewsPastClose(dialog);
     const TotalsRequest request{choice, period, firstColumnTitle, Date::today()};
     return shown(runEntryTypeTotals(printer, preview, aJobDaten, app.aEintraege, request, holidays,
                                     progressOf(progress)));
@@ -80,7 +49,6 @@ bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
                    const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays) {
     app.oActiveForm = dialog;
     ReportProgressSession progress(dialog, toQt(kAccountsTitle));
-    keepPreviewsPastClose(dialog);
     return shown(runVacationAccounts(printer, preview, aJobDaten, app.aEintraege, firstColumnTitle,
                                      secondColumnTitle, Date::today(), holidays,
                                      progressOf(progress)));

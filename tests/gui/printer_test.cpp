@@ -233,13 +233,13 @@ void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
     QVERIFY(shown->isVisible());
     QVERIFY(!shown->isModal());
     QCOMPARE(QApplication::activeModalWidget(), &caller);
-    // A child of the modal dialog, so that the dialog's modality does not block it.
-    QCOMPARE(shown->parentWidget(), &caller);
-    QVERIFY(shown->isWindow());
+    // A window of its own that the dialog's modality does not block: its keys reach it.
+    QVERIFY(!shown->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
     QCOMPARE(finished, 0);
     // The open preview keeps its document's paper while the printer moves on.
     QCOMPARE(shown->document().orientation, Orientation::Landscape);
-    shown->close();
+    QTest::keyClick(shown->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!shown);
     QCOMPARE(finished, 1);
     QCOMPARE(printer.orientation(), Orientation::Portrait);

@@ -119,6 +119,8 @@ TEST(RecordingJob, DocumentTakesTitleOrientationAndPages)
     job.canvas().drawLine({0, 0}, {10, 10});
     job.newPage();
     EXPECT_EQ(job.pageNumber(), 2);
+    // The document keeps the paper it began on when the shared orientation changes meanwhile.
+    job.setOrientation(Orientation::Portrait);
     EXPECT_THROW(job.beginDocument(), std::logic_error);
     ASSERT_TRUE(job.endDocument());
     EXPECT_THROW(job.endDocument(), std::logic_error);

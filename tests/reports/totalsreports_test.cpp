@@ -196,7 +196,7 @@ void TotalsReportsTest::modelessPreviewOutlivesTheDialog() {
     QVERIFY(dialog->isEnabled());
     QCOMPARE(QApplication::activeModalWidget(), dialog);
     QVERIFY(!preview->isModal());
-    QVERIFY(preview->parentWidget() == dialog);  // so that the modal dialog does not block it
+    QVERIFY(!preview->parentWidget());  // not owned by the dialog
     QCOMPARE(printer.orientation(), print::Orientation::Landscape);
 
     delete dialog;
