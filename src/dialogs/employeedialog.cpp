@@ -119,7 +119,9 @@ void TFormMitarbeiter::CreateForm() {
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
-    resize(623, 559);
+    // The layout sets the minimum size; without it the window grows on showing and sits off centre.
+    grid->activate();
+    resize(QSize(623, 559).expandedTo(minimumSize()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

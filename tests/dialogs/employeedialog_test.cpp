@@ -149,6 +149,18 @@ private slots:
         QVERIFY(plan.bytes() == before);
     }
 
+    void opensCentredAtTheSizeItsLayoutNeeds() {
+        Plan plan(staff());
+        plan.edit(1, [](TFormMitarbeiter& d) {
+            QVERIFY(d.width() >= d.minimumSizeHint().width());
+            QVERIFY(d.height() >= d.minimumSizeHint().height());
+            const QPoint offset = d.geometry().center() -
+                                  QGuiApplication::primaryScreen()->availableGeometry().center();
+            QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
+                     qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+        });
+    }
+
     void aChangedFirstNameStoresOnlyThat() {
         Plan plan(staff());
         Table before;
