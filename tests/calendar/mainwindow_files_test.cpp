@@ -140,8 +140,8 @@ private slots:
         QTest::newRow("up to the master tables")
             << "../m1/Eintraege" << "Dateien/../m1/Eintraege.dbf";
         QTest::newRow("another folder") << "Eintraege" << "m1\\Eintraege.dbf";
-        QTest::newRow("absolute") << (QString::fromStdString(std::filesystem::temp_directory_path().string()) + "/x")
-                                  << "/tmp/x.dbf";
+        const QString temp = QString::fromStdString(std::filesystem::temp_directory_path().string());
+        QTest::newRow("absolute") << temp + "/x" << temp + "/x.dbf";
         QTest::newRow("keys disagree") << "Team" << "Dateien/Other.dbf";
         QTest::newRow("leading blank") << " Team" << "Dateien/ Team.dbf";
         QTest::newRow("line break") << "Te\nam" << "Dateien/Te\nam.dbf";

@@ -119,7 +119,7 @@ TEST(PlanFiles, StoredLastPlanMustBeAPlainNameThatBothKeysAgreeOn) {
         {"Team", "Dateien/Team.fpt", false},
         {"Team", "Team.dbf", false},
         {"Team", "m1/Team.dbf", false},
-        {"Team", "/tmp/Dateien/Team.dbf", false},
+        {"Team", (std::filesystem::temp_directory_path() / "Dateien" / "Team.dbf").string(), false},
         {"Team", "Dateien/sub/Team.dbf", false},
         {"Team", "../Dateien/Team.dbf", false},
         {"Team", "dateien/Team.dbf", false},
