@@ -21,6 +21,18 @@ bool sameValue(const FieldDef& field, const Value& a, const Value& b) {
     return a == b;
 }
 
+MergedPost merged(DataSet::PostResult r) {
+    switch (r) {
+    case DataSet::PostResult::Stored:
+        return MergedPost::Stored;
+    case DataSet::PostResult::Conflict:
+        return MergedPost::Conflict;
+    case DataSet::PostResult::Failed:
+        break;
+    }
+    return MergedPost::Failed;
+}
+
 }  // namespace
 
 std::vector<Value> recordValues(DataSet& set) {
@@ -41,14 +53,9 @@ MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& a
         set.cancel();  // nothing to store: no lock, no write
         return MergedPost::Stored;
     }
-    switch (set.postChecked(DataSet::ConflictAlert::Quiet)) {
-    case DataSet::PostResult::Stored:
-        return MergedPost::Stored;
-    case DataSet::PostResult::Failed:
-        return MergedPost::Failed;
-    case DataSet::PostResult::Conflict:
-        break;
-    }
+    if (const auto first = set.postChecked(DataSet::ConflictAlert::Quiet);
+        first != DataSet::PostResult::Conflict)
+        return merged(first);
     // The data set stands on the record as the other user stored it.
     bool clash = set.isDeleted();
     for (std::size_t i : changed)
@@ -60,15 +67,7 @@ MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& a
     set.edit();
     for (std::size_t i : changed)
         set.setValue(fields[i].name, mine[i]);
-    switch (set.postChecked()) {
-    case DataSet::PostResult::Stored:
-        return MergedPost::Stored;
-    case DataSet::PostResult::Conflict:
-        return MergedPost::Conflict;
-    case DataSet::PostResult::Failed:
-        break;
-    }
-    return MergedPost::Failed;
+    return merged(set.postChecked());
 }
 
 }  // namespace planorix
