@@ -144,7 +144,7 @@ Result MemoFile::write(std::string_view text, std::uint32_t& block)
         return r;
     const off_t used = std::max<off_t>(size_, kHeaderSize);
     const std::uint32_t end = static_cast<std::uint32_t>((used + blockSize_ - 1) / blockSize_);
-    const std::uint32_t first = std::max(bigEndian32(header), end);
+    const std::uint32_t first = std::max(nextFree_, end);
     const std::size_t blocks = (kBlockHeader + text.size() + blockSize_ - 1) / blockSize_;
     if (static_cast<unsigned long long>(first) + blocks > 0xFFFFFFFFULL)
         return {Status::IoError, "Die Memodatei \"" + path_ + "\" ist voll."};
