@@ -107,10 +107,6 @@ Result renameFile(const std::string& from, const std::string& to)
     return Result::ok();
 }
 
-}  // namespace planorix
-
-namespace planorix {
-
 Result checkPlainName(std::string_view name)
 {
     bool plain = !name.empty() && name != "." && name != "..";
