@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "reportsplan.h"
+#include "benchplan.h"
 #include "calendar/daytests.h"
 #include "calendar/gridrows.h"
 #include "calendar/memolines.h"
@@ -21,13 +21,16 @@ constexpr int kEmployees = 1000;
 constexpr int kEntriesEach = 40;
 const Period kYear{Date(2026, 1, 1), Date(2026, 12, 31)};
 
-const std::vector<EntryType>& kTypes = bench::kTypes;
+const std::vector<EntryType>& kTypes = bench::entryTypes();
 
 // The plan's tables, opened, and the screen rows built from them.
 struct Plan {
     Plan() {
-        bench::writeBenchPlan(dir, bench::staff(kEmployees, kEntriesEach, kYear.von, 360,
-                                                {{2026, 30}}));
+        bench::writeBenchPlan(dir, bench::staff({.employees = kEmployees,
+                                                 .entriesEach = kEntriesEach,
+                                                 .start = kYear.von,
+                                                 .spanDays = 360,
+                                                 .urlaub = {{2026, 30}}}));
         data.open(dir.file("plan.dbf"));
         types.open(dir.file("Eintraege.dbf"));
         feiertage.open(dir.file("Feiertage.dbf"));

@@ -1,7 +1,8 @@
 #pragma once
 
-// A program folder with a plan of realistic size, shared by the calendar benchmarks: entry
-// types, departments, company holidays and holidays beneath "m1", the plan "Dateien/Plan".
+// Plans of realistic size for the calendar and report benchmarks. ProgramFolder is a program
+// folder: entry types, departments, company holidays and holidays beneath "m1", the plan
+// "Dateien/Plan".
 #include <malloc.h>
 
 #include <algorithm>
@@ -30,30 +31,47 @@ inline const std::vector<EntryType>& entryTypes() {
     return types;
 }
 
-// Employees in eight states with 40 entries each over the years 2025 to 2027; `sorted` stores
+// Who the generated plan holds: employees in eight states, each with entries of six types
+// starting on one of `spanDays` days from `start` and lasting 1 to 10 days; `sorted` stores
 // each memo in the entry list's order, as the program writes it, else in a random order.
-inline std::vector<testing::Employee> staff(int employees, bool sorted) {
+struct StaffPlan {
+    int employees = 0;
+    int entriesEach = kEntriesEach;
+    Date start{2025, 1, 1};
+    int spanDays = 1090;
+    std::vector<Entitlement> urlaub = {{2025, 30}, {2026, 30}, {2027, 28}};
+    bool sorted = true;
+};
+
+inline std::vector<testing::Employee> staff(const StaffPlan& plan) {
     std::mt19937 random(2026);
-    const Date start(2025, 1, 1);
     std::vector<testing::Employee> list;
-    list.reserve(static_cast<std::size_t>(employees));
-    for (int i = 0; i < employees; ++i) {
+    list.reserve(static_cast<std::size_t>(plan.employees));
+    for (int i = 0; i < plan.employees; ++i) {
         testing::Employee e("Name" + std::to_string(random() % 100000), "Vorname",
                             std::to_string(i), "Abteilung " + std::to_string(i % 12),
                             std::string(AppData::aBundeslaender[1 + i % 8]));
         std::vector<Entry> entries;
-        for (int j = 0; j < kEntriesEach; ++j) {
-            const Date from = start + static_cast<long>(random() % 1090);
+        for (int j = 0; j < plan.entriesEach; ++j) {
+            const Date from = plan.start + static_cast<long>(random() % unsigned(plan.spanDays));
             entries.push_back({entryTypes()[random() % entryTypes().size()].text, from,
                                from + static_cast<long>(random() % 10)});
         }
-        if (sorted)
+        if (plan.sorted)
             sortEntries(entries);
         e.daten = GetEintraege(entries);
-        e.urlaub = GetUrlaub({{2025, 30}, {2026, 30}, {2027, 28}});
+        e.urlaub = GetUrlaub(plan.urlaub);
         list.push_back(std::move(e));
     }
     return list;
+}
+
+// Writes the plan, the entry types and a holiday table side by side into `dir`.
+inline void writeBenchPlan(const TempDir& dir, const std::vector<testing::Employee>& employees) {
+    testing::writePlan(dir.file("plan.dbf"), employees);
+    testing::writeEntryTypes(dir.file("Eintraege.dbf"), entryTypes());
+    testing::writeHolidays(dir.file("Feiertage.dbf"), 19,
+                           [](int id, int k) { return (id + k) % 3 != 0; });
 }
 
 struct ProgramFolder {
@@ -65,7 +83,7 @@ struct ProgramFolder {
         testing::writePeriods(m1("Betriebsurlaub.dbf"), {});
         testing::writeHolidays(m1("Feiertage.dbf"), 19,
                                [](int id, int k) { return (id + k) % 3 != 0; });
-        testing::writePlan(planTable(), staff(employees, sorted));
+        testing::writePlan(planTable(), staff({.employees = employees, .sorted = sorted}));
     }
     std::string root() const { return dir.path().string() + "/"; }
     std::string m1(const std::string& name) const { return root() + "m1/" + name; }

@@ -1,21 +1,15 @@
 #include "dialogs/employeerecord.h"
 
-#include "base/kptools.h"
-#include "base/win1252.h"
+#include <algorithm>
+
+#include "base/listlookup.h"
 #include "calendar/memolines.h"
 #include "dbf/table.h"
 
 namespace planorix {
 
 int listEntryFor(const std::vector<std::string>& items, std::string_view stored) {
-    const std::string wanted = UPTRIM(stored);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (UPTRIM(items[i]) == wanted)
-            return int(i);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (beginsWith(UPTRIM(items[i]), wanted))
-            return int(i);
-    return 0;
+    return std::max(entryFor(items, stored, true), 0);
 }
 
 std::optional<StoredMemos> readStoredMemos(const std::string& tablePath, long recno) {

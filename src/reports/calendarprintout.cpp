@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/kptools.h"
+#include "base/listlookup.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
 #include "print/canvas.h"
@@ -19,15 +20,7 @@ using print::Rect;
 using print::TextFlow;
 
 int departmentEntry(std::string_view department, const std::vector<std::string>& entries) {
-    const std::string key = upper(TRM(department));
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (upper(TRM(entries[i])) == key)
-            return int(i);
-    const std::string text = TRM(department);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (beginsWith(entries[i], text))
-            return int(i);
-    return -1;
+    return entryFor(entries, department, false);
 }
 
 bool departmentPasses(const DepartmentFilter& filter, std::string_view department) {
