@@ -24,6 +24,7 @@
 #include "calendar/calendargrid.h"
 #include "calendar/mainwindow.h"
 #include "dbf/dataset.h"
+#include "gui/celleditors.h"
 #include "gui/colors.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
@@ -35,8 +36,6 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QDate toQDate(Date d) { return d.empty() ? QDate() : QDate(d.year(), d.month(), d.day()); }
-Date fromQDate(const QDate& d) { return d.isValid() ? Date(d.year(), d.month(), d.day()) : Date(); }
 
 QPushButton* button(const char* text) {
     auto* b = new QPushButton(u(text));
