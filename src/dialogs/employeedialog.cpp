@@ -30,7 +30,6 @@ namespace planorix {
 
 namespace {
 
-QString q(const char* win1252) { return toQt(win1252); }
 
 constexpr const char* kDayFields[7] = {"MONTAG",  "DIENSTAG", "MITTWOCH", "DONNERSTAG",
                                        "FREITAG", "SAMSTAG",  "SONNTAG"};
@@ -46,14 +45,14 @@ QString fieldText(const std::string& stored) {
 
 std::vector<ListColumn> entitlementColumns() {
     const CellFormat number = CellFormat::picture("9999").aligned(Qt::AlignRight);
-    return {{q("Jahr"), 68, number, true, 0.0}, {q("Urlaubstage"), 70, number, true, 0.0}};
+    return {{toQt("Jahr"), 68, number, true, 0.0}, {toQt("Urlaubstage"), 70, number, true, 0.0}};
 }
 
 std::vector<ListColumn> entryColumns() {
     const CellFormat date = CellFormat::date().locked();
-    return {{q("Art"), 120, CellFormat::text(0).locked(), false, {}},
-            {q("von"), 70, date, false, {}},
-            {q("bis"), 70, date, false, {}}};
+    return {{toQt("Art"), 120, CellFormat::text(0).locked(), false, {}},
+            {toQt("von"), 70, date, false, {}},
+            {toQt("bis"), 70, date, false, {}}};
 }
 
 QToolButton* imageButton(const char* caption, const char* image, QWidget* parent) {
@@ -62,7 +61,7 @@ QToolButton* imageButton(const char* caption, const char* image, QWidget* parent
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
     if (*caption) {
-        button->setText(q(caption));
+        button->setText(toQt(caption));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     return button;
@@ -93,7 +92,7 @@ void TFormMitarbeiter::CreateForm() {
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    setWindowTitle(q("Mitarbeiter bearbeiten"));
+    setWindowTitle(toQt("Mitarbeiter bearbeiten"));
     setSizeGripEnabled(true);
 
     // Created in the order of the focus chain: the fields first, the buttons last.
@@ -101,9 +100,9 @@ void TFormMitarbeiter::CreateForm() {
     grid->addWidget(createGeneral(), 0, 0, 1, 2);
     grid->addWidget(createEntitlements(), 1, 0);
     grid->addWidget(createEntries(), 1, 1, 1, 2);
-    oBtnTake = new QPushButton(q("\xDC" "bernehmen"), this);
-    oBtnBmp2 = new QPushButton(q("Abbrechen"), this);
-    oBtnDrucken = new QPushButton(q("Drucken"), this);
+    oBtnTake = new QPushButton(toQt("\xDC" "bernehmen"), this);
+    oBtnBmp2 = new QPushButton(toQt("Abbrechen"), this);
+    oBtnDrucken = new QPushButton(toQt("Drucken"), this);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {oBtnTake, oBtnBmp2, oBtnDrucken}) {
         b->setAutoDefault(false);  // no default button: Enter moves the focus
@@ -127,10 +126,10 @@ void TFormMitarbeiter::CreateForm() {
 }
 
 QGroupBox* TFormMitarbeiter::createGeneral() {
-    auto* box = new QGroupBox(q("Allgemein"), this);
+    auto* box = new QGroupBox(toQt("Allgemein"), this);
     auto* grid = new QGridLayout(box);
     const auto label = [box](const char* text) {
-        auto* l = new QLabel(q(text), box);
+        auto* l = new QLabel(toQt(text), box);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
@@ -155,30 +154,30 @@ QGroupBox* TFormMitarbeiter::createGeneral() {
     grid->addWidget(label("Arbeitstage:"), 2, 2);
     auto* days = new QHBoxLayout;
     for (std::size_t i = 0; i < oCbxTage.size(); ++i) {
-        oCbxTage[i] = boundCheck(q(kDayCaptions[i]), kDayFields[i]);
+        oCbxTage[i] = boundCheck(toQt(kDayCaptions[i]), kDayFields[i]);
         days->addWidget(oCbxTage[i]);
     }
     days->addStretch(1);
     grid->addLayout(days, 2, 3);
-    oCbxInaktiv = boundCheck(q("inaktiv (Der Mitarbeiter wird in der \xDC" "bersicht nicht angezeigt)"),
-                             "INAKTIV");
+    oCbxInaktiv = boundCheck(
+        toQt("inaktiv (Der Mitarbeiter wird in der \xDC" "bersicht nicht angezeigt)"), "INAKTIV");
     grid->addWidget(oCbxInaktiv, 3, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     return box;
 }
 
 QGroupBox* TFormMitarbeiter::createEntitlements() {
-    auto* box = new QGroupBox(q("Urlaubsverwaltung"), this);
+    auto* box = new QGroupBox(toQt("Urlaubsverwaltung"), this);
     oBtnBmp6 = imageButton("Neu", "RecordAppend", box);
     oBtnBmp7 = imageButton("", "RecordDelete", box);
-    oBtnBmp7->setToolTip(q("L\xF6schen"));
-    oBtnBmp7->setAccessibleName(q("L\xF6schen"));
+    oBtnBmp7->setToolTip(toQt("L\xF6schen"));
+    oBtnBmp7->setAccessibleName(toQt("L\xF6schen"));
     oBtnBmp8 = imageButton("Bearbeiten", "properties", box);
     connect(oBtnBmp6, &QToolButton::clicked, this, [this] { EditDaten(1, 1); });
     connect(oBtnBmp7, &QToolButton::clicked, this, [this] { EditDaten(1, 2); });
     connect(oBtnBmp8, &QToolButton::clicked, this, [this] { EditDaten(1, 3); });
     oBrwUrlaub = new ListGrid(entitlementColumns(), box);
-    oBrwUrlaub->setAccessibleName(q("Urlaubsverwaltung"));
+    oBrwUrlaub->setAccessibleName(toQt("Urlaubsverwaltung"));
     auto* column = new QVBoxLayout(box);
     column->addLayout(buttonRow({oBtnBmp6, oBtnBmp7, oBtnBmp8}));
     column->addWidget(oBrwUrlaub, 1);
@@ -187,7 +186,7 @@ QGroupBox* TFormMitarbeiter::createEntitlements() {
 }
 
 QGroupBox* TFormMitarbeiter::createEntries() {
-    auto* box = new QGroupBox(q("Daten"), this);
+    auto* box = new QGroupBox(toQt("Daten"), this);
     oBtnBmp3 = imageButton("Neu hinzuf\xFCgen", "RecordAppend", box);
     oBtnBmp4 = imageButton("L\xF6schen", "RecordDelete", box);
     oBtnBmp5 = imageButton("Bearbeiten", "properties", box);
@@ -198,7 +197,7 @@ QGroupBox* TFormMitarbeiter::createEntries() {
     connect(oBtnBmp4, &QToolButton::clicked, this, [this] { EditDaten(2, 2); });
     connect(oBtnBmp5, &QToolButton::clicked, this, &TFormMitarbeiter::EditEintraege);
     oBrwDaten = new ListGrid(entryColumns(), box);
-    oBrwDaten->setAccessibleName(q("Daten"));
+    oBrwDaten->setAccessibleName(toQt("Daten"));
     connect(oBrwDaten, &QAbstractItemView::doubleClicked, this, &TFormMitarbeiter::EditEintraege);
     auto* column = new QVBoxLayout(box);
     column->addLayout(buttonRow({oBtnBmp3, oBtnBmp4, oBtnBmp5}));
@@ -254,7 +253,7 @@ void TFormMitarbeiter::FirstCreate() {
 
 void TFormMitarbeiter::FormInitialize() {
     if (lNeu)
-        setWindowTitle(q("Neuen Mitarbeiter anlegen"));
+        setWindowTitle(toQt("Neuen Mitarbeiter anlegen"));
     for (const std::string& name : appData_.aAbteilungen)
         oCbxAbteilung->addItem(toQt(name));
     for (std::string_view state : AppData::aBundeslaender)
@@ -304,7 +303,7 @@ void TFormMitarbeiter::EditDaten(int grid, int action) {
         if (target->nArrayAt() == 0)
             return;
         target->commitEdit();
-        if (askYesNo(q("Soll der Datensatz wirklich gel\xF6scht werden?")))
+        if (askYesNo(toQt("Soll der Datensatz wirklich gel\xF6scht werden?")))
             target->removeSelected();
         break;
     case 3:
@@ -328,7 +327,7 @@ void TFormMitarbeiter::BtnTakeClick() {
         now = readStoredMemos(plan_.path(), plan_.recno());
     const MemoWrite write = memosToWrite(base_, aUrlaub_, aDaten_, now);
     if (write.conflict) {
-        stopBox(q(DataSet::kConflictText));
+        stopBox(toQt(DataSet::kConflictText));
         return;  // the user's input stays in the dialog
     }
     if (write.urlaub)

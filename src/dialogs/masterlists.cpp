@@ -25,10 +25,9 @@ constexpr int kStateColumnWidth = 92;
 enum Page { kEintraege = 1, kAbteilungen, kBetriebsurlaub, kFeiertage };
 enum Column { kText, kKuerzel, kClrText, kClrPane, kUrlaub, kZeit };
 
-QString q(const char* win1252) { return toQt(win1252); }
 
 GridColumn column(const char* field, const char* header, CellFormat format, int width) {
-    return {field, q(header), std::move(format), width};
+    return {field, toQt(header), std::move(format), width};
 }
 
 }  // namespace
@@ -47,13 +46,14 @@ QWidget* TFormSetup::createMasterLists(QWidget* page) {
         auto* tabLayout = new QVBoxLayout(tab);
         DataSetGrid* grid = createGrid(*sets[p - 1], p);
         grid->setParent(tab);
-        grid->setAccessibleName(q(captions[p - 1]));
+        grid->setAccessibleName(toQt(captions[p - 1]));
         tabLayout->addWidget(grid, 1);
         if (p != kFeiertage)
-            tabLayout->addWidget(new QLabel(q("Dr\xFC" "cken Sie die Strg- oder Hochstelltaste, um mit der "
-                                              "linken Maustaste mehrere Datens\xE4tze auszuw\xE4hlen."),
-                                            tab));
-        oFolder2->addTab(tab, q(captions[p - 1]));
+            tabLayout->addWidget(new QLabel(
+                toQt("Dr\xFC" "cken Sie die Strg- oder Hochstelltaste, um mit der "
+                     "linken Maustaste mehrere Datens\xE4tze auszuw\xE4hlen."),
+                tab));
+        oFolder2->addTab(tab, toQt(captions[p - 1]));
     }
     connect(oFolder2, &QTabWidget::currentChanged, this, [this](int index) {
         confirmGridEdits();
@@ -64,7 +64,7 @@ QWidget* TFormSetup::createMasterLists(QWidget* page) {
 }
 
 void TFormSetup::createListToolBar(QWidget* parent) {
-    oToolBarListen = new QToolBar(q("Listen"), parent);
+    oToolBarListen = new QToolBar(toQt("Listen"), parent);
     oToolBarListen->setIconSize(QSize(16, 16));
     oToolBarListen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const struct {
@@ -80,7 +80,8 @@ void TFormSetup::createListToolBar(QWidget* parent) {
             oToolBarListen->addSeparator();
             continue;
         }
-        QAction* a = oToolBarListen->addAction(icon(QString::fromLatin1(item.image)), q(item.caption));
+        QAction* a =
+            oToolBarListen->addAction(icon(QString::fromLatin1(item.image)), toQt(item.caption));
         const int action = item.action;
         if (action < 0)
             connect(a, &QAction::triggered, this, &TFormSetup::EintragsartenDrucken);
@@ -204,9 +205,10 @@ void TFormSetup::EditDbf(int nAction) {
         if (!grid->currentRecno())
             break;
         const bool several = grid->selectedRowCount() > 1;
-        const QString question = several ? q("Sollen die Datens\xE4tze wirklich gel\xF6scht werden?")
-                                         : q("Soll der Datensatz wirklich gel\xF6scht werden?");
-        if (!askNoYes(question, q("Bitte w\xE4hlen")))
+        const QString question =
+            several ? toQt("Sollen die Datens\xE4tze wirklich gel\xF6scht werden?")
+                    : toQt("Soll der Datensatz wirklich gel\xF6scht werden?");
+        if (!askNoYes(question, toQt("Bitte w\xE4hlen")))
             break;
         grid->abandonEdit();
         grid->deleteRecords(several ? grid->selectedRecnos() : std::vector<long>{grid->currentRecno()});

@@ -17,8 +17,6 @@ namespace planorix {
 
 namespace {
 
-QString q(const char* win1252) { return toQt(win1252); }
-
 const char* const kWaitText = "Die Datenbanken werden reorganisiert, bitte warten...";
 
 }  // namespace
@@ -29,14 +27,14 @@ TFormReorga::TFormReorga(std::vector<DataSet*> tables, QWidget* parent)
 }
 
 void TFormReorga::CreateForm() {
-    setWindowTitle(q("Reorganisation"));
+    setWindowTitle(toQt("Reorganisation"));
     // A tool window without system menu or close box.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(420, 80);
     auto* layout = new QVBoxLayout(this);
-    oLabelInfo = new QLabel(q(kWaitText), this);
+    oLabelInfo = new QLabel(toQt(kWaitText), this);
     oProgressBar1 = new QProgressBar(this);
-    oProgressBar1->setAccessibleName(q("Fortschritt"));
+    oProgressBar1->setAccessibleName(toQt("Fortschritt"));
     oProgressBar1->setTextVisible(false);
     oProgressBar1->setValue(0);
     layout->addWidget(oLabelInfo);
@@ -52,13 +50,15 @@ void TFormReorga::showEvent(QShowEvent* event) {
 }
 
 void TFormReorga::FormShow() {
-    const bool pack = lShowMsg && askYesNo(q("Sollen die als gel\xF6scht markierten Datens\xE4tze "
-                                             "endg\xFCltig gel\xF6scht werden?"),
-                                           q("Bitte w\xE4hlen"));
+    const bool pack =
+        lShowMsg && askYesNo(toQt("Sollen die als gel\xF6scht markierten Datens\xE4tze "
+                                  "endg\xFCltig gel\xF6scht werden?"),
+                             toQt("Bitte w\xE4hlen"));
     bool allPacked = pack;
     if (pack) {
-        oLabelInfo->setText(q("Als gel\xF6scht markierten Datens\xE4tze werden endg\xFCltig gel\xF6scht, "
-                              "bitte warten..."));
+        oLabelInfo->setText(
+            toQt("Als gel\xF6scht markierten Datens\xE4tze werden endg\xFCltig gel\xF6scht, "
+                 "bitte warten..."));
         std::optional<BusyCursor> busy(std::in_place);
         oProgressBar1->setMaximum(int(tables_.size()));
         oProgressBar1->setValue(0);
@@ -67,14 +67,14 @@ void TFormReorga::FormShow() {
             progressSeen.push_back(oProgressBar1->value());
             allPacked = table->pack() && allPacked;
         }
-        oLabelInfo->setText(q(kWaitText));
+        oLabelInfo->setText(toQt(kWaitText));
         busy.reset();
         QApplication::processEvents();
     }
     finished_ = true;
     done(0);
     if (allPacked)
-        infoBox(q("Die Daten wurden erfolgreich reorganisiert."), q("Information"));
+        infoBox(toQt("Die Daten wurden erfolgreich reorganisiert."), toQt("Information"));
 }
 
 void TFormReorga::keyPressEvent(QKeyEvent* event) {

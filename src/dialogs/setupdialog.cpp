@@ -29,7 +29,6 @@ namespace {
 constexpr long kNoteColour = 8421504;
 constexpr const char* kColourKeys[5] = {"Samstag", "Sonntag", "Heute", "Feiertag", "Betriebsurlaub"};
 
-QString q(const char* win1252) { return toQt(win1252); }
 
 // A label that reports a left click.
 class ClickLabel : public QLabel {
@@ -69,13 +68,13 @@ TFormSetup::TFormSetup(AppData& appData, MasterSets sets, AlertSink& alerts, Set
 TFormSetup::~TFormSetup() = default;
 
 void TFormSetup::CreateForm() {
-    setWindowTitle(q("Einstellungen"));
+    setWindowTitle(toQt("Einstellungen"));
     setSizeGripEnabled(true);
     resize(1000, 600);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
-    oBtnBeenden = new QPushButton(q("Beenden"), this);
+    oBtnBeenden = new QPushButton(toQt("Beenden"), this);
     oBtnBeenden->setAutoDefault(false);
     connect(oBtnBeenden, &QPushButton::clicked, this, [this] { done(1); });
     top->addWidget(oBtnBeenden);
@@ -86,7 +85,7 @@ void TFormSetup::CreateForm() {
     auto* row = new QHBoxLayout(page);
     row->addWidget(createGeneralSide(page));
     row->addWidget(createMasterLists(page), 1);
-    oFolder1->addTab(page, q("Allgemein"));
+    oFolder1->addTab(page, toQt("Allgemein"));
     layout->addWidget(oFolder1, 1);
 }
 
@@ -96,19 +95,19 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
 
-    auto* options = new QGroupBox(q("Optionen"), side);
+    auto* options = new QGroupBox(toQt("Optionen"), side);
     auto* optionsLayout = new QGridLayout(options);
-    auto* stateLabel = new QLabel(q("Voreingestelltes Bundesland:"), options);
+    auto* stateLabel = new QLabel(toQt("Voreingestelltes Bundesland:"), options);
     oCbxBundeslaender = new QComboBox(options);
     oCbxBundeslaender->setAccessibleName(stateLabel->text());
     stateLabel->setBuddy(oCbxBundeslaender);
     optionsLayout->addWidget(stateLabel, 0, 0);
     optionsLayout->addWidget(oCbxBundeslaender, 0, 1);
-    oCbxColDivider = new QCheckBox(q("Tabellenspalten durch senkrechte Linie trennen"), options);
+    oCbxColDivider = new QCheckBox(toQt("Tabellenspalten durch senkrechte Linie trennen"), options);
     optionsLayout->addWidget(oCbxColDivider, 1, 0, 1, 2);
     column->addWidget(options);
 
-    auto* access = new QGroupBox(q("Zugangsberechtigung"), side);
+    auto* access = new QGroupBox(toQt("Zugangsberechtigung"), side);
     auto* accessLayout = new QGridLayout(access);
     const auto passwordEdit = [access](const QString& caption) {
         auto* edit = new QLineEdit(access);
@@ -119,8 +118,8 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
         edit->setAccessibleName(caption);
         return edit;
     };
-    auto* pwLabel = new QLabel(q("Passwort f\xFCr den Bearbeiten-Modus:"), access);
-    auto* pw2Label = new QLabel(q("Passwort best\xE4tigen:"), access);
+    auto* pwLabel = new QLabel(toQt("Passwort f\xFCr den Bearbeiten-Modus:"), access);
+    auto* pw2Label = new QLabel(toQt("Passwort best\xE4tigen:"), access);
     oEditPasswort = passwordEdit(pwLabel->text());
     oEditPasswort2 = passwordEdit(pw2Label->text());
     pwLabel->setBuddy(oEditPasswort);
@@ -132,17 +131,17 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     accessLayout->addWidget(pw2Label, 1, 0);
     accessLayout->addWidget(oEditPasswort2, 1, 1);
     accessLayout->addWidget(
-        note(q("Wenn ein Passwort festgelegt wird, hat man nur Zugriff auf Funktionen wie "
-               "'Mitarbeiter anlegen' oder 'Eintr\xE4ge bearbeiten', wenn beim Programmstart das "
-               "richtige Passwort eingetragen wird."),
+        note(toQt("Wenn ein Passwort festgelegt wird, hat man nur Zugriff auf Funktionen wie "
+                  "'Mitarbeiter anlegen' oder 'Eintr\xE4ge bearbeiten', wenn beim Programmstart "
+                  "das richtige Passwort eingetragen wird."),
              access),
         2, 0, 1, 2);
     column->addWidget(access);
 
-    auto* colours = new QGroupBox(q("Farben"), side);
+    auto* colours = new QGroupBox(toQt("Farben"), side);
     auto* coloursLayout = new QGridLayout(colours);
     for (int i = 0; i < 5; ++i) {
-        auto* label = new ClickLabel(q(kColourKeys[i]), [this, i] { GetColor(i + 1); }, colours);
+        auto* label = new ClickLabel(toQt(kColourKeys[i]), [this, i] { GetColor(i + 1); }, colours);
         label->setFrameShape(QFrame::Box);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
@@ -152,9 +151,9 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
         coloursLayout->addWidget(label, i / 3, i % 3);
     }
     coloursLayout->addWidget(
-        note(q("Bitte klicken Sie auf ein Feld, um die Hintergrundfarbe zu \xE4ndern.\n"
-               "W\xE4hlen Sie wei\xDF als Hintergrundfarbe, falls Sie ein Feld nicht hervorheben "
-               "m\xF6" "chten."),
+        note(toQt("Bitte klicken Sie auf ein Feld, um die Hintergrundfarbe zu \xE4ndern.\n"
+                  "W\xE4hlen Sie wei\xDF als Hintergrundfarbe, falls Sie ein Feld nicht "
+                  "hervorheben m\xF6" "chten."),
              colours),
         2, 0, 1, 3);
     column->addWidget(colours);
@@ -188,7 +187,7 @@ void TFormSetup::FormInitialize() {
         "Mecklenburg-\nVorpommern", "Nieder-\nsachsen", "Nordrhein-\nWestfalen", "Rheinland-\nPfalz",
         "Saarland", "Sachsen", "Sachsen-\nAnhalt", "Schleswig-\nHolstein", "Th\xFCringen"};
     for (int k = 2; k <= 16; ++k)
-        AddBundesland(q(states[k - 2]), ("BLAND" + std::to_string(k)).c_str());
+        AddBundesland(toQt(states[k - 2]), ("BLAND" + std::to_string(k)).c_str());
     for (DataSetGrid* grid : {oBrwEintraege, oBrwAbteilungen, oBrwBetriebsurlaub, oBrwFeiertage})
         grid->reload();
 }
@@ -230,16 +229,16 @@ void TFormSetup::storePassword() {
     const std::string first = TRM(fromQt(oEditPasswort->text()));
     const std::string second = TRM(fromQt(oEditPasswort2->text()));
     if (first != second) {
-        infoBox(q("Die beiden Passworteingaben stimmen nicht \xFC" "berein.\n"
-                  "Das neue Passwort wird nicht gespeichert."),
-                q("Information"));
+        infoBox(toQt("Die beiden Passworteingaben stimmen nicht \xFC" "berein.\n"
+                     "Das neue Passwort wird nicht gespeichert."),
+                toQt("Information"));
         return;
     }
     const std::optional<std::string> stored = passwordIniValue(first, kPasswordKey);
     if (!stored) {
-        infoBox(q("Dieses Passwort kann nicht gespeichert werden.\n"
-                  "Das bisherige Passwort bleibt g\xFCltig."),
-                q("Information"));
+        infoBox(toQt("Dieses Passwort kann nicht gespeichert werden.\n"
+                     "Das bisherige Passwort bleibt g\xFCltig."),
+                toQt("Information"));
         return;
     }
     appData_.oIni.SetEntry("Allgemein", "Passwort", *stored);

@@ -13,12 +13,12 @@
 #include <QLocale>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
 #include "gui/colors.h"
 #include "gui/qtext.h"
+#include "gui/textvalidator.h"
 
 namespace planorix {
 
@@ -31,18 +31,6 @@ QLocale numberLocale(const CellFormat& format) {
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale;
 }
-
-// Refuses input whose Windows-1252 form is longer than the field.
-class Win1252WidthValidator : public QValidator {
-public:
-    Win1252WidthValidator(int width, QObject* parent) : QValidator(parent), width_(width) {}
-    State validate(QString& input, int&) const override {
-        return int(fromQt(input).size()) <= width_ ? Acceptable : Invalid;
-    }
-
-private:
-    int width_;
-};
 
 const QString kDateMask = QStringLiteral("99.99.9999");
 
@@ -209,8 +197,7 @@ QWidget* CellEditor::makeControl() {
     switch (format_.kind) {
     case CellKind::Text: {
         auto* edit = new QLineEdit(this);
-        if (format_.width > 0)
-            edit->setValidator(new Win1252WidthValidator(format_.width, edit));
+        edit->setValidator(new Win1252Validator(format_.width, edit));
         connect(edit, &QLineEdit::textEdited, this, &CellEditor::edited);
         return edit;
     }

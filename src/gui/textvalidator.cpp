@@ -5,7 +5,10 @@
 namespace planorix {
 
 QValidator::State Win1252Validator::validate(QString& input, int&) const {
-    return toQt(fromQt(input)) == input ? Acceptable : Invalid;
+    const std::string stored = fromQt(input);
+    if (width_ > 0 && int(stored.size()) > width_)
+        return Invalid;
+    return toQt(stored) == input ? Acceptable : Invalid;
 }
 
 }  // namespace planorix

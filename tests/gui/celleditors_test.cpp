@@ -88,6 +88,12 @@ void CellEditorsTest::textEditorCountsWindows1252Characters() {
     editor.setValue(QStringLiteral("U"));
     edit->insert(QString::fromUtf8("€"));  // one byte in Windows-1252
     QCOMPARE(editor.value().toString(), QString::fromUtf8("U€"));
+
+    CellEditor open(CellFormat::text(0), nullptr);  // no width: only unstorable characters fail
+    auto* openEdit = static_cast<QLineEdit*>(open.control());
+    openEdit->insert(QString::fromUtf8("Maß"));
+    openEdit->insert(QString::fromUtf8("☺"));
+    QCOMPARE(open.value().toString(), QString::fromUtf8("Maß"));
 }
 
 void CellEditorsTest::dateEditorTakesEmptyAndRefusesImpossibleDays() {
