@@ -275,13 +275,9 @@ void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
     }
     // string_view compares unsigned bytes, then length, as lessBytes does; a zero byte inside
     // the head ties with a shorter key, so equal heads go to the full keys.
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    sortByKeys(rows, keys, &SortKey::row, [](const SortKey& a, const SortKey& b) {
         return a.head != b.head ? a.head < b.head : a.key < b.key;
     });
-    std::vector<std::uint32_t> order(rows.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        order[i] = keys[i].row;
-    applyOrder(rows, std::move(order));
 }
 
 namespace {

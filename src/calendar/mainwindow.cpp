@@ -655,9 +655,7 @@ std::string TForm1::planTablePath() const {
 }
 
 void TForm1::readRows() {
-    const RowOptions options{optionChecked(OptionPos::Sort1), optionChecked(OptionPos::Sort2),
-                             optionChecked(OptionPos::NurWennEintrag),
-                             optionChecked(OptionPos::Inaktiv)};
+    const RowOptions options = rowOptions();
     const DayRange range{firstShownDay(dCurDate), nGanttDays, kDayColumns};
     if (stepping_ && refillRows(options, range))
         return;

@@ -249,17 +249,13 @@ void sortEntries(std::vector<Entry>& entries) {
         k.from = entries[i].from;
         k.at = std::uint32_t(i);
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    sortByKeys(entries, keys, &Key::at, [](const Key& a, const Key& b) {
         if (a.head != b.head)
             return a.head < b.head;
         if (const int c = std::memcmp(a.type.data() + 8, b.type.data() + 8, a.type.size() - 8))
             return c < 0;
         return a.from != b.from ? a.from < b.from : a.at < b.at;
     });
-    std::vector<std::uint32_t> order(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        order[i] = keys[i].at;
-    applyOrder(entries, std::move(order));
 }
 
 namespace {

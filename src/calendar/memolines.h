@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,15 @@ void applyOrder(std::vector<T>& items, std::vector<std::uint32_t> order) {
         items[at] = std::move(held);
         order[at] = std::uint32_t(at);
     }
+}
+
+// Sorts the keys and puts the items in the keys' order; each key names its item's position by `at`.
+template <class T, class Key, class Less>
+void sortByKeys(std::vector<T>& items, std::vector<Key>& keys, std::uint32_t Key::*at, Less less) {
+    std::sort(keys.begin(), keys.end(), less);
+    std::vector<std::uint32_t> order(keys.size());
+    std::transform(keys.begin(), keys.end(), order.begin(), [at](const Key& k) { return k.*at; });
+    applyOrder(items, std::move(order));
 }
 
 // Readers of the memo text: sorted lists; lines with too few fields are skipped.

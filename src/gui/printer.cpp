@@ -18,11 +18,6 @@ namespace {
 
 Printer* sharedPrinter = nullptr;
 
-QPageLayout::Orientation toQt(Orientation o)
-{
-    return o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
 // A device that prints like `source`. QPrinter cannot be copied, and one whose start failed
 // stays active for good, so each print gets its own.
 std::unique_ptr<QPrinter> printerLike(const QPrinter& source)

@@ -222,6 +222,11 @@ const QtTextMeasurer& qtTextMeasurer()
     return measurer;
 }
 
+QPageLayout::Orientation toQt(Orientation orientation)
+{
+    return orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
 void replayPage(QPainter& painter, const RecordedPage& page)
 {
     Replayer replay(painter);
@@ -232,9 +237,7 @@ void replayPage(QPainter& painter, const RecordedPage& page)
 bool replayDocument(QPrinter& printer, const RecordedDocument& document)
 {
     printer.setFullPage(true);
-    printer.setPageOrientation(document.orientation == Orientation::Landscape
-                                   ? QPageLayout::Landscape
-                                   : QPageLayout::Portrait);
+    printer.setPageOrientation(toQt(document.orientation));
     printer.setDocName(toQt(document.title));
     QPainter painter;
     if (!painter.begin(&printer))

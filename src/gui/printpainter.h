@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
     double textHeight(const print::Font& font) const override;
 };
 const QtTextMeasurer& qtTextMeasurer();
+
+QPageLayout::Orientation toQt(print::Orientation orientation);
 
 // Paints one page onto a painter whose device origin is the paper's top-left corner.
 void replayPage(QPainter& painter, const print::RecordedPage& page);

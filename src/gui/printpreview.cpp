@@ -89,9 +89,7 @@ PrintPreviewWindow::PrintPreviewWindow(print::RecordedDocument document, const Q
     previewPrinter_->setPageSize(pageSize_);
     previewPrinter_->setPageMargins(QMarginsF(0, 0, 0, 0));
     previewPrinter_->setFullPage(true);
-    previewPrinter_->setPageOrientation(document_.orientation == print::Orientation::Landscape
-                                            ? QPageLayout::Landscape
-                                            : QPageLayout::Portrait);
+    previewPrinter_->setPageOrientation(toQt(document_.orientation));
     preview_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, &PrintPreviewWindow::paintPages);
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &PrintPreviewWindow::showPageNumber);
