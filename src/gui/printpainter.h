@@ -25,6 +25,7 @@ public:
 };
 const QtTextMeasurer& qtTextMeasurer();
 
+// The document's orientation as Qt's page layout names it.
 QPageLayout::Orientation toQt(print::Orientation orientation);
 
 // Paints one page onto a painter whose device origin is the paper's top-left corner.
