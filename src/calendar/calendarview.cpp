@@ -147,8 +147,10 @@ Date steppedDate(Date cur, int unit, long n) {
 
 Date stepDate(Date cur, int unit, long count, bool forward) {
     const Date next = steppedDate(cur, unit, forward ? count : -count);
-    // A step beyond the years a date can hold would leave the calendar without a date.
-    return next.empty() ? cur : next;
+    // A step that would show a day beyond the dates a date can hold would leave columns
+    // without a date.
+    const Date first = firstShownDay(next);
+    return first.empty() || (first + (kDayColumns - 1)).empty() ? cur : next;
 }
 
 std::size_t rowOfRecord(const std::vector<GridRow>& rows, long recno) {

@@ -88,8 +88,8 @@ std::string aktTagText(Date first, int selectedColumn);
 Date columnDate(Date first, int column);
 
 enum class StepUnit { Weeks = 1, Months = 2, Years = 3 };
-// KalenderVor / KalenderZurueck: the new reference date; an unknown unit, or a step beyond
-// the dates that can be held, leaves it.
+// KalenderVor / KalenderZurueck: the new reference date; an unknown unit, or a step after which
+// one of the 102 shown days would lie beyond the dates that can be held, leaves it.
 Date stepDate(Date cur, int unit, long count, bool forward);
 
 // 0-based position of the row with the record number, or 0 when none has it.

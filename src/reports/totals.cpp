@@ -46,9 +46,10 @@ long countedDays(const Entry& entry, bool vacationType, const std::optional<Peri
         return 0;
     if (!vacationType)
         return (to - from) + 1;
+    // By day index: a date after the last one a date can hold would be the empty date.
     long days = 0;
-    for (Date day = from; day <= to; day = day + 1)
-        days += CheckUrlaubstag(holidays, day, state, row.works) ? 1 : 0;
+    for (long k = 0, span = to - from; k <= span; ++k)
+        days += CheckUrlaubstag(holidays, from + k, state, row.works) ? 1 : 0;
     return days;
 }
 

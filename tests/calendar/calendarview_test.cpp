@@ -154,6 +154,40 @@ TEST(CalendarView, NavigationSteps) {
     EXPECT_EQ(firstShownDay(stepDate(d(16, 12, 2026), 1, 2, true)), d(21, 12, 2026));
 }
 
+// Near the ends of the date range a step moves only as far as all 102 shown days stay dates.
+TEST(CalendarView, NavigationStopsAtTheEndsOfTheDateRange) {
+    const struct {
+        Date from;
+        int unit;
+        bool forward;
+        Date to;
+    } cases[] = {
+        {d(15, 1, 1), 1, false, d(8, 1, 1)},  // shows 01.01.0001 on
+        {d(8, 1, 1), 1, false, d(8, 1, 1)},
+        {d(1, 1, 2), 3, false, d(1, 1, 2)},
+        {d(8, 2, 1), 2, false, d(8, 1, 1)},
+        {d(26, 9, 9999), 1, true, d(3, 10, 9999)},  // shows up to 30.12.9999
+        {d(3, 10, 9999), 1, true, d(3, 10, 9999)},
+        {d(4, 9, 9999), 2, true, d(4, 9, 9999)},
+        {d(1, 1, 9999), 3, true, d(1, 1, 9999)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stepDate(c.from, c.unit, 1, c.forward), c.to)
+            << c.from.toText() << " unit " << c.unit;
+    // Stepping on in either direction comes to rest with every shown day a date.
+    for (const bool forward : {true, false}) {
+        Date cur = d(16, 12, forward ? 9998 : 2);
+        for (int step = 0; step < 120; ++step)
+            cur = stepDate(cur, 1, 1, forward);
+        EXPECT_EQ(cur, forward ? d(29, 9, 9999) : d(8, 1, 1));
+        const Date first = firstShownDay(cur);
+        EXPECT_EQ(first, forward ? d(20, 9, 9999) : d(1, 1, 1));
+        EXPECT_EQ(columnDate(first, 2 + kDayColumns), forward ? d(30, 12, 9999) : d(12, 4, 1));
+        EXPECT_EQ(calendarBars(first, kDayColumns, 18).months.back().title,
+                  forward ? "Dezember 9999" : "April 1");
+    }
+}
+
 GridRow row(std::string name, std::string dept, long recno) {
     GridRow r;
     r.name = std::move(name);

@@ -178,6 +178,24 @@ TEST_F(GridRows, VacationOverWeekendAndHoliday) {
     EXPECT_EQ(cell(2, Date(2012, 5, 17)), "U|0|65535|2");
 }
 
+// The first and the last window the calendar can step to show their entries.
+TEST_F(GridRows, WindowsAtTheEndsOfTheDateRange) {
+    Employee e{"Meier"};
+    e.daten = line("Krank", "01.01.0001", "02.01.0001") + line("Urlaub", "27.12.9999", "31.12.9999");
+    const Date firstWindow(1, 1, 1), lastWindow(9999, 9, 20);
+    const auto start = rows({e}, {}, {firstWindow, 102, 102});
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(gridCellText(start[0], 2), "K|255|16777215|1");
+    EXPECT_EQ(gridCellText(start[0], 3), "K|255|16777215|1");
+    EXPECT_EQ(gridCellText(start[0], 4), "");
+    const auto end = rows({e}, {}, {lastWindow, 102, 102});
+    ASSERT_EQ(end.size(), 1u);
+    auto cell = [&](Date d) { return gridCellText(end[0], std::size_t(2 + (d - lastWindow))); };
+    EXPECT_EQ(cell(Date(9999, 12, 26)), "");
+    EXPECT_EQ(cell(Date(9999, 12, 27)), "U|0|65535|2");
+    EXPECT_EQ(cell(Date(9999, 12, 30)), "U|0|65535|2");  // the last column
+}
+
 TEST_F(GridRows, SortsByBytes) {
     std::vector<Employee> staff = {Employee("van Dyk"), Employee("Zander"), Employee("\xD6zer"),
                                    Employee("adam"), Employee("Adam")};

@@ -112,5 +112,44 @@ TEST(Totals, VacationAccounts) {
     }
 }
 
+// Entries at the first and the last day a date can hold count like any others.
+TEST(Totals, EntriesAtTheEndsOfTheDateRange) {
+    testing::Employee ende{"Ende", "", "", "Lager", "Bayern"};  // 31.12. is a holiday there
+    ende.daten = testing::entryLine("Urlaub", "27.12.9999", "31.12.9999") +  // Monday to Friday
+                 testing::entryLine("Krank", "30.12.9999", "31.12.9999");
+    ende.urlaub = "9999|30\r\n";
+    testing::Employee anfang{"Anfang", "", "", "Verkauf", ""};
+    anfang.daten = testing::entryLine("Urlaub", "01.01.0001", "07.01.0001") +  // Monday to Sunday
+                   testing::entryLine("Krank", "01.01.0001", "01.01.0001") +
+                   testing::entryLine("Schulung", "01.01.0001", "31.12.9999");
+    anfang.urlaub = "1|2\r\n";
+    testing::ReportPlan plan({ende, anfang});
+    const auto types = testing::reportTypes();
+    const Date first(1, 1, 1);
+    const Date last(9999, 12, 31);
+    const struct {
+        const char* what;
+        std::optional<Period> period;
+        std::vector<Values> expected;  // Ende, Anfang (record order); U, K, S, X
+    } cases[] = {
+        {"whole", std::nullopt, {{4, 2, 0, 0}, {5, 1, 3652059, 0}}},
+        {"every day", Period{first, last}, {{4, 2, 0, 0}, {5, 1, 3652059, 0}}},
+        {"the last day", Period{last, last}, {{0, 1, 0, 0}, {0, 0, 1, 0}}},
+        {"the first day", Period{first, first}, {{0, 0, 0, 0}, {1, 1, 1, 0}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valuesOf(countEntryTypes(plan.rows, types, TotalsChoice::Days, c.period,
+                                           plan.holidays)),
+                  c.expected)
+            << c.what;
+
+    const auto accounts = countVacationAccounts(plan.rows, vacationTypes(types), plan.holidays);
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0].taken, (Values{4, 0}));
+    EXPECT_EQ(accounts[0].rest, 26);
+    EXPECT_EQ(accounts[1].taken, (Values{5, 0}));
+    EXPECT_EQ(accounts[1].rest, -3);
+}
+
 }  // namespace
 }  // namespace planorix
