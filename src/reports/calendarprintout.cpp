@@ -1,13 +1,11 @@
 #include "reports/calendarprintout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 
 #include "base/kptools.h"
 #include "base/listlookup.h"
-#include "base/numbers.h"
 #include "base/win1252.h"
 #include "print/canvas.h"
 
@@ -32,16 +30,9 @@ bool departmentPasses(const DepartmentFilter& filter, std::string_view departmen
 
 namespace {
 
-// Abbreviation, text colour and background colour of a day cell text.
-std::array<std::string, 3> splitCell(std::string_view cell) {
-    std::array<std::string, 3> f;
-    for (auto& part : f) {
-        const auto bar = cell.find('|');
-        part = std::string(cell.substr(0, bar));
-        cell = bar == std::string_view::npos ? std::string_view() : cell.substr(bar + 1);
-    }
-    return f;
-}
+// A colour number of a day cell as the screen takes it: through a signed integer, its low
+// three bytes.
+print::Color cellColour(long number) { return print::Color(number & 0xFFFFFF); }
 
 // The running state of one printout: the geometry and the position of the next row.
 class CalendarLayout {
@@ -138,12 +129,11 @@ private:
 
     void printValue(const Rect& rect, const std::string& cell, Date day, std::string_view state) {
         if (!cell.empty()) {
-            const auto f = splitCell(cell);
-            const auto text = print::Color(readNumber(f[1]));
-            const auto pane = print::Color(readNumber(f[2]));
+            const DayCell f = parseDayCell(cell);
+            const auto pane = cellColour(f.clrPane);
             canvas().fillRect(rect, pane);
             canvas().setBackgroundColor(pane);
-            canvas().drawText(rect, f[0], text, TextFlow::WordWrap);
+            canvas().drawText(rect, f.kuerzel, cellColour(f.clrText), TextFlow::WordWrap);
             return;
         }
         if (const auto shade = shadeOf(day, state))

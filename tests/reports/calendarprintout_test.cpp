@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "print/recording.h"
+#include "reportplan.h"
 #include "support/fixedmeasurer.h"
 
 using namespace planorix;
@@ -115,6 +116,25 @@ TEST(CalendarPrintout, DefaultGeometryCellsAndShading) {
     EXPECT_TRUE(textAt(page, "53. KW"));
 }
 
+// Colour numbers of a hand-edited table print as the screen shows them: the low three bytes
+// of the number as a whole, also when it is negative or larger than a colour.
+TEST(CalendarPrintout, OddColourNumbersPrintAsOnTheScreen) {
+    Fixture f;
+    f.rows = {makeRow("A", "B", "", {"U|-1|-16777216|1", "V|4294967297|-2|1", "", "", "", "", ""})};
+    const auto& page = f.print().pages[0];
+    const TextOp* u = textAt(page, "U");
+    const TextOp* v = textAt(page, "V");
+    ASSERT_TRUE(u && v);
+    EXPECT_EQ(u->color, Color(0xFFFFFF));
+    EXPECT_EQ(u->style.background, Color(0));
+    EXPECT_EQ(v->color, Color(1));
+    EXPECT_EQ(v->style.background, Color(0xFFFFFE));
+    const auto fills = opsOf<FillOp>(page);
+    ASSERT_GE(fills.size(), 2u);
+    EXPECT_EQ(fills[0].color, Color(0));
+    EXPECT_EQ(fills[1].color, Color(0xFFFFFE));
+}
+
 TEST(CalendarPrintout, MonthLabels) {
     struct Case {
         Date from;
@@ -192,6 +212,49 @@ TEST(CalendarPrintout, LaterBlocksThatDoNotFitStartANewPage) {
     ASSERT_TRUE(textAt(doc.pages[1], "N0") && textAt(doc.pages[0], "11\nSo"));
     EXPECT_EQ(textAt(doc.pages[1], "N0")->rect.top, 300);
     EXPECT_EQ(textAt(doc.pages[0], "11\nSo")->rect.top, 1380 + 100);
+}
+
+// The first and the last days a date can hold print like any others, in blocks too.
+TEST(CalendarPrintout, PeriodsAtTheEndsOfTheDateRange) {
+    planorix::testing::Employee e{"Meier"};
+    e.daten = planorix::testing::entryLine("Krank", "01.01.0001", "02.01.0001") +
+              planorix::testing::entryLine("Schulung", "30.12.9999", "31.12.9999");
+    planorix::testing::ReportPlan plan({e});
+    const struct {
+        Date from, to;
+        int blockDays;  // 0: no block break
+        std::vector<std::string> heads, labels, cells;
+    } cases[] = {
+        {Date(1, 1, 1), Date(1, 1, 10), 0, {"1\nMo", "10\nMi"}, {"Januar 1", "1. KW", "2. KW"}, {"K", "K"}},
+        {Date(9999, 12, 27), Date(9999, 12, 31), 0, {"27\nMo", "31\nFr"}, {"52. KW"}, {"S", "S"}},
+        {Date(9999, 12, 27), Date(9999, 12, 31), 5, {"27\nMo", "31\nFr"}, {"52. KW"}, {"S", "S"}},
+        {Date(9999, 12, 29), Date(9999, 12, 31), 2, {"29\nMi", "31\nFr"}, {}, {"S", "S"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.in.settings.datumVon = c.from;
+        f.in.settings.datumBis = c.to;
+        f.in.settings.blockumbruch = c.blockDays > 0;
+        f.in.settings.umbruchTage = c.blockDays;
+        f.rows = ReadDaten(plan.plan, plan.eintraege, plan.holidays,
+                           evaluationRange(c.from, c.to), {})
+                     .rows;
+        ASSERT_EQ(f.rows.size(), 1u);
+        const auto& doc = f.print();
+        std::vector<std::string> labels, cells;
+        for (const auto& page : doc.pages)
+            for (const auto& t : opsOf<TextOp>(page)) {
+                if (t.text.find(' ') != std::string::npos)
+                    labels.push_back(t.text);
+                if (t.text == "K" || t.text == "S")
+                    cells.push_back(t.text);
+            }
+        EXPECT_EQ(labels, c.labels) << c.from.toText();
+        EXPECT_EQ(cells, c.cells) << c.from.toText();
+        for (const auto& head : c.heads)
+            EXPECT_TRUE(textAt(doc.pages.back(), head) || textAt(doc.pages.front(), head))
+                << head;
+    }
 }
 
 TEST(CalendarPrintout, DepartmentFilterPrefersTheEqualEntry) {
