@@ -11,6 +11,7 @@
 #include "base/kptools.h"
 #include "calendar/gridedit.h"
 #include "calendar/memolines.h"
+#include "gui/datepicker.h"
 #include "gui/qtext.h"
 
 namespace planorix {
@@ -38,10 +39,8 @@ QLabel* label(const char* caption, QRect bounds, QWidget* parent) {
 }
 
 QDateEdit* datePicker(QRect bounds, QWidget* parent) {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = newDatePicker(parent);
     picker->setGeometry(bounds);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     picker->setDate(QDate::currentDate());
     return picker;
 }

@@ -10,13 +10,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
+#include "base/picture.h"
 #include "gui/colors.h"
+#include "gui/numberfield.h"
 #include "gui/qtext.h"
 #include "gui/textvalidator.h"
 
@@ -25,12 +26,6 @@ namespace planorix {
 namespace {
 
 constexpr long kMaxColour = 0xFFFFFF;
-
-QLocale numberLocale(const CellFormat& format) {
-    QLocale locale = format.decimalComma ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
 
 const QString kDateMask = QStringLiteral("99.99.9999");
 
@@ -61,20 +56,10 @@ CellFormat CellFormat::picture(std::string_view picture) {
     CellFormat f;
     f.kind = CellKind::Number;
     f.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    if (picture.starts_with('@')) {
-        const auto blank = picture.find(' ');
-        f.decimalComma = picture.substr(0, blank).find_first_of("Ee") != std::string_view::npos;
-        picture = blank == std::string_view::npos ? std::string_view() : picture.substr(blank + 1);
-    }
-    int digits = 0;
-    bool afterPoint = false;
-    for (char c : picture) {
-        if (c == '.' || c == ',')
-            afterPoint = true;
-        else if (c == '9')
-            ++(afterPoint ? f.decimals : digits);
-    }
-    f.maximum = std::pow(10.0, digits) - std::pow(10.0, -f.decimals);
+    const Picture p = parsePicture(picture);
+    f.decimalComma = p.swapMarks;
+    f.decimals = p.decimals;
+    f.maximum = std::pow(10.0, p.integerPlaces) - std::pow(10.0, -p.decimals);
     return f;
 }
 
@@ -112,7 +97,7 @@ QString cellDisplayText(const CellFormat& format, const QVariant& value) {
     case CellKind::Text:
         return value.toString();
     case CellKind::Number:
-        return numberLocale(format).toString(value.toDouble(), 'f', format.decimals);
+        return pictureLocale(format.decimalComma).toString(value.toDouble(), 'f', format.decimals);
     case CellKind::Colour:
         return QString::number(value.toLongLong());
     case CellKind::Logical:
@@ -202,13 +187,11 @@ QWidget* CellEditor::makeControl() {
         return edit;
     }
     case CellKind::Number: {
-        auto* spin = new QDoubleSpinBox(this);
-        spin->setLocale(numberLocale(format_));
+        auto* spin = new NumberField(format_.decimalComma, this);
         spin->setDecimals(format_.decimals);
         spin->setRange(format_.minimum, format_.maximum);
         spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
         spin->setAlignment(format_.alignment);
-        spin->setGroupSeparatorShown(false);
         connect(spin, &QDoubleSpinBox::valueChanged, this, &CellEditor::edited);
         return spin;
     }

@@ -150,6 +150,22 @@ private slots:
         QVERIFY(f.takenEntry() == expected[0]);
     }
 
+    // An entry far in the past or at the last day a date can hold comes back unchanged.
+    void pickersKeepDatesNearTheEndsOfTheRange() {
+        const AppData app = types();
+        const Entry entries[] = {{"Urlaub", Date(1600, 1, 1), Date(9999, 12, 31)},
+                                 {"Krank", Date(100, 1, 1), Date(100, 1, 2)}};
+        for (const Entry& old : entries) {
+            TFormEintrag f(app);
+            f.lDirectEdit = true;
+            f.nCurRow = 1;
+            f.aCheckDaten = {old};
+            f.FormInitialize();
+            f.BtnTakeClick();
+            QVERIFY2(f.aCheckDaten == std::vector<Entry>{old}, old.from.toText().c_str());
+        }
+    }
+
     void unknownTypeIsKeptAndNoTypesGiveAnEmptyOne() {
         const Entry old{"Kur", d(1, 4), d(3, 4)};
         {

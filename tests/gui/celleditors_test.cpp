@@ -18,6 +18,8 @@ private slots:
     void displayTexts_data();
     void displayTexts();
     void picturesGiveTheirRange();
+    void typedPointOrCommaIsTheDecimalMark_data();
+    void typedPointOrCommaIsTheDecimalMark();
     void textEditorCountsWindows1252Characters();
     void dateEditorTakesEmptyAndRefusesImpossibleDays();
     void colourButtonTakesTheChoice();
@@ -63,6 +65,9 @@ void CellEditorsTest::picturesGiveTheirRange() {
     QCOMPARE(hours.decimals, 2);
     QVERIFY(hours.decimalComma);
     QCOMPARE(hours.maximum, 99.99);
+    const CellFormat total = CellFormat::picture("@E 9,999.99");
+    QCOMPARE(total.decimals, 2);
+    QCOMPARE(total.maximum, 9999.99);
     CellEditor editor(hours, nullptr);
     auto* edit = editor.control()->findChild<QLineEdit*>();
     edit->selectAll();
@@ -77,6 +82,30 @@ void CellEditorsTest::picturesGiveTheirRange() {
     daysEdit->selectAll();
     QTest::keyClicks(daysEdit, "123456");
     QCOMPARE(days.value().toDouble(), 1234.0);
+}
+
+void CellEditorsTest::typedPointOrCommaIsTheDecimalMark_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("point, decimal comma") << "@E 99.99" << "7.5" << 7.5;
+    QTest::newRow("comma, decimal comma") << "@E 99.99" << "7,5" << 7.5;
+    QTest::newRow("comma, decimal point") << "@ 99.99" << "7,5" << 7.5;
+    QTest::newRow("point, decimal point") << "@ 99.99" << "7.5" << 7.5;
+    QTest::newRow("a second mark is refused") << "@E 99.99" << "1.2,3" << 1.23;
+    QTest::newRow("thousands picture") << "@E 9,999.99" << "1234.5" << 1234.5;
+    QTest::newRow("no decimals: marks are refused") << "9999" << "1.5" << 15.0;
+}
+
+void CellEditorsTest::typedPointOrCommaIsTheDecimalMark() {
+    QFETCH(QString, picture);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    CellEditor editor(CellFormat::picture(picture.toStdString()), nullptr);
+    auto* edit = editor.control()->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(editor.value().toDouble(), value);
 }
 
 void CellEditorsTest::textEditorCountsWindows1252Characters() {
