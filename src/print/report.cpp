@@ -177,18 +177,18 @@ bool runReport(PrintJob& job, const Report& report, const ReportProgress& progre
     const Orientation before = job.orientation();
     if (before == Orientation::Portrait &&
         layoutColumns(report, job.canvas(), job.pageGeometry()).width >
-            job.pageGeometry().paperWidth) {
+            job.pageGeometry().paperWidth)
         job.setOrientation(Orientation::Landscape);
-        job.whenFinished([&job, before] { job.setOrientation(before); });
-    }
-    if (!job.beginDocument()) {
-        job.setOrientation(before);
+    const bool begun = job.beginDocument();
+    // The document keeps the orientation it began with; the shared one is the user's again at
+    // once, also while a modeless preview of this document stays open.
+    job.setOrientation(before);
+    if (!begun)
         return false;
-    }
     try {
         Layout(job, report).run(progress);
     } catch (...) {
-        job.abortDocument();  // its finish hook restores the orientation
+        job.abortDocument();
         throw;
     }
     if (progress.laidOut)

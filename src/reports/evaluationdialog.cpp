@@ -26,7 +26,9 @@
 #include "dbf/dataset.h"
 #include "gui/celleditors.h"
 #include "gui/colors.h"
+#include "gui/datepicker.h"
 #include "gui/messagebox.h"
+#include "gui/numberfield.h"
 #include "gui/qtext.h"
 #include "print/printjob.h"
 #include "reports/calendarprintout.h"
@@ -43,17 +45,9 @@ QPushButton* button(const char* text) {
     return b;
 }
 
-QDateEdit* datePicker() {
-    auto* p = new QDateEdit;
-    p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    p->setCalendarPopup(true);
-    return p;
-}
-
 // A millimetre field "@E 99.9": decimal comma, one decimal, whole steps.
 QDoubleSpinBox* millimetreField() {
-    auto* f = new QDoubleSpinBox;
-    f->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    auto* f = new NumberField(true);
     f->setDecimals(1);
     f->setRange(0, kMaxMillimetres);
     f->setSingleStep(1);
@@ -141,8 +135,8 @@ QWidget* TFormAuswerten::createOptions() {
     oGroupBoxOptionen = new QGroupBox(u("Optionen"));
     auto* lay = new QVBoxLayout(oGroupBoxOptionen);
     auto* period = new QHBoxLayout;
-    oDatePickerVon = datePicker();
-    oDatePickerBis = datePicker();
+    oDatePickerVon = newDatePicker();
+    oDatePickerBis = newDatePicker();
     auto* bis = new QLabel(u("bis"));
     bis->setAlignment(Qt::AlignCenter);
     period->addWidget(new QLabel(u("Zeitraum von:")));
@@ -411,12 +405,19 @@ bool TFormAuswerten::KalenderDrucken() {
     in.today = Date::today();
     HolidayCalendar& holidays = main_.holidays();
     in.isHoliday = [&holidays](Date d, std::string_view state) { return IsFeierTag(holidays, d, state); };
+    // The paper of "im Querformat drucken" as it is now, whatever turned the printer meanwhile.
+    setOrientation(in.settings.querformat);
     printer_.setPreview(nMode == 2);
     printer_.setPreviewWindow(print::PreviewWindow::Modal);
     printer_.setTitle("Kalender");
     if (!printer_.beginDocument())
         return false;
-    layoutCalendar(printer_, in);
+    try {
+        layoutCalendar(printer_, in);
+    } catch (...) {
+        printer_.abortDocument();  // else every later print would find a document in work
+        throw;
+    }
     printer_.endDocument();
     return true;
 }

@@ -188,13 +188,17 @@ TEST(Report, WideTableGoesLandscapeForTheRun) {
     EXPECT_EQ(job.document().orientation, Orientation::Landscape);
     EXPECT_EQ(job.orientation(), Orientation::Portrait);
 
-    // A modeless preview keeps landscape until it closes.
+    // A modeless preview keeps its landscape document while the shared orientation is back at
+    // once; what the user chooses while it is open survives its closing.
     job.setPreview(true);
     job.setPreviewWindow(PreviewWindow::Modeless);
     ASSERT_TRUE(runReport(job, wide));
-    EXPECT_EQ(job.orientation(), Orientation::Landscape);
-    job.previewClosed();
+    EXPECT_EQ(job.document().orientation, Orientation::Landscape);
     EXPECT_EQ(job.orientation(), Orientation::Portrait);
+    job.setOrientation(Orientation::Landscape);
+    job.previewClosed();
+    EXPECT_EQ(job.orientation(), Orientation::Landscape);
+    job.setOrientation(Orientation::Portrait);
 
     // Landscape chosen by the user stays landscape after the run.
     job.setOrientation(Orientation::Landscape);

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "calendar/calendartables.h"
 #include "calendar/mainwindow.h"
@@ -74,6 +76,17 @@ std::vector<Employee> team() {
     a.daten = GetEintraege({{"Urlaub", Date::today(), Date::today()}});
     return {a, Employee("Berg", "Ute", "", "Verkauf", "Berlin")};
 }
+
+// A job whose drawing fails once, as a layout that throws halfway.
+struct FailingOnceJob : print::RecordingJob {
+    using RecordingJob::RecordingJob;
+    bool fail = true;
+    print::Canvas& canvas() override {
+        if (std::exchange(fail, false))
+            throw std::runtime_error("drawing failed");
+        return RecordingJob::canvas();
+    }
+};
 
 }  // namespace
 
@@ -199,6 +212,49 @@ private slots:
         QVERIFY(!page.isNull());
         const QColor cell = page.pixelColor(int(abbr->xMin) - 8, int((abbr->yMin + abbr->yMax) / 2));
         QCOMPARE(cell, QColor(255, 255, 0));
+    }
+
+    // The calendar takes its paper from "im Querformat drucken" as it prints, whatever the
+    // shared printer was turned to meanwhile.
+    void calendarOrientationIsTheLandscapeBoxAtPrintTime() {
+        Folder f(team());
+        auto d = f.dialog();
+        for (const bool landscape : {true, false}) {
+            d->oCbxQuerformat->setChecked(landscape);
+            f.job.setOrientation(landscape ? print::Orientation::Portrait
+                                           : print::Orientation::Landscape);
+            QVERIFY(d->KalenderDrucken());
+            QCOMPARE(f.job.document().orientation, landscape ? print::Orientation::Landscape
+                                                             : print::Orientation::Portrait);
+        }
+    }
+
+    void aCalendarLayoutThatFailsDropsItsDocument() {
+        Folder f(team());
+        FailingOnceJob job(f.measurer);
+        TFormAuswerten d(*f.main, job, nullptr, {}, f.main.get());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, d.KalenderDrucken());
+        QVERIFY(!job.inDocument());
+        QVERIFY(d.KalenderDrucken());  // the next print works
+        QCOMPARE(job.documentsEnded(), 1);
+        QCOMPARE(job.document().title, std::string("Kalender"));
+    }
+
+    // The millimetre fields take a typed "." as the decimal mark as well as ",".
+    void millimetreFieldsTakeEitherDecimalMark() {
+        Folder f(team());
+        auto d = f.dialog();
+        const struct {
+            const char* typed;
+            double value;
+        } cases[] = {{"7.5", 7.5}, {"7,5", 7.5}, {"12", 12}, {"1.2.3", 1.2}};
+        for (const auto& c : cases) {
+            d->oEditHoehe->clear();
+            QTest::keyClicks(d->oEditHoehe, QString::fromLatin1(c.typed));
+            d->oEditHoehe->interpretText();
+            QCOMPARE(d->oEditHoehe->value(), c.value);
+        }
+        QCOMPARE(d->oEditHoehe->text(), QStringLiteral("1,2"));
     }
 
     void menuOpensTheDialog() {

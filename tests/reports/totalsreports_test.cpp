@@ -191,13 +191,16 @@ void TotalsReportsTest::modelessPreviewOutlivesTheDialog() {
                                    plan.rows, "Mitarbeiter", app, plan.holidays));
     printer.setPreviewHook(previous);
 
-    // The preview stands beside the dialog, which is usable again; landscape while it is open.
+    // The preview stands beside the dialog, which is usable again; its document is landscape,
+    // the shared printer portrait again for what is printed meanwhile.
     QVERIFY(preview && preview->isVisible());
     QVERIFY(dialog->isEnabled());
     QCOMPARE(QApplication::activeModalWidget(), dialog);
     QVERIFY(!preview->isModal());
     QVERIFY(!preview->parentWidget());  // not owned by the dialog
-    QCOMPARE(printer.orientation(), print::Orientation::Landscape);
+    QCOMPARE(preview->document().orientation, print::Orientation::Landscape);
+    QCOMPARE(printer.orientation(), print::Orientation::Portrait);
+    printer.setOrientation(print::Orientation::Landscape);  // the user's newer choice
 
     delete dialog;
     QApplication::processEvents();
@@ -212,7 +215,8 @@ void TotalsReportsTest::modelessPreviewOutlivesTheDialog() {
 
     preview->close();
     QTRY_VERIFY(!preview);
-    QCOMPARE(printer.orientation(), print::Orientation::Portrait);
+    QCOMPARE(printer.orientation(), print::Orientation::Landscape);
+    printer.setOrientation(print::Orientation::Portrait);
 }
 
 QTEST_MAIN(TotalsReportsTest)
