@@ -67,28 +67,42 @@ bool applyEntryChange(std::vector<Entry>& entries, const EntryChange& change) {
     return true;
 }
 
+bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& now,
+                      const Entry& entry) {
+    return std::any_of(now.begin(), now.end(), [&](const Entry& e) {
+        return !findEntry(seen, e) && findOverlap({e}, entry.from, entry.to);
+    });
+}
+
 EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
                                 const std::vector<Entry>& entries, const EntryChange& change) {
     if (Result r = plan.lockRecord(read.recno); !r)
-        return {EntryStore::Failed, r};
+        return {EntryStore::Failed, r, {}, {}};
     EntryStoreResult out;
     Result r = plan.goTo(read.recno);  // the record as it is stored now, under the lock
     if (!r) {
-        out = {EntryStore::Failed, r};
+        out = {EntryStore::Failed, r, {}, {}};
     } else if (plan.eof() || plan.isDeleted()) {
         out.outcome = EntryStore::Deleted;
     } else {
         const std::string stored = plan.getString(kDaten);
         std::vector<Entry> list = entries;
         if (stored != read.memo) {
-            list = ReadEintraege(stored);
-            if (!applyEntryChange(list, change))
+            out.stored = ReadEintraege(stored);
+            list = out.stored;
+            if (!applyEntryChange(list, {change.before, std::nullopt}))
                 out.outcome = EntryStore::Vanished;
+            else if (change.after)
+                out.notice = entryNotice(list, change.after->from, change.after->to);
+            if (!out.notice.empty())
+                out.outcome = EntryStore::Overlaps;
+            if (out.outcome == EntryStore::Written && change.after)
+                applyEntryChange(list, {std::nullopt, change.after});
         }
         if (out.outcome == EntryStore::Written) {
             plan.setString(kDaten, GetEintraege(list));
             if (r = plan.writeRecord(); !r)
-                out = {EntryStore::Failed, r};
+                out = {EntryStore::Failed, r, {}, {}};
         }
     }
     plan.unlockRecord(read.recno);

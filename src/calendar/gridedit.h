@@ -46,16 +46,24 @@ struct EntryChange {
 // to edit or delete is not in it.
 bool applyEntryChange(std::vector<Entry>& entries, const EntryChange& change);
 
+// True when `now` holds an entry that `seen` did not and that meets the days of `entry`: the
+// entry was changed by another user rather than removed.
+bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& now,
+                      const Entry& entry);
+
 // What storing an entry list came to.
 enum class EntryStore {
     Written,
     Vanished,  // the entry to edit or delete is gone from the stored list: nothing written
     Deleted,   // the record is marked deleted (or gone): nothing written
+    Overlaps,  // the entry taken over meets one stored meanwhile: nothing written, see `notice`
     Failed,    // lock or write refused: nothing written, `result` says why
 };
 struct EntryStoreResult {
     EntryStore outcome = EntryStore::Written;
     Result result;
+    std::string notice;          // the overlap notice, for Overlaps
+    std::vector<Entry> stored;   // the list as another user left it, when they changed it
 };
 
 // The employee's entries as a command read them from record `recno` before its dialog opened.
@@ -68,7 +76,8 @@ struct EntryListRead {
 // Stores the changed list `entries` of `read` into memo DATEN under the record lock: the
 // record is locked (with the lock retries) and re-read. When the memo is still the one read,
 // `entries` is written; when another user changed it meanwhile, `change` is applied to the list
-// as stored now instead, so that their entries stay.
+// as stored now instead, so that their entries stay, and the entry taken over is tested for
+// overlaps against that list once more.
 EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
                                 const std::vector<Entry>& entries, const EntryChange& change);
 

@@ -542,6 +542,10 @@ void TForm1::FileOpen() {
     optionItem(OptionPos::SwitchColName1)->setChecked(iniFlag(plan, "SwitchColName1", "0"));
     optionItem(OptionPos::SwitchColName2)->setChecked(iniFlag(plan, "SwitchColName2", "0"));
     BuildKalender();
+    if (!oDbfDaten_->isOpen()) {
+        closePlan();  // the data set has said why; nothing of the plan is kept or recorded
+        return;
+    }
     setPlanCommands(true);
     SetAppTitle();
     SetColNames();

@@ -39,9 +39,18 @@ void TForm1::setColumnDividers(bool on) {
 }
 
 void TForm1::Reorganisation(bool lShowMsg) {
-    TFormReorga dialog({oDbfEintraege_.get(), oDbfAbteilungen_.get(), oDbfBetriebsurlaub_.get()}, this);
+    const std::vector<DataSet*> packed{oDbfEintraege_.get(), oDbfAbteilungen_.get(),
+                                       oDbfBetriebsurlaub_.get()};
+    TFormReorga dialog(packed, this);
     dialog.lShowMsg = lShowMsg;
     dialog.exec();
+    // A table that another instance took exclusively as the pack let go of it is opened again
+    // for as long as only such an open refuses it: the window never goes on without its lists.
+    for (DataSet* set : packed) {
+        bool busy = true;
+        while (!set->isOpen() && busy)
+            set->reopen(&busy);
+    }
 }
 
 void TForm1::Ueber() {

@@ -164,6 +164,7 @@ void TForm1::EintragLoeschen() {
     if (appData_.lEingeschraenkt || !row || nColSel() <= kNameColumns || !selectedCellFilled())
         return;
     const std::optional<Entry> shown = cellEntry(*row, nColSel() - 1);
+    const std::vector<Entry> seen = row->daten;
     if (!askYesNo(q("Soll der Eintrag wirklich gel\xF6scht werden?"), q(kChoose)))
         return;
     const auto read = readSelectedEntries();
@@ -171,7 +172,8 @@ void TForm1::EintragLoeschen() {
         return;
     const auto at = shown ? findEntry(read->entries, *shown) : std::nullopt;
     if (!at) {
-        entryVanished(read->recno, false);  // already gone: nothing to say
+        // Only an entry that is gone altogether passes without a word.
+        entryVanished(read->recno, shown && changedElsewhere(seen, read->entries, *shown));
         return;
     }
     std::vector<Entry> entries = read->entries;
@@ -355,10 +357,21 @@ void TForm1::openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, En
 void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
                           const EntryChange& change) {
     const EntryStoreResult stored = storeEntryList(oDbfDaten_->table(), read, entries, change);
-    if (stored.outcome == EntryStore::Failed)
+    switch (stored.outcome) {
+    case EntryStore::Failed:
         alerts_->alert(stored.result.message());
-    if (stored.outcome == EntryStore::Vanished && change.after)
-        stopBox(q(kChangedMeanwhile));
+        break;
+    case EntryStore::Vanished:
+        if (change.after || changedElsewhere(read.entries, stored.stored, *change.before))
+            stopBox(q(kChangedMeanwhile));
+        break;
+    case EntryStore::Overlaps:
+        stopBox(toQt(stored.notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        break;
+    case EntryStore::Written:
+    case EntryStore::Deleted:
+        break;
+    }
     nCurRecord = read.recno;
     BuildKalender();
 }

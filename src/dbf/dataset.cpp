@@ -1,6 +1,8 @@
 #include "dbf/dataset.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "base/win1252.h"
 
@@ -381,13 +383,29 @@ bool DataSet::pack()
     if (r)
         r = table_.pack();
     table_.close();
-    const bool reopened = report(table_.open(path_, OpenMode::Shared));
-    orderCount_ = -1;
+    const bool reopened = reopen();
     if (!r) {
         alerts_.alert(r.message());
         return false;
     }
-    return reopened && first();
+    return reopened;
+}
+
+bool DataSet::reopen(bool* busy)
+{
+    using Clock = std::chrono::steady_clock;
+    close();
+    const LockWait wait = lockWait();
+    const auto deadline = Clock::now() + wait.total;
+    table_.setHideDeleted(hideDeleted_);
+    Result r = table_.open(path_, OpenMode::Shared);
+    while (r.status() == Status::Busy && Clock::now() < deadline) {
+        std::this_thread::sleep_for(wait.step);
+        r = table_.open(path_, OpenMode::Shared);
+    }
+    if (busy)
+        *busy = r.status() == Status::Busy;
+    return report(r) && first();
 }
 
 }  // namespace planorix

@@ -110,6 +110,10 @@ public:
     // holds the table the pack does not happen, the alert says so and the table stays open
     // shared as before.
     bool pack();
+    // Opens the table of the last open() again, shared. An exclusive open elsewhere (another
+    // instance's start or pack) is waited out over the lock wait; what still refuses the open
+    // is alerted, and `busy` then says whether it was such an open.
+    bool reopen(bool* busy = nullptr);
 
 private:
     bool report(const Result& result);

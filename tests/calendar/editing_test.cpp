@@ -24,6 +24,7 @@
 #include "calendar/mainwindow.h"
 #include "calendar/memolines.h"
 #include "calendartables.h"
+#include "tableholder.h"
 #include "dbf/dataset.h"
 #include "dbf/table.h"
 #include "gui/messagebox.h"
@@ -168,43 +169,16 @@ void inChild(Body body) {
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A child process that holds the plan (and optionally a record lock) until released.
-class Holder {
-public:
-    Holder(const std::string& path, long lockedRecord) {
-        if (pipe(ready_) != 0 || pipe(release_) != 0)
-            qFatal("no pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            Table t;
-            const bool ok = t.open(path) && (lockedRecord == 0 || t.lockRecord(lockedRecord));
-            char c = ok ? 'y' : 'n';
-            (void)!write(ready_[1], &c, 1);
-            (void)!read(release_[0], &c, 1);
-            _exit(0);
-        }
-        char c = 0;
-        (void)!read(ready_[0], &c, 1);
-        ok_ = c == 'y';
-    }
-    ~Holder() { release(); }
-    bool ok() const { return ok_; }
-    void release() {
-        if (pid_ <= 0)
-            return;
-        char c = 'x';
-        (void)!write(release_[1], &c, 1);
-        waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]})
-            close(fd);
-    }
-
-private:
-    int ready_[2] = {}, release_[2] = {};
-    pid_t pid_ = 0;
-    bool ok_ = false;
-};
+// Stores memo DATEN of record 1 (Meier) as another process would.
+void storeElsewhere(const std::string& path, const std::string& daten) {
+    inChild([&] {
+        Table t;
+        if (!t.open(path) || !t.lockRecord(1) || !t.goTo(1))
+            return false;
+        t.setString("DATEN", daten);
+        return bool(t.writeRecord());
+    });
+}
 
 }  // namespace
 
@@ -520,7 +494,7 @@ private slots:
         auto w = openWindow(f);
         select(*w, 1, column(d(22, 12)));
         const std::string before = f.bytes();
-        Holder holder(f.plan(), 1);  // Meier's record
+        testing::TableHolder holder(f.plan(), OpenMode::Shared, 1);  // Meier's record
         QVERIFY(holder.ok());
         DialogWatch watch(take);
         w->EditMitarbeiter(false);
@@ -539,13 +513,7 @@ private slots:
         // Meier: a new entry on 22.12. while another process adds one.
         select(*w, 1, column(d(22, 12)));
         DialogWatch watch([&](TFormEintrag& dialog) {
-            inChild([&] {
-                Table t;
-                if (!t.open(path) || !t.lockRecord(1) || !t.goTo(1))
-                    return false;
-                t.setString("DATEN", GetEintraege({kMeiers, theirs}));
-                return bool(t.writeRecord());
-            });
+            storeElsewhere(path, GetEintraege({kMeiers, theirs}));
             dialog.BtnTakeClick();
         });
         w->EditMitarbeiter(false);
@@ -554,19 +522,86 @@ private slots:
         QVERIFY(boxTexts().isEmpty());
     }
 
+    void entryMeetingOneStoredMeanwhileIsRefused() {
+        const Entry urlaub{"Urlaub", d(11, 1, 2027), d(13, 1, 2027)};
+        const Entry krank{"Krank", d(12, 1, 2027), d(14, 1, 2027)};
+        const Entry later{"Krank", d(18, 12), d(18, 12)};
+        const QString overlap = toQt("Der Eintrag \xFC" "berschneidet sich zeitlich mit diesem Eintrag:\n");
+        struct Case {
+            const char* name;
+            bool edit;         // edits Meier's entry 14.-16.12. instead of adding one
+            Entry taken;       // what this user takes over
+            Entry theirs;      // what the other user added meanwhile
+            QString notice;
+        };
+        const std::vector<Case> cases = {
+            {"overlapping new entry", false, urlaub, krank,
+             overlap + toQt("Krank, 12.01.2027 - 14.01.2027")},
+            {"identical new entry", false, urlaub, urlaub,
+             overlap + toQt("Urlaub, 11.01.2027 - 13.01.2027")},
+            {"edit grown into theirs", true, {"Urlaub", d(14, 12), d(19, 12)}, later,
+             overlap + toQt("Krank, 18.12.2026 - 18.12.2026")},
+        };
+        for (const Case& c : cases) {
+            boxes.emplace();
+            Folder f;
+            auto w = openWindow(f);
+            const std::string path = f.plan();
+            const std::string theirs = GetEintraege({kMeiers, c.theirs});
+            select(*w, 1, column(c.edit ? d(15, 12) : d(22, 12)));
+            DialogWatch watch([&](TFormEintrag& dialog) {
+                dialog.oCbxEintrag->setCurrentText(toQt(c.taken.type));
+                dialog.oDatePickerVon->setDate(qd(c.taken.from));
+                dialog.oDatePickerBis->setDate(qd(c.taken.to));
+                storeElsewhere(path, theirs);
+                dialog.BtnTakeClick();
+            });
+            w->EditMitarbeiter(false);
+            QVERIFY2(watch.seen, c.name);
+            QVERIFY2(f.daten(1) == theirs, c.name);
+            QCOMPARE(boxTexts(), QStringList{c.notice});
+            QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
+            QVERIFY2(w->gridModel()->cellText(1, column(d(18, 12)) + 1).empty() != (c.theirs == later), c.name);
+        }
+    }
+
+    void deletingAnEntryChangedMeanwhileSaysSo() {
+        const std::string changed = "Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.";
+        struct Case {
+            const char* name;
+            std::vector<Entry> theirs;  // Meier's list as the other user left it
+            bool said;
+        };
+        const std::vector<Case> cases = {
+            {"longer", {{"Urlaub", d(14, 12), d(18, 12)}}, true},
+            {"other type", {{"Krank", d(14, 12), d(16, 12)}}, true},
+            {"gone, another entry elsewhere", {{"Krank", d(1, 12), d(2, 12)}}, false},
+        };
+        for (const Case& c : cases) {
+            Folder f;
+            auto w = openWindow(f);
+            const std::string path = f.plan();
+            const std::string theirs = GetEintraege(c.theirs);
+            select(*w, 1, column(d(15, 12)));
+            storeElsewhere(path, theirs);
+            boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
+            w->EintragLoeschen();
+            QVERIFY2(f.daten(1) == theirs, c.name);
+            QStringList expected{toQt("Soll der Eintrag wirklich gel\xF6scht werden?")};
+            if (c.said)
+                expected << toQt(changed);
+            QCOMPARE(boxTexts(), expected);
+            QCOMPARE(boxes->shown().back().kind, c.said ? BoxKind::Stop : BoxKind::YesNo);
+        }
+    }
+
     void vanishedEntryIsNotWritten() {
         Folder f;
         auto w = openWindow(f);
         const std::string path = f.plan();
         const std::string theirs = GetEintraege({{"Krank", d(1, 12), d(2, 12)}});
         const auto removeMeiersEntry = [&] {
-            inChild([&] {
-                Table t;
-                if (!t.open(path) || !t.lockRecord(1) || !t.goTo(1))
-                    return false;
-                t.setString("DATEN", theirs);
-                return bool(t.writeRecord());
-            });
+            storeElsewhere(path, theirs);
         };
         // Edited in the dialog while another user removes it.
         select(*w, 1, column(d(15, 12)));
@@ -658,7 +693,7 @@ private slots:
         auto w = openWindow(f);
         // X, the last row, while another process holds the plan: marked, hidden, not packed.
         {
-            Holder holder(f.plan(), 0);
+            testing::TableHolder holder(f.plan(), OpenMode::Shared);
             QVERIFY(holder.ok());
             select(*w, 4, 0);
             w->DeleteMitarbeiter();

@@ -11,6 +11,7 @@
 #include "calendar/calendarview.h"
 #include "calendar/memolines.h"
 #include "calendar/programfolder.h"
+#include "tableholder.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 
@@ -114,6 +115,39 @@ private slots:
         QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), std::string("Team"));
         // The empty state is left as usual.
         QVERIFY(w->openPlan("Team"));
+        QCOMPARE(w->gridModel()->rowCount(), 1);
+    }
+
+    void planHeldExclusivelyElsewhereLeavesTheEmptyState() {
+        ProgramFolder f;
+        f.writePlanNamed("Team", {employee("Meier")});
+        f.writePlanNamed("Andere", {employee("Berg")});
+        f.remember("Andere", "Dateien/Andere.dbf");
+        {
+            // At start: the last plan is held.
+            TableHolder holder(f.files("Andere").table, OpenMode::Exclusive);
+            QVERIFY(holder.ok());
+            auto w = f.start();
+            QCOMPARE(int(boxes->shown().size()), 1);
+            QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);  // the data layer's alert
+            verifyEmptyState(*w);
+        }
+        f.remember("Team", "Dateien/Team.dbf");
+        auto w = f.start();
+        QVERIFY(w->planShown());
+        boxes.emplace();
+        {
+            // From the open dialog: the plan shown before is left for the empty state.
+            TableHolder holder(f.files("Andere").table, OpenMode::Exclusive);
+            QVERIFY(holder.ok());
+            QVERIFY(!w->openPlan("Andere"));
+            QCOMPARE(int(boxes->shown().size()), 1);
+            verifyEmptyState(*w);
+            QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), std::string("Team"));
+            QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobFileName", ""),
+                     std::string("Dateien/Team.dbf"));
+        }
+        QVERIFY(w->openPlan("Andere"));  // free again: opens as usual
         QCOMPARE(w->gridModel()->rowCount(), 1);
     }
 

@@ -5,7 +5,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "calendar/calendargrid.h"
 #include "calendar/mainwindow.h"
@@ -54,6 +59,30 @@ void whenModal(std::function<void(T*)> act, bool* seen = nullptr) {
     });
 }
 
+// A second process that, like instances starting one after another, takes each master table
+// exclusively for a moment whenever it can, until `until` has passed. Exits with the number of
+// exclusive opens it got (capped at 255).
+pid_t startExclusiveOpener(const std::vector<std::string>& paths,
+                           std::chrono::steady_clock::time_point until) {
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // The parent's open files would hold their locks on in this process.
+    close_range(3, ~0U, 0);
+    int taken = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        for (const std::string& path : paths) {
+            Table t;
+            if (t.open(path, OpenMode::Exclusive)) {
+                ++taken;
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    _exit(std::min(taken, 255));
+}
+
 }  // namespace
 
 class AdminTest : public QObject {
@@ -72,6 +101,7 @@ private slots:
     void mainWindowOpensTheSettings();
     void readOnlyModeRefusesTheSettings();
     void mainWindowReorganisesAndShowsTheAboutBox();
+    void masterSetsStayOpenWhileAnotherInstanceStarts();
     void printPreviewsTheEntryTypesWithTheEdits();
 };
 
@@ -212,6 +242,40 @@ void AdminTest::mainWindowReorganisesAndShowsTheAboutBox() {
     });
     w.helpItem(3)->trigger();
     QCOMPARE(release, TFormUeber::releaseText(Application::fileVersion()));
+}
+
+void AdminTest::masterSetsStayOpenWhileAnotherInstanceStarts() {
+    using namespace std::chrono;
+    MasterFolder f({"Lager", "Vertrieb"}, false);
+    TForm1 w(f.app, nullptr, f.root());
+    w.show();
+    setLockWait({milliseconds(10), milliseconds(2000)});
+    const auto until = steady_clock::now() + seconds(4);
+    const pid_t opener = startExclusiveOpener(
+        {f.m1 + "Eintraege.dbf", f.m1 + "Abteilungen.dbf", f.m1 + "Betriebsurlaub.dbf"}, until);
+    int runs = 0, closedAfter = 0;
+    while (steady_clock::now() < until) {
+        w.Reorganisation(true);
+        ++runs;
+        for (DataSet* set : {&w.oDbfEintraege(), &w.oDbfAbteilungen(), &w.oDbfBetriebsurlaub()})
+            closedAfter += set->isOpen() ? 0 : 1;
+        if (closedAfter)
+            break;
+    }
+    int status = 0;
+    waitpid(opener, &status, 0);
+    setLockWait({});
+    int alerts = 0;
+    for (const BoxRequest& box : boxes->shown())
+        alerts += box.kind == BoxKind::Stop ? 1 : 0;
+    qInfo("%d reorganisations, %d exclusive opens by the other process, %d alerts, "
+          "%d sets left closed",
+          runs, WEXITSTATUS(status), alerts, closedAfter);
+    QCOMPARE(closedAfter, 0);
+    QVERIFY(WEXITSTATUS(status) > 0);
+    // The lists of the window are whole again.
+    QVERIFY(w.oDbfAbteilungen().count() == 2);
+    QVERIFY(w.oDbfEintraege().count() > 0);
 }
 
 void AdminTest::printPreviewsTheEntryTypesWithTheEdits() {
