@@ -16,7 +16,9 @@ public:
           fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        inotify_add_watch(fd_, folder.empty() ? "." : folder.c_str(), IN_MOVED_TO);
+        // Created files too: the queue merges an event with an equal one right before it, and
+        // each rewrite's temporary file has a name of its own.
+        inotify_add_watch(fd_, folder.empty() ? "." : folder.c_str(), IN_MOVED_TO | IN_CREATE);
     }
     ~RenameCounter() { ::close(fd_); }
     RenameCounter(const RenameCounter&) = delete;
@@ -31,7 +33,7 @@ public:
         while ((got = ::read(fd_, buf, sizeof buf)) > 0) {
             for (long at = 0; at < got;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-                if (e->len > 0 && name_ == e->name)
+                if ((e->mask & IN_MOVED_TO) && e->len > 0 && name_ == e->name)
                     ++count;
                 at += long(sizeof(inotify_event) + e->len);
             }
