@@ -12,6 +12,7 @@
 #include "gui/messagebox.h"
 #include "gui/productlogo.h"
 #include "gui/qtext.h"
+#include "gui/textvalidator.h"
 #include "gui/widgets/style.h"
 #include "base/kptools.h"
 
@@ -79,6 +80,7 @@ void TFormZugang::CreateForm() {
     oEditPW = new QLineEdit(oBevelAnmeldung);
     oEditPW->setGeometry(64, 40, 98, 20);
     oEditPW->setEchoMode(QLineEdit::Password);
+    oEditPW->setValidator(new Win1252Validator(oEditPW));  // else "\u0141" would match "?"
     QFont bold = oEditPW->font();
     bold.setBold(true);
     oEditPW->setFont(bold);

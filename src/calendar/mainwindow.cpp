@@ -81,7 +81,7 @@ bool iniFlag(const TIni& ini, const char* key, const char* def) {
     return ini.GetEntry(kSection, key, def) == "1";
 }
 
-void setFlag(const TIni& ini, const char* key, bool on) { ini.SetEntry(kSection, key, on ? "1" : "0"); }
+void setFlag(IniBatch& keys, const char* key, bool on) { keys.set(kSection, key, on ? "1" : "0"); }
 
 void applyTitleColour(QWidget* widget) {
     QPalette pal = widget->palette();
@@ -495,11 +495,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (planShown())
         FileSave();
-    const TIni& user = appData_.oIniLocal;
+    IniBatch user;  // one rewrite: another instance of this user may close at the same time
     setFlag(user, "NurWennEintrag", optionChecked(OptionPos::NurWennEintrag));
     setFlag(user, "ShowLegende", optionChecked(OptionPos::Legende));
-    user.SetEntry(kSection, "CbxVorZurueck", STG(oCbxVorZurueck->currentIndex() + 1, 2));
-    user.SetEntry(kSection, "EditVorZurueck", STG(oEditVorZurueck->value(), 5));
+    user.set(kSection, "CbxVorZurueck", STG(oCbxVorZurueck->currentIndex() + 1, 2));
+    user.set(kSection, "EditVorZurueck", STG(oEditVorZurueck->value(), 5));
+    appData_.oIniLocal.SetEntries(user);
 }
 
 void TForm1::openMasterTables() {
@@ -549,18 +550,19 @@ void TForm1::FileOpen() {
     setPlanCommands(true);
     SetAppTitle();
     SetColNames();
-    appData_.oIniLocal.SetEntry(kSection, "LastJobName", cJobName);
-    appData_.oIniLocal.SetEntry(kSection, "LastJobFileName", cJobFileName);
+    appData_.oIniLocal.SetEntries(
+        IniBatch().set(kSection, "LastJobName", cJobName).set(kSection, "LastJobFileName", cJobFileName));
 }
 
 void TForm1::FileSave() {
     if (!planShown() || appData_.lEingeschraenkt || !appData_.oIniJobFile)
         return;
-    const TIni& plan = *appData_.oIniJobFile;
+    IniBatch plan;
     setFlag(plan, "Sortierung1", optionChecked(OptionPos::Sort1));
     setFlag(plan, "Sortierung2", optionChecked(OptionPos::Sort2));
     setFlag(plan, "SwitchColName1", optionChecked(OptionPos::SwitchColName1));
     setFlag(plan, "SwitchColName2", optionChecked(OptionPos::SwitchColName2));
+    appData_.oIniJobFile->SetEntries(plan);
 }
 
 void TForm1::SwitchColName1() {

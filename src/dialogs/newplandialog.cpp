@@ -14,6 +14,7 @@
 #include "dialogs/planlist.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
+#include "gui/textvalidator.h"
 #include "store/planfiles.h"
 
 namespace planorix {
@@ -30,6 +31,7 @@ void TFormDateiNeu::CreateForm() {
     oLabel1 = new QLabel(toQt("Bezeichnung:"), this);
     oLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     oEditFileName = new QLineEdit(this);
+    oEditFileName->setValidator(new Win1252Validator(oEditFileName));
     oLabel1->setBuddy(oEditFileName);
     oBtnErstellen = plainButton("Erstellen");
     oButton2 = plainButton("Abbrechen");

@@ -21,6 +21,8 @@
 #include "gui/qtext.h"
 #include "settings/appdata.h"
 #include "settings/crypt.h"
+#include "settings/storedpassword.h"
+#include "gui/textvalidator.h"
 
 namespace planorix {
 
@@ -112,6 +114,7 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     const auto passwordEdit = [access](const QString& caption) {
         auto* edit = new QLineEdit(access);
         edit->setEchoMode(QLineEdit::Password);
+        edit->setValidator(new Win1252Validator(edit));
         QFont bold = edit->font();
         bold.setBold(true);
         edit->setFont(bold);
@@ -225,7 +228,7 @@ void TFormSetup::done(int result) {
     QDialog::done(result);
 }
 
-void TFormSetup::storePassword() {
+void TFormSetup::storePassword(IniBatch& keys) {
     const std::string first = TRM(fromQt(oEditPasswort->text()));
     const std::string second = TRM(fromQt(oEditPasswort2->text()));
     if (first != second) {
@@ -241,25 +244,26 @@ void TFormSetup::storePassword() {
                 toQt("Information"));
         return;
     }
-    appData_.oIni.SetEntry("Allgemein", "Passwort", *stored);
+    keys.set("Allgemein", "Passwort", *stored);
     appData_.cPasswort = first;
 }
 
 void TFormSetup::FormClose() {
     confirmGridEdits();
-    storePassword();
-    const TIni& ini = appData_.oIni;
+    IniBatch keys;  // one rewrite, so that another instance closing at once loses none
+    storePassword(keys);
     for (int i = 0; i < 5; ++i)
-        ini.SetEntry("Farben", kColourKeys[i], colours_[std::size_t(i)]);
+        keys.set("Farben", kColourKeys[i], colours_[std::size_t(i)]);
     appData_.nClrPaneSamstag = colours_[0];
     appData_.nClrPaneSonntag = colours_[1];
     appData_.nClrPaneHeute = colours_[2];
     appData_.nClrPaneFeiertag = colours_[3];
     appData_.nClrPaneBetriebsurlaub = colours_[4];
     appData_.cDefaultBundesland = fromQt(oCbxBundeslaender->currentText());
-    ini.SetEntry("Allgemein", "DefaultBundesland", appData_.cDefaultBundesland);
+    keys.set("Allgemein", "DefaultBundesland", appData_.cDefaultBundesland);
     appData_.lUseColDevider = oCbxColDivider->isChecked();
-    ini.SetEntry("Allgemein", "UseColDevider", appData_.lUseColDevider ? "1" : "0");
+    keys.set("Allgemein", "UseColDevider", appData_.lUseColDevider ? "1" : "0");
+    appData_.oIni.SetEntries(keys);
     for (DataSet* set : {&sets_.eintraege, &sets_.abteilungen, &sets_.betriebsurlaub, &sets_.feiertage})
         set->first();
     if (hooks_.reloadLists)

@@ -20,6 +20,7 @@ namespace planorix {
 struct AppData;
 class AlertSink;
 class DataSet;
+class IniBatch;
 class DataSetGrid;
 
 // The main window's master data sets, which the dialog's grids edit in place.
@@ -88,7 +89,7 @@ private:
     void FormInitialize();
     void AddBundesland(const QString& header, const char* field);
     void FormClose();
-    void storePassword();
+    void storePassword(IniBatch& keys);
     void setLabelColour(int nLabel, long colour);
     DataSetGrid* pageGrid(int page) const;
     void confirmGridEdits();

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "dbf/fileio.h"
 #include "dbf/files.h"
+#include "ini/inilock.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
@@ -137,13 +140,20 @@ void setLine(Lines& lines, std::string_view section, std::string_view key, std::
         lines.insert(lines.begin() + long(insertPosition(lines, header)), std::move(line));
 }
 
-mode_t newFileMode(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Beside the file, under a name no other writer uses. Created with mode 0666, which the system
+// narrows by the umask (reading the umask would change it for every thread of the process);
+// the caller then gives a replacement the mode of the file it replaces.
+fileio::Fd createTemporary(const std::string& path, std::string& temp) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(random()));
+        temp = path + suffix;
+        fileio::Fd fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.valid() || errno != EEXIST)
+            return fd;
+    }
+    return fileio::Fd();
 }
 
 // Writes beside the file and renames into place, so a crash leaves the old or the new file.
@@ -151,12 +161,14 @@ bool replaceFile(const std::string& path, const Lines& lines) {
     std::string bytes;
     for (const std::string& line : lines)
         bytes += line + "\r\n";
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    std::string temp;
+    fileio::Fd fd = createTemporary(path, temp);
+    if (!fd.valid())
         return false;
-    bool ok = ::fchmod(fd, newFileMode(path)) == 0 && fileio::writeAt(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    struct stat old {};
+    bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    ok = ok && fileio::writeAt(fd.get(), bytes.data(), bytes.size(), 0) && ::fsync(fd.get()) == 0;
+    ok = ::close(fd.release()) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
@@ -255,17 +267,30 @@ Date TIni::GetEntry(std::string_view section, std::string_view key, Date def) co
     return Date::fromText(storedText(section, key, def.toText()));
 }
 
-bool TIni::SetEntry(std::string_view section, std::string_view key, std::string_view value) const {
-    const std::string text = TRM(value);
-    if (path_.empty() || !storableName(section) || !storableName(key) || hasLineBreak(text) ||
-        section.find(']') != npos || key.find('=') != npos)
+bool TIni::SetEntries(const IniBatch& batch) const {
+    if (path_.empty())
+        return false;
+    bool allStorable = true;
+    std::vector<const IniBatch::Entry*> storable;
+    for (const IniBatch::Entry& e : batch.entries()) {
+        const bool ok = storableName(e.section) && storableName(e.key) && !hasLineBreak(e.value) &&
+                        e.section.find(']') == npos && e.key.find('=') == npos;
+        if (ok)
+            storable.push_back(&e);
+        allStorable = allStorable && ok;
+    }
+    if (storable.empty())
+        return allStorable;
+    const IniWriteLock lock(path_);
+    if (!lock.held())
         return false;
     const std::optional<std::string> file = readFile(path_);
     if (!file)
         return false;  // never replace a file that could not be read
     Lines lines = splitLines(*file);
-    setLine(lines, section, key, std::string(key) + "=" + text);
-    return replaceFile(path_, lines);
+    for (const IniBatch::Entry* e : storable)
+        setLine(lines, e->section, e->key, e->key + "=" + e->value);
+    return replaceFile(path_, lines) && allStorable;
 }
 
 Result TIni::inFolder(const std::string& folder, std::string_view name, TIni& ini) {
@@ -276,20 +301,25 @@ Result TIni::inFolder(const std::string& folder, std::string_view name, TIni& in
     return r;
 }
 
-bool TIni::SetEntry(std::string_view section, std::string_view key, double value) const {
-    return SetEntry(section, key, iniNumberText(value));
+IniBatch& IniBatch::set(std::string_view section, std::string_view key, std::string_view value) {
+    entries_.push_back({std::string(section), std::string(key), TRM(value)});
+    return *this;
 }
 
-bool TIni::SetEntry(std::string_view section, std::string_view key, long value) const {
-    return SetEntry(section, key, std::to_string(value));
+IniBatch& IniBatch::set(std::string_view section, std::string_view key, double value) {
+    return set(section, key, iniNumberText(value));
 }
 
-bool TIni::SetEntry(std::string_view section, std::string_view key, bool value) const {
-    return SetEntry(section, key, iniLogicalText(value));
+IniBatch& IniBatch::set(std::string_view section, std::string_view key, long value) {
+    return set(section, key, std::to_string(value));
 }
 
-bool TIni::SetEntry(std::string_view section, std::string_view key, Date value) const {
-    return SetEntry(section, key, value.toText());
+IniBatch& IniBatch::set(std::string_view section, std::string_view key, bool value) {
+    return set(section, key, iniLogicalText(value));
+}
+
+IniBatch& IniBatch::set(std::string_view section, std::string_view key, Date value) {
+    return set(section, key, value.toText());
 }
 
 }  // namespace planorix

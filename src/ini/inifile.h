@@ -3,11 +3,40 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date.h"
 #include "dbf/status.h"
 
 namespace planorix {
+
+// Keys to be written together, in one rewrite of the file (TIni::SetEntries). Typed values
+// take the text forms SetEntry gives them.
+class IniBatch {
+public:
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+
+    IniBatch& set(std::string_view section, std::string_view key, std::string_view value);
+    IniBatch& set(std::string_view section, std::string_view key, const char* value) {
+        return set(section, key, std::string_view(value));
+    }
+    IniBatch& set(std::string_view section, std::string_view key, double value);
+    IniBatch& set(std::string_view section, std::string_view key, long value);
+    IniBatch& set(std::string_view section, std::string_view key, int value) {
+        return set(section, key, long(value));
+    }
+    IniBatch& set(std::string_view section, std::string_view key, bool value);
+    IniBatch& set(std::string_view section, std::string_view key, Date value);
+
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+};
 
 // One INI file of sections and key=value lines, read and written on every call so that
 // another instance's changes are seen. Section and key names match without regard to case.
@@ -38,22 +67,21 @@ public:
     bool GetEntry(std::string_view section, std::string_view key, bool def) const;
     Date GetEntry(std::string_view section, std::string_view key, Date def) const;
 
-    // Stores the value as trimmed text. The file is written whole to a temporary file and
-    // renamed into place; false when that failed (the old file is then left as it was), when
-    // the file is no regular file, or when a name could not be found again (empty, a blank at
-    // either end, a section name with "]" or a key with "=" or beginning with "[") or a name
-    // or the value holds a line break, which the file could not keep.
-    bool SetEntry(std::string_view section, std::string_view key, std::string_view value) const;
-    bool SetEntry(std::string_view section, std::string_view key, const char* value) const {
-        return SetEntry(section, key, std::string_view(value));
+    // Stores the values as trimmed text, in one read-modify-rename of the file: it is written
+    // whole to a temporary file and renamed into place, under an exclusive lock on the side
+    // file "<file>.lock" (never renamed or removed), so that writers of other processes lose
+    // none of each other's keys. False when the write failed (the old file is then left as it
+    // was), when the file is no regular file, or when an entry was refused: a name that could
+    // not be found again (empty, a blank at either end, a section name with "]" or a key with
+    // "=" or beginning with "[") or a name or value with a line break, which the file could
+    // not keep. The entries not refused are written all the same.
+    bool SetEntries(const IniBatch& batch) const;
+
+    // One key, as SetEntries stores it.
+    template <typename T>
+    bool SetEntry(std::string_view section, std::string_view key, const T& value) const {
+        return SetEntries(IniBatch().set(section, key, value));
     }
-    bool SetEntry(std::string_view section, std::string_view key, double value) const;
-    bool SetEntry(std::string_view section, std::string_view key, long value) const;
-    bool SetEntry(std::string_view section, std::string_view key, int value) const {
-        return SetEntry(section, key, long(value));
-    }
-    bool SetEntry(std::string_view section, std::string_view key, bool value) const;
-    bool SetEntry(std::string_view section, std::string_view key, Date value) const;
 
 private:
     // The stored text, or the given text standing in for a missing key, without a pair of

@@ -100,10 +100,10 @@ bool writeEvaluationSettings(const TIni& ini, const EvaluationSettings& s) {
         {"UmbruchTage", std::to_string(std::clamp(s.umbruchTage, 0, kMaxBlockLength))},
         {"UmbruchArt", s.umbruchArt == 2 ? "2" : "1"},
     };
-    bool ok = true;
+    IniBatch batch;  // one rewrite of the plan INI
     for (const auto& [key, value] : keys)
-        ok = ini.SetEntry(kSection, key, value) && ok;
-    return ok;
+        batch.set(kSection, key, value);
+    return ini.SetEntries(batch);
 }
 
 int printFontSize(int storedSize) { return storedSize < 1 ? 10 : storedSize; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/crypt.h"
+#include "settings/storedpassword.h"
 #include "base/kptools.h"
 
 namespace planorix {
@@ -31,20 +31,6 @@ std::string userFolderFor(const char* xdgConfigHome, const char* home) {
 
 StartFolders startFolders(std::string programFolder, const char* xdgConfigHome, const char* home) {
     return {std::move(programFolder), iniName(), userFolderFor(xdgConfigHome, home)};
-}
-
-// The INI object has already dropped the blanks around the value; what is left, also between
-// quotes, is the scrambled form as it was stored.
-std::string passwordFromIni(std::string_view stored, std::string_view key) { return CRYPT(stored, key); }
-
-std::optional<std::string> passwordIniValue(std::string_view password, std::string_view key) {
-    const std::string scrambled = CRYPT(password, key);
-    for (const std::string& value : {scrambled, "\"" + scrambled + "\""}) {
-        const std::optional<std::string> back = iniReadBack(value);
-        if (back && passwordFromIni(*back, key) == password)
-            return value;
-    }
-    return std::nullopt;
 }
 
 AppData loadAppData(const StartFolders& folders, std::string_view passwordKey) {

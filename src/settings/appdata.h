@@ -90,13 +90,6 @@ StartFolders startFolders(std::string programFolder, const char* xdgConfigHome, 
 // Members 1 to 33 from the program INI and the per-user INI, with their defaults.
 AppData loadAppData(const StartFolders& folders, std::string_view passwordKey);
 
-// The clear password from the stored value of Allgemein/Passwort.
-std::string passwordFromIni(std::string_view stored, std::string_view key);
-// The value to store in Allgemein/Passwort so that the next start reads `password` back: its
-// scrambled form, or that form between double quotes where the INI rules would trim or strip
-// its ends. Nothing when no value can carry it (a line break in the scrambled form).
-std::optional<std::string> passwordIniValue(std::string_view password, std::string_view key);
-
 // A password is set when it holds anything but blanks, tabs, CR and LF.
 inline bool hasPassword(const AppData& appData) { return !isBlank(appData.cPasswort); }
 

@@ -7,6 +7,8 @@
 #include "settings/appdata.h"
 #include "gui/application.h"
 #include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "support/typetext.h"
 
 using namespace planorix;
 
@@ -24,6 +26,7 @@ private slots:
     void rightPasswordStartsEditMode();
     void enterLogsInWithTheRightPassword();
     void readOnlyNeedsNoPassword();
+    void charactersWindows1252LacksAreRefusedAsTyped();
     void escapeAndCloseEndWithZero();
 
 private:
@@ -157,6 +160,24 @@ void AccessDialogTest::escapeAndCloseEndWithZero() {
     dlg.close();
     QCOMPARE(dlg.result(), 0);
     QVERIFY(!appData.lEingeschraenkt);
+}
+
+// Stored as Windows-1252, such a character would become "?": "Łódź" would then unlock a
+// password "?ód?".
+void AccessDialogTest::charactersWindows1252LacksAreRefusedAsTyped() {
+    appData.cPasswort = "?\xF3" "d?";
+    TFormZugang dlg(appData);
+    dlg.show();
+    ScriptedBoxes boxes;
+    typeText(dlg.passwordEdit(), QString::fromUtf8("Łódź"));
+    QCOMPARE(dlg.passwordEdit()->text(), QString::fromUtf8("ód"));
+    dlg.loginButton()->click();
+    QCOMPARE(boxes.shown().size(), std::size_t(1));
+    dlg.passwordEdit()->clear();
+    typeText(dlg.passwordEdit(), QString::fromUtf8("?ód?"));
+    dlg.loginButton()->click();
+    QCOMPARE(dlg.result(), 1);
+    QCOMPARE(boxes.shown().size(), std::size_t(1));
 }
 
 int main(int argc, char** argv) {

@@ -18,6 +18,7 @@
 #include "dbf/filestamp.h"
 #include "dbf/table.h"
 #include "gui/colors.h"
+#include "support/renamecounter.h"
 #include "gui/enterfilter.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
@@ -483,7 +484,12 @@ private slots:
             QVERIFY(!w->oShiftPanelLegende->isOpen());
             w->oCbxVorZurueck->setCurrentIndex(0);
             w->oEditVorZurueck->setValue(123456);
+            RenameCounter userRewrites(f.root + "user.ini");
+            RenameCounter planRewrites(f.root + "Dateien/Team.ini");
             w->close();
+            // Each INI's keys in one rewrite, so that another instance closing at once loses none.
+            QCOMPARE(userRewrites.take(), 1);
+            QCOMPARE(planRewrites.take(), 1);
         }
         QCOMPARE(f.plan("Team", "Sortierung1"), std::string("0"));
         QCOMPARE(f.plan("Team", "Sortierung2"), std::string("1"));

@@ -19,6 +19,7 @@
 #include "gui/enterfilter.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
+#include "support/typetext.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -274,6 +275,15 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.oEditFileName->hasFocus());
         QVERIFY(GETALLJOBFILENAMES(x.plans()).empty());
+    }
+
+    // Such characters would be lost in the plan name without a word.
+    void nameRefusesCharactersWindows1252LacksAsTyped() {
+        Fixture x;
+        TFormDateiNeu dialog(*x.w);
+        dialog.FormInitialize();
+        typeText(dialog.oEditFileName, QString::fromUtf8("Отпуск 2025 für Łukasz"));
+        QCOMPARE(dialog.oEditFileName->text(), QString::fromUtf8(" 2025 für ukasz"));
     }
 
     void menuAndToolbarOpenThePlanDialogs() {

@@ -12,6 +12,9 @@
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "settings/crypt.h"
+#include "settings/storedpassword.h"
+#include "support/renamecounter.h"
+#include "support/typetext.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -69,6 +72,8 @@ private slots:
     void mismatchKeepsThePasswordOnly();
     void passwordsReadBackAtTheNextStart_data();
     void passwordsReadBackAtTheNextStart();
+    void closingRewritesTheIniOnce();
+    void passwordEditsRefuseCharactersWindows1252Lacks();
     void dividersActAtOnce();
     void escapeDoesNotClose();
 };
@@ -169,8 +174,9 @@ void SetupDialogTest::passwordsReadBackAtTheNextStart_data() {
     add("double quotes", "\"ab\"", true);
     add("single quotes", "'ab'", true);
     add("byte 0", std::string("a\0b", 3), true);
-    add("line feed", "a\nb", false);
-    add("carriage return", "a\rb", false);
+    add("line feed", "a\nb", true);  // stored escaped
+    add("carriage return", "a\rb", true);
+    add("line feed and a final carriage return", "a\na\r", true);
 }
 
 void SetupDialogTest::passwordsReadBackAtTheNextStart() {
@@ -203,6 +209,34 @@ void SetupDialogTest::passwordsReadBackAtTheNextStart() {
     QCOMPARE(f.app.cPasswort, std::string("alt"));
     QCOMPARE(f.app.oIni.GetEntry("Allgemein", "Passwort", "?"), before);
     QVERIFY(nextStartAccepts(f, "alt"));
+}
+
+void SetupDialogTest::closingRewritesTheIniOnce() {
+    MasterFolder f;
+    Calls calls;
+    TFormSetup dlg(f.app, f.sets(), f.alerts, hooksFor(calls));
+    RenameCounter rewrites(f.app.oIni.path());
+    dlg.oBtnBeenden->click();
+    // One rewrite for every key: another instance closing at the same time loses none.
+    QCOMPARE(rewrites.take(), 1);
+    QCOMPARE(f.app.oIni.GetEntry("Farben", "Betriebsurlaub", 0L), 16773360L);
+}
+
+void SetupDialogTest::passwordEditsRefuseCharactersWindows1252Lacks() {
+    MasterFolder f;
+    Calls calls;
+    {
+        TFormSetup dlg(f.app, f.sets(), f.alerts, hooksFor(calls));
+        for (QLineEdit* edit : {dlg.oEditPasswort, dlg.oEditPasswort2}) {
+            edit->clear();
+            typeText(edit, QString::fromUtf8("Łódź €"));
+            QCOMPARE(edit->text(), QString::fromUtf8("ód €"));
+        }
+        dlg.oBtnBeenden->click();
+    }
+    QVERIFY(boxes->shown().empty());
+    QVERIFY(nextStartAccepts(f, "\xF3" "d \x80"));
+    QVERIFY(!nextStartAccepts(f, "?\xF3" "d? \x80"));
 }
 
 void SetupDialogTest::dividersActAtOnce() {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ini/inifile.h"
+#include "support/renamecounter.h"
 #include "support/tempdir.h"
 
 using namespace planorix;
@@ -30,6 +31,14 @@ protected:
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+
+    // The files of the folder other than the writers' lock file.
+    long filesBesideTheLock() const {
+        long n = 0;
+        for (const auto& entry : fs::directory_iterator(dir))
+            n += entry.path().filename() != "tafelplan.ini.lock";
+        return n;
     }
 
     TempDir temp;
@@ -137,6 +146,29 @@ TEST_F(IniTest, SetEntryKeepsOtherLinesReplacesInPlaceAndAppendsToItsSection) {
     EXPECT_EQ(read(), "; kept \xE4\r\n[A]\r\nx=1\r\nK=new\r\nz=3\r\n; note\r\n\r\n[B]\r\ny=2\r\nw=\r\n");
 }
 
+TEST_F(IniTest, ABatchIsOneRewriteAndARefusedEntryKeepsTheOthers) {
+    write("[Farben]\nSamstag=1\n");
+    const TIni ini(path);
+    RenameCounter renames(path);
+    IniBatch batch;
+    batch.set("Allgemein", "Passwort", "  geheim ")
+        .set("Farben", "Samstag", 255L)
+        .set("Farben", "Heute", 1.5)
+        .set("Allgemein", "Flag", true)
+        .set("Allgemein", "Tag", Date(2024, 3, 5));
+    EXPECT_TRUE(ini.SetEntries(batch));
+    EXPECT_EQ(renames.take(), 1);
+    EXPECT_EQ(read(), "[Farben]\r\nSamstag=255\r\nHeute=1.5\r\n\r\n"
+                      "[Allgemein]\r\nPasswort=geheim\r\nFlag=.T.\r\nTag=05.03.2024\r\n");
+
+    EXPECT_FALSE(ini.SetEntries(IniBatch().set("A", "k", "two\nlines").set("A", "ok", "1")));
+    EXPECT_EQ(renames.take(), 1);
+    EXPECT_EQ(ini.GetEntry("A", "ok"), "1");
+    EXPECT_EQ(ini.GetEntry("A", "k", "none"), "none");
+    EXPECT_TRUE(ini.SetEntries(IniBatch()));  // nothing to write
+    EXPECT_EQ(renames.take(), 0);
+}
+
 TEST_F(IniTest, TrailingTabsAndInnerBlanksStay) {
     const TIni ini(path);
     EXPECT_TRUE(ini.SetEntry("A", "k", " a  b\t "));
@@ -178,7 +210,7 @@ TEST_F(IniTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as done";
     EXPECT_EQ(read(), "[A]\nk=1\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(filesBesideTheLock(), 1);
 
     if (geteuid() == 0)
         return;  // root ignores folder permissions
@@ -187,7 +219,7 @@ TEST_F(IniTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     chmod(dir.c_str(), 0700);
     EXPECT_FALSE(written);
     EXPECT_EQ(read(), "[A]\nk=1\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(filesBesideTheLock(), 1);
 }
 
 TEST_F(IniTest, RewriteKeepsTheFilePermissions) {

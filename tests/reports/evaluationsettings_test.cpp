@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/inifile.h"
+#include "support/renamecounter.h"
 #include "support/tempdir.h"
 
 using namespace planorix;
@@ -21,7 +22,9 @@ TEST(EvaluationSettings, FirstOpeningWritesTheDefaultsInOrder) {
     const EvaluationSettings s = readEvaluationSettings(ini, Date(2026, 1, 31));
     EXPECT_EQ(s, defaultEvaluationSettings(Date(2026, 1, 31)));
     EXPECT_EQ(s.datumBis, Date(2026, 2, 28));
+    RenameCounter rewrites(ini.path());
     ASSERT_TRUE(writeEvaluationSettings(ini, s));
+    EXPECT_EQ(rewrites.take(), 1);  // one rewrite: another user's keys are not lost meanwhile
     EXPECT_EQ(readBytes(ini.path()), kDefaultSection);
 }
 
