@@ -12,6 +12,7 @@
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "settings/crypt.h"
+#include "support/accessible.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -211,8 +212,11 @@ void SetupDialogTest::dividersActAtOnce() {
     TFormSetup dlg(f.app, f.sets(), f.alerts, hooksFor(calls));
     dlg.oCbxColDivider->click();
     dlg.oCbxColDivider->click();
-    QCOMPARE(calls.dividers, (std::vector<bool>{true, false}));
+    QVERIFY(toggleAccessibly(dlg.oCbxColDivider));  // as a screen reader toggles it
+    QCOMPARE(calls.dividers, (std::vector<bool>{true, false, true}));
     QCOMPARE(f.ini(), std::string());  // stored only when the dialog closes
+    dlg.oBtnBeenden->click();
+    QCOMPARE(f.app.oIni.GetEntry("Allgemein", "UseColDevider", "?"), std::string("1"));
 }
 
 void SetupDialogTest::escapeDoesNotClose() {
