@@ -91,7 +91,8 @@ private:
     void storePassword();
     void setLabelColour(int nLabel, long colour);
     DataSetGrid* pageGrid(int page) const;
-    void confirmGridEdits();
+    // Stores the grids' row edits; false when one is refused and stays in editing.
+    bool confirmGridEdits();
 
     AppData& appData_;
     MasterSets sets_;
