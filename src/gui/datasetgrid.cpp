@@ -553,7 +553,9 @@ bool DataSetGrid::refuseInvalidInput() {
         quietMove_ = true;
         setCurrentIndex(index);
         quietMove_ = false;
-        const auto* edit = qobject_cast<QLineEdit*>(cell->control());
+        auto* edit = qobject_cast<QLineEdit*>(cell->control());
+        if (!edit)
+            edit = cell->control()->findChild<QLineEdit*>();  // a spin box's own edit
         const QString typed = edit ? edit->text() : QString();
         stopBox(cell->format().kind == CellKind::Date
                     ? QStringLiteral("Das Datum %1 gibt es nicht.").arg(typed)
