@@ -78,8 +78,9 @@ QHBoxLayout* buttonRow(std::initializer_list<QToolButton*> buttons) {
 
 }  // namespace
 
-TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appData, QWidget* parent)
-    : QDialog(parent), lNeu(neu), plan_(plan), appData_(appData) {
+TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appData,
+                                   AlertSink& alerts, QWidget* parent)
+    : QDialog(parent), lNeu(neu), plan_(plan), appData_(appData), alerts_(alerts) {
     CreateForm();
     FormInitialize();
 }
@@ -240,9 +241,13 @@ QComboBox* TFormMitarbeiter::boundList(const char* field) {
 
 QCheckBox* TFormMitarbeiter::boundCheck(const QString& caption, const char* field) {
     auto* box = new QCheckBox(caption, this);
-    connect(box, &QCheckBox::clicked, this,
+    // However the box changes (a click, a key, a screen reader's toggle), the record follows.
+    connect(box, &QCheckBox::toggled, this,
             [this, field](bool checked) { plan_.setBool(field, checked); });
-    showBound_.push_back([this, box, field] { box->setChecked(plan_.getBool(field)); });
+    showBound_.push_back([this, box, field] {
+        const QSignalBlocker quiet(box);
+        box->setChecked(plan_.getBool(field));
+    });
     return box;
 }
 
@@ -260,17 +265,19 @@ void TFormMitarbeiter::FormInitialize() {
         oCbxBundesland->addItem(toQt(state));
     oBrwUrlaub->setColumnDefault(0, double(Date::today().year()));
     if (!lNeu) {
-        base_.urlaub = plan_.getString("URLAUB");
-        base_.daten = plan_.getString("DATEN");
-        base_.aUrlaub = ReadUrlaub(base_.urlaub);
-        base_.aDaten = ReadEintraege(base_.daten);
+        recordBase_ = recordValues(plan_);
+        base_ = readMemoBase(plan_.getString("URLAUB"), plan_.getString("DATEN"));
     }
     aUrlaub_ = base_.aUrlaub;
     aDaten_ = base_.aDaten;
-    oBrwUrlaub->setList(std::make_unique<VectorList<Entitlement>>(
-        aUrlaub_, std::vector{field(&Entitlement::year), field(&Entitlement::days)}));
+    showEntitlements();
     showEntries();
     FirstCreate();
+}
+
+void TFormMitarbeiter::showEntitlements() {
+    oBrwUrlaub->setList(std::make_unique<VectorList<Entitlement>>(
+        aUrlaub_, std::vector{field(&Entitlement::year), field(&Entitlement::days)}));
 }
 
 void TFormMitarbeiter::showEntries() {
@@ -322,19 +329,45 @@ void TFormMitarbeiter::EditEintraege() {
 
 void TFormMitarbeiter::BtnTakeClick() {
     oBrwUrlaub->commitEdit();
-    std::optional<StoredMemos> now;
-    if (!lNeu)
-        now = readStoredMemos(plan_.path(), plan_.recno());
-    const MemoWrite write = memosToWrite(base_, aUrlaub_, aDaten_, now);
-    if (write.conflict) {
-        stopBox(toQt(DataSet::kConflictText));
-        return;  // the user's input stays in the dialog
-    }
+    const MemoWrite write = memosToWrite(base_, aUrlaub_, aDaten_);
     if (write.urlaub)
         plan_.setString("URLAUB", *write.urlaub);
     if (write.daten)
         plan_.setString("DATEN", *write.daten);
-    done(1);
+    const std::vector<Value> mine = recordValues(plan_);
+    const MergedPost result = postMerged(plan_, recordBase_, alerts_);  // refusals have alerted
+    if (result == MergedPost::Stored || result == MergedPost::Deleted) {
+        done(1);
+        return;
+    }
+    const Rebased rebased = rebaseEdit(plan_, recordBase_, mine);
+    if (result == MergedPost::Failed && rebased.clashed)
+        alerts_.alert(DataSet::kConflictText);
+    takeStoredBase(rebased.stored);
+}
+
+// After a take-over that stored nothing: the record as stored now is the new base; a list
+// that another user changed meanwhile shows their version, the user's own list stays otherwise.
+void TFormMitarbeiter::takeStoredBase(const std::vector<Value>& stored) {
+    if (!lNeu) {
+        const auto memo = [&](const char* name) {
+            const int pos = plan_.table().fieldIndex(name);
+            const auto* text = pos >= 0 && std::size_t(pos) < stored.size()
+                                   ? std::get_if<std::string>(&stored[std::size_t(pos)])
+                                   : nullptr;
+            return text ? *text : std::string();
+        };
+        MemoBase now = readMemoBase(memo("URLAUB"), memo("DATEN"));
+        if (now.urlaub != base_.urlaub)
+            aUrlaub_ = now.aUrlaub;
+        if (now.daten != base_.daten)
+            aDaten_ = now.aDaten;
+        base_ = std::move(now);
+        recordBase_ = stored;
+    }
+    showEntitlements();
+    showEntries();
+    FirstCreate();
 }
 
 EmployeeSheet TFormMitarbeiter::currentSheet() const {
@@ -367,15 +400,11 @@ void TFormMitarbeiter::keyPressEvent(QKeyEvent* event) {
 
 int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
                        QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare) {
-    const std::vector<Value> base = lNeu ? std::vector<Value>() : recordValues(plan);
-    TFormMitarbeiter dialog(lNeu, plan, appData, parent);
+    TFormMitarbeiter dialog(lNeu, plan, appData, alerts, parent);
     if (prepare)
         prepare(dialog);
     const int result = dialog.exec();
-    if (result == 1)
-        postMerged(plan, base, alerts);  // refusals have alerted
-    else
-        plan.cancel();
+    plan.cancel();  // stored on "Übernehmen"; dropped on any other way out
     return result;
 }
 

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace planorix {
 
+class AlertSink;
 class DataSet;
 class ListGrid;
 
@@ -33,9 +34,12 @@ struct EmployeeSheet {
 };
 
 // The employee dialog: the fields of one plan record, bound to the plan data set's pending
-// record, with the employee's vacation entitlements and entries. It stores nothing itself:
-// "Übernehmen" puts the memo texts into the pending record and ends with 1, "Abbrechen" with
-// 2, the close box with 0; the caller stores or drops the pending record.
+// record, with the employee's vacation entitlements and entries. "Übernehmen" puts the memo
+// texts into the pending record and stores it, merged with what other users stored meanwhile,
+// and ends with 1 (also when the record was deleted meanwhile: nothing is stored then). When
+// another user changed a value this user changed too, or the store failed, the dialog stays
+// open on the record as stored now, with the user's other input kept. "Abbrechen" ends with 2,
+// the close box with 0; the caller drops the pending record then.
 class TFormMitarbeiter : public QDialog {
     Q_OBJECT
 public:
@@ -46,7 +50,8 @@ public:
 
     // `plan` stands on the employee's record unless lNeu; the caller opens the pending edit
     // before the dialog is shown.
-    TFormMitarbeiter(bool lNeu, DataSet& plan, const AppData& appData, QWidget* parent = nullptr);
+    TFormMitarbeiter(bool lNeu, DataSet& plan, const AppData& appData, AlertSink& alerts,
+                     QWidget* parent = nullptr);
     ~TFormMitarbeiter() override;
 
     void setEntryDialogOpener(EntryDialogOpener opener) { openEntryDialog_ = std::move(opener); }
@@ -103,10 +108,14 @@ private:
     QComboBox* boundList(const char* field);
     QCheckBox* boundCheck(const QString& caption, const char* field);
     void FirstCreate();  // shows the record's values in the bound controls
+    void showEntitlements();
     void showEntries();
+    void takeStoredBase(const std::vector<Value>& stored);
 
     DataSet& plan_;
     const AppData& appData_;
+    AlertSink& alerts_;
+    std::vector<Value> recordBase_;  // the record's values the pending edit began on
     std::vector<Entitlement> aUrlaub_;
     std::vector<Entry> aDaten_;
     MemoBase base_;
@@ -116,14 +125,10 @@ private:
     bool shown_ = false;
 };
 
-class AlertSink;
-
 // Runs the employee dialog over the plan data set's pending record (a new record with its
 // presets when lNeu, else an edit of the employee's record begun just now) and gives its
-// modal result. On 1 the pending record is stored: another user's changes to other fields
-// of the record stay, a clash with them or a record deleted meanwhile stores nothing, and
-// every refusal is alerted. Nothing is pending afterwards. `prepare` hands the dialog its
-// openers before it is shown.
+// modal result. Nothing is pending afterwards. `prepare` hands the dialog its openers before
+// it is shown.
 int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
                        QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare = {});
 

@@ -56,8 +56,8 @@ QWidget* TFormSetup::createMasterLists(QWidget* page) {
         oFolder2->addTab(tab, toQt(captions[p - 1]));
     }
     connect(oFolder2, &QTabWidget::currentChanged, this, [this](int index) {
-        confirmGridEdits();
-        Folder2Change(index + 1);
+        if (confirmGridEdits())
+            Folder2Change(index + 1);
     });
     layout->addWidget(oFolder2, 1);
     return side;
@@ -98,7 +98,8 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
     case kEintraege: {
         CellFormat colour = CellFormat::colour();
         colour.chooseColour = [this](QWidget*, long value) { return BrwEintraegeColumn3BtnClick(value); };
-        columns = {column("TEXT", "Bezeichnung", CellFormat::text(50), 160),
+        // An entry's memo line separates its values by "|", and it holds the type's name.
+        columns = {column("TEXT", "Bezeichnung", CellFormat::text(50).refusing(QStringLiteral("|")), 160),
                    column("KUERZEL", "K\xFCrzel", CellFormat::text(2).aligned(Qt::AlignHCenter), 50),
                    column("CLRTEXT", "Farbe:\nSchrift", colour, 100),
                    column("CLRPANE", "Hinter-\ngrund", colour, 100),
@@ -159,10 +160,16 @@ DataSetGrid* TFormSetup::pageGrid(int page) const {
     }
 }
 
-void TFormSetup::confirmGridEdits() {
-    for (DataSetGrid* grid : {oBrwEintraege, oBrwAbteilungen, oBrwBetriebsurlaub, oBrwFeiertage})
-        if (grid && grid->editing())
-            grid->confirmEdit();
+bool TFormSetup::confirmGridEdits() {
+    for (int page = kEintraege; page <= kFeiertage; ++page) {
+        DataSetGrid* grid = pageGrid(page);
+        if (grid && !grid->finishEdit()) {
+            const QSignalBlocker quiet(oFolder2);  // back on the refused cell's page as it was
+            oFolder2->setCurrentIndex(page - 1);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFormSetup::EditDbf(int nAction) {
@@ -171,7 +178,8 @@ void TFormSetup::EditDbf(int nAction) {
     DataSet& data = grid->gridModel()->dataSet();
     switch (nAction) {
     case 1: {
-        grid->confirmEdit();
+        if (!grid->finishEdit())
+            break;
         data.append();
         const bool added = data.post();  // the data layer alerts when the table stays busy
         const long recno = data.recno();
@@ -183,11 +191,21 @@ void TFormSetup::EditDbf(int nAction) {
         break;
     }
     case 2: {
-        grid->confirmEdit();
-        const long current = grid->currentRecno();
-        const bool placed = current ? data.goTo(current) : data.goTo(data.table().recordCount() + 1);
-        if (!placed || !data.lockFile())
+        if (!grid->finishEdit())
+            break;
+        if (!data.lockFile())
             break;  // the data layer has alerted; nothing is inserted
+        // Another instance's insert may have moved the record shown: found by its content.
+        const long at = grid->currentRecno()
+                            ? grid->gridModel()->recnoNowHolding(grid->currentIndex().row())
+                            : data.table().recordCount() + 1;
+        if (!at || !data.goTo(at)) {
+            data.table().unlockFile();
+            if (!at)
+                alerts_.alert(DataSet::kConflictText);
+            grid->reload();
+            break;
+        }
         const Result inserted = FT_DBINS(data.table(), true);
         const long recno = data.table().recno();
         data.table().unlockFile();
@@ -238,7 +256,8 @@ void TFormSetup::Folder2Change(int nIndex) {
 }
 
 void TFormSetup::EintragsartenDrucken() {
-    confirmGridEdits();
+    if (!confirmGridEdits())
+        return;
     if (hooks_.printEntryTypes)
         hooks_.printEntryTypes();
 }

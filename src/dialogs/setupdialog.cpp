@@ -222,6 +222,8 @@ void TFormSetup::keyPressEvent(QKeyEvent* event) {
 
 void TFormSetup::done(int result) {
     if (!closed_) {
+        if (!confirmGridEdits())
+            return;  // an input refused: the dialog stays open on it
         closed_ = true;
         FormClose();
     }

@@ -92,7 +92,8 @@ private:
     void storePassword(IniBatch& keys);
     void setLabelColour(int nLabel, long colour);
     DataSetGrid* pageGrid(int page) const;
-    void confirmGridEdits();
+    // Stores the grids' row edits; false when one is refused and stays in editing.
+    bool confirmGridEdits();
 
     AppData& appData_;
     MasterSets sets_;

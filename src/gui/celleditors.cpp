@@ -182,7 +182,9 @@ QWidget* CellEditor::makeControl() {
     switch (format_.kind) {
     case CellKind::Text: {
         auto* edit = new QLineEdit(this);
-        edit->setValidator(new Win1252Validator(format_.width, edit));
+        auto* validator = new Win1252Validator(format_.width, edit);
+        validator->setRefused(format_.refused);
+        edit->setValidator(validator);
         connect(edit, &QLineEdit::textEdited, this, &CellEditor::edited);
         return edit;
     }

@@ -34,6 +34,7 @@ struct CellFormat {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool readOnly = false;
     ColourChooser chooseColour;  // Colour: the button's action; empty for chooseColourNumber
+    QString refused;             // Text: characters that cannot be typed
 
     static CellFormat text(int width);
     // "@E 99.99" (decimal comma), "@ 9999", "9999": digits before and after the point,
@@ -46,6 +47,7 @@ struct CellFormat {
 
     CellFormat& aligned(Qt::Alignment a) { alignment = a | Qt::AlignVCenter; return *this; }
     CellFormat& locked() { readOnly = true; return *this; }
+    CellFormat& refusing(QString characters) { refused = std::move(characters); return *this; }
 };
 
 // What the cell shows: "Ja"/"Nein", "8,00" for "@E 99.99", the colour number in decimals,

@@ -10,12 +10,14 @@
 #include <algorithm>
 
 #include "gui/colors.h"
+#include "gui/messagebox.h"
 
 namespace planorix {
 
 namespace {
 
 constexpr int kSelectorWidth = 16;
+constexpr const char* kShownValue = "planorixShownValue";
 
 // Character fields come padded to their width; the grid shows and edits the text without it.
 QVariant shownValue(const Value& value, CellKind kind) {
@@ -49,6 +51,20 @@ protected:
         option->state &= ~QStyle::State_Selected;
         option->palette.setColor(QPalette::Text, toQColor(text));
         option->backgroundBrush = toQColor(pane);
+    }
+
+public:
+    // An editor holds only what its kind can show (a colour up to white, a time from 0): as
+    // long as it holds what it was given, the cell keeps the stored value, whatever it was.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        CellEditorDelegate::setEditorData(editor, index);
+        if (auto* cell = qobject_cast<CellEditor*>(editor))
+            cell->setProperty(kShownValue, cell->value());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* cell = qobject_cast<CellEditor*>(editor); cell && cell->value() == cell->property(kShownValue))
+            return;
+        CellEditorDelegate::setModelData(editor, model, index);
     }
 };
 
@@ -156,6 +172,19 @@ long DataSetGridModel::recnoAt(int row) const {
 int DataSetGridModel::rowOf(long recno) const {
     const auto it = std::find_if(rows_.begin(), rows_.end(), [recno](const Row& r) { return r.recno == recno; });
     return it == rows_.end() ? -1 : int(it - rows_.begin());
+}
+
+long DataSetGridModel::recnoNowHolding(int row) {
+    if (row < 0 || row >= int(rows_.size()))
+        return 0;
+    const Row& shown = rows_[std::size_t(row)];
+    Table& table = data_.table();
+    long best = 0;
+    for (long recno = 1, count = table.recordCount(); recno <= count; ++recno)
+        if (table.goTo(recno) && table.recordBytes() == shown.bytes &&
+            (!best || std::labs(recno - shown.recno) < std::labs(best - shown.recno)))
+            best = recno;
+    return best;
 }
 
 void DataSetGridModel::beginEdit(int row, std::vector<int> columns) {
@@ -332,7 +361,8 @@ DataSetGrid::DataSetGrid(DataSet& data, AlertSink& alerts, std::vector<GridColum
                 QTimer::singleShot(0, this, [this, target] {
                     if (!model_->editing())
                         return;
-                    confirmEdit();
+                    if (!finishEdit())
+                        return;  // refused: the row stays in editing
                     if (target)
                         goToRecno(target);
                 });
@@ -409,7 +439,8 @@ void DataSetGrid::reload() {
     closeEditors();
     model_->reload();
     const int found = model_->rowOf(recno);
-    const int target = found >= 0 ? found : std::min(row, model_->rowCount() - 1);
+    // A grid that stood on no row yet stands on its first one.
+    const int target = found >= 0 ? found : std::min(std::max(row, 0), model_->rowCount() - 1);
     if (target >= 0)
         setCurrentIndex(model_->index(target, std::max(0, currentIndex().column())));
 }
@@ -513,9 +544,33 @@ void DataSetGrid::takeEditorValues() {
     }
 }
 
+bool DataSetGrid::refuseInvalidInput() {
+    for (int c : model_->editColumns()) {
+        const QModelIndex index = model_->index(model_->editRow(), c);
+        auto* cell = qobject_cast<CellEditor*>(indexWidget(index));
+        if (!cell || cell->value().isValid())
+            continue;
+        quietMove_ = true;
+        setCurrentIndex(index);
+        quietMove_ = false;
+        auto* edit = qobject_cast<QLineEdit*>(cell->control());
+        if (!edit)
+            edit = cell->control()->findChild<QLineEdit*>();  // a spin box's own edit
+        const QString typed = edit ? edit->text() : QString();
+        stopBox(cell->format().kind == CellKind::Date
+                    ? QStringLiteral("Das Datum %1 gibt es nicht.").arg(typed)
+                    : QStringLiteral("Die Eingabe %1 ist ungültig.").arg(typed));
+        cell->setFocus();
+        return true;
+    }
+    return false;
+}
+
 bool DataSetGrid::confirmEdit() {
     if (!model_->editing())
         return true;
+    if (refuseInvalidInput())
+        return false;
     takeEditorValues();
     const bool wasNew = model_->isNewRow(model_->editRow());
     const long recno = model_->recnoAt(model_->editRow());
@@ -552,8 +607,8 @@ void DataSetGrid::beginNewRow() {
 }
 
 void DataSetGrid::headerClicked(int section) {
-    if (model_->editing())
-        confirmEdit();
+    if (!finishEdit())
+        return;
     const long recno = currentRecno();
     const bool ascending = section == model_->sortColumn() ? !model_->sortAscending() : true;
     model_->sortBy(section, ascending);
@@ -586,8 +641,8 @@ bool DataSetGrid::eventFilter(QObject* watched, QEvent* event) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            confirmEdit();
-            setFocus();
+            if (finishEdit())
+                setFocus();
             return true;
         case Qt::Key_Escape:
             abandonEdit();

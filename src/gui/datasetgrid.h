@@ -42,6 +42,10 @@ public:
     void reload();
     long recnoAt(int row) const;  // 0 for the new row and outside the rows
     int rowOf(long recno) const;  // -1 when not shown
+    // Where the record that a row shows stands in the table now, found by its content (the
+    // nearest to the number shown when several match), as other instances' inserts move it;
+    // 0 when no record holds it any more. Meant to run under the table's file lock.
+    long recnoNowHolding(int row);
     // The value the grid shows (or edits) in a cell, as a cell value of its column's kind.
     QVariant cellValue(int row, int column) const;
 
@@ -54,7 +58,7 @@ public:
     void beginNewRow(const std::vector<QVariant>& values);
     bool isNewRow(int row) const { return newRow_ && row == int(rows_.size()); }
     // Stores the edit (false when nothing could be stored; the alert has said why) and reads
-    // the rows again.
+    // the rows again. Only cells whose editors the user changed are written.
     bool commitEdit();
     void cancelEdit();
 
@@ -132,7 +136,12 @@ public:
     bool editCurrentCell();
     // Puts what the open editors hold into the row's buffer; nothing is stored.
     void takeEditorValues();
+    // Stores the row edit. An editor holding no value of its kind (an impossible date) refuses
+    // it with a notice: false, and the row stays in editing with that cell in focus.
     bool confirmEdit();
+    // Confirms a running row edit; false only when it was refused and stays in editing (a
+    // conflict drops the edit, so that the caller may go on).
+    bool finishEdit() { return confirmEdit() || !editing(); }
     void abandonEdit();
     bool editing() const { return model_->editing(); }
 
@@ -149,6 +158,7 @@ private:
     class Delegate;
     void openEditors();
     void closeEditors();
+    bool refuseInvalidInput();
     void beginNewRow();
     void headerClicked(int section);
     void focusEditor(int step);

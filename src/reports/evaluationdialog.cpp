@@ -169,12 +169,13 @@ QWidget* TFormAuswerten::createCalendarOptions() {
     oCbxQuerformat = new QCheckBox(u("im Querformat drucken"));
     for (QCheckBox* c : {oCbxSpaltenDrucken, oCbxKopfNurErste, oCbxVertLines, oCbxQuerformat})
         lay->addWidget(c);
-    // Only the user's clicks change the orientation, not the program setting a box.
-    connect(oCbxQuerformat, &QCheckBox::clicked, this, [this] { CbxQuerformatChange(oCbxQuerformat); });
+    // However the box changes (a click, a key, a screen reader's toggle), the orientation
+    // follows; where the program sets a box it sets the orientation to match just after.
+    connect(oCbxQuerformat, &QCheckBox::toggled, this, [this] { CbxQuerformatChange(oCbxQuerformat); });
 
     auto* block = new QHBoxLayout;
     oCbxBlockumbruch = new QCheckBox(u("Blockumbruch alle"));
-    connect(oCbxBlockumbruch, &QCheckBox::clicked, this,
+    connect(oCbxBlockumbruch, &QCheckBox::toggled, this,
             [this] { CbxQuerformatChange(oCbxBlockumbruch); });
     oEditUmbruchTage = new QSpinBox;
     oEditUmbruchTage->setRange(0, kMaxBlockLength);

@@ -1,5 +1,7 @@
 #include "store/recordmerge.h"
 
+#include <algorithm>
+
 namespace planorix {
 
 namespace {
@@ -19,6 +21,15 @@ bool sameValue(const FieldDef& field, const Value& a, const Value& b) {
     if (field.type == 'C')
         return unpadded(a) == unpadded(b);
     return a == b;
+}
+
+std::vector<std::size_t> changedFields(const std::vector<FieldDef>& fields,
+                                       const std::vector<Value>& from, const std::vector<Value>& to) {
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < fields.size() && i < from.size() && i < to.size(); ++i)
+        if (!sameValue(fields[i], from[i], to[i]))
+            changed.push_back(i);
+    return changed;
 }
 
 MergedPost merged(DataSet::PostResult r) {
@@ -45,10 +56,7 @@ std::vector<Value> recordValues(DataSet& set) {
 MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts) {
     const std::vector<FieldDef> fields = set.table().fields();
     const std::vector<Value> mine = recordValues(set);
-    std::vector<std::size_t> changed;
-    for (std::size_t i = 0; i < fields.size() && i < base.size(); ++i)
-        if (!sameValue(fields[i], base[i], mine[i]))
-            changed.push_back(i);
+    const std::vector<std::size_t> changed = changedFields(fields, base, mine);
     if (changed.empty() && !set.appendPending()) {
         set.cancel();  // nothing to store: no lock, no write
         return MergedPost::Stored;
@@ -57,7 +65,11 @@ MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& a
         first != DataSet::PostResult::Conflict)
         return merged(first);
     // The data set stands on the record as the other user stored it.
-    bool clash = set.isDeleted();
+    if (set.isDeleted()) {
+        alerts.alert(kDeletedText);
+        return MergedPost::Deleted;
+    }
+    bool clash = false;
     for (std::size_t i : changed)
         clash = clash || !sameValue(fields[i], base[i], set.value(fields[i].name));
     if (clash) {
@@ -68,6 +80,26 @@ MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& a
     for (std::size_t i : changed)
         set.setValue(fields[i].name, mine[i]);
     return merged(set.postChecked());
+}
+
+Rebased rebaseEdit(DataSet& set, const std::vector<Value>& base, const std::vector<Value>& mine) {
+    const std::vector<FieldDef> fields = set.table().fields();
+    if (base.empty()) {
+        set.append();
+        for (std::size_t i = 0; i < fields.size() && i < mine.size(); ++i)
+            set.setValue(fields[i].name, mine[i]);
+        return {};
+    }
+    Rebased rebased{recordValues(set), false};
+    const std::vector<std::size_t> theirs = changedFields(fields, base, rebased.stored);
+    set.edit();
+    for (std::size_t i : changedFields(fields, base, mine)) {
+        const bool clash = std::find(theirs.begin(), theirs.end(), i) != theirs.end();
+        rebased.clashed = rebased.clashed || clash;
+        if (!clash)
+            set.setValue(fields[i].name, mine[i]);
+    }
+    return rebased;
 }
 
 }  // namespace planorix

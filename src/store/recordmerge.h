@@ -10,13 +10,26 @@ namespace planorix {
 // Every field of the data set's current record, pending changes included, in field order.
 std::vector<Value> recordValues(DataSet& set);
 
-enum class MergedPost { Stored, Conflict, Failed };
+enum class MergedPost { Stored, Conflict, Deleted, Failed };
+
+constexpr const char* kDeletedText =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer gel\xF6scht.";
 
 // Posts the pending edit of a record whose values were `base` when the edit began. When
 // another user changed the record meanwhile, the fields this edit changed go onto the record
 // as stored now, so that the other user's changes to other fields stay. When the other user
-// changed one of the same fields, or deleted the record, nothing is stored and the conflict
-// is alerted. A pending new record is simply appended.
+// changed one of the same fields (Conflict) or deleted the record (Deleted), nothing is stored
+// and the alert says which. A pending new record (empty base) is simply appended.
 MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts);
+
+// After a post that stored nothing, with the data set on the record as stored now: a new
+// pending edit of it that carries the changes of `mine` (against `base`) which no other user
+// made meanwhile; a field changed on both sides keeps the stored value (`clashed`). A new
+// record is pending again with every value of `mine`. `stored` is the base of the new edit.
+struct Rebased {
+    std::vector<Value> stored;
+    bool clashed = false;
+};
+Rebased rebaseEdit(DataSet& set, const std::vector<Value>& base, const std::vector<Value>& mine);
 
 }  // namespace planorix

@@ -17,6 +17,7 @@
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "store/schemas.h"
+#include "support/accessible.h"
 #include "support/tempdir.h"
 
 using namespace planorix;
@@ -96,15 +97,16 @@ std::vector<Person> staff() {
             {"Berg", "", "Lager", "Berlin", "", ""}};
 }
 
-// Another process stores `daten` (or deletes the record) while the dialog is open.
-void otherProcess(const std::string& path, long recno, const char* daten) {
+// Another process stores `text` into `field` (or, without a field, deletes the record) while
+// the dialog is open.
+void otherProcess(const std::string& path, long recno, const char* field, const char* text = "") {
     const pid_t pid = fork();
     if (pid == 0) {
         RecordingAlertSink quiet;
         DataSet other(quiet);
         bool ok = other.open(path) && other.goTo(recno);
-        if (daten) {
-            other.setString("DATEN", daten);
+        if (field) {
+            other.setString(field, text);
             ok = ok && other.post();
         } else {
             ok = ok && other.deleteRecord();
@@ -251,20 +253,34 @@ private slots:
         QCOMPARE(ReadUrlaub(plan.field(2, "URLAUB")), (std::vector<Entitlement>{{2031, 0}}));
     }
 
-    void entriesChangedMeanwhileAreNotOverwritten() {
+    // Both users changed the entries: the alert, then the dialog stands on the record as stored,
+    // shows their entries and keeps the rest of the input; the next "Übernehmen" stores.
+    void entriesChangedMeanwhileAreShownAndTheRestIsKept() {
         Plan plan(staff());
         const char* theirs = "Schule|02.03.2026|02.03.2026\r\n";
         ScriptedBoxes boxes;
-        plan.edit(1, [&](TFormMitarbeiter& d) {
-            otherProcess(plan.path, 1, theirs);
+        const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
+            otherProcess(plan.path, 1, "DATEN", theirs);
             d.oBrwDaten->selectRow(1);
             d.EditDaten(2, 2);
+            d.oBrwUrlaub->selectRow(1);
+            d.EditDaten(1, 2);
+            QTest::keyClicks(d.oEditPersonalNr, QStringLiteral("17"));
             d.oBtnTake->click();
-            QVERIFY(d.isVisible());  // the user's input stays
-            QCOMPARE(d.oBrwDaten->model()->rowCount(), 1);
+            QVERIFY(d.isVisible());
+            QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+            QCOMPARE(shown(d.oBrwDaten), QStringLiteral("Schule|02.03.2026|02.03.2026"));
+            QCOMPARE(shown(d.oBrwUrlaub), QStringLiteral("2026|30"));
+            QCOMPARE(d.oEditPersonalNr->text(), QStringLiteral("17"));
+            d.oBtnTake->click();
+            QVERIFY(!d.isVisible());
         });
-        QCOMPARE(boxes.shown().back().text, toQt(DataSet::kConflictText));
+        QCOMPARE(result, 1);
+        QCOMPARE(plan.alerts.messages.size(), std::size_t(1));
         QCOMPARE(plan.field(1, "DATEN"), std::string(theirs));
+        QCOMPARE(plan.field(1, "URLAUB"), std::string("2026|30\r\n"));
+        QCOMPARE(plan.field(1, "PERSONALNR"), std::string("17"));
+        QVERIFY(!plan.set.pending());
     }
 
     void entriesChangedMeanwhileStayWhenOnlyOtherValuesChanged() {
@@ -272,7 +288,7 @@ private slots:
         const char* theirs = "Schule|02.03.2026|02.03.2026\r\n";
         ScriptedBoxes boxes;
         const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
-            otherProcess(plan.path, 1, theirs);
+            otherProcess(plan.path, 1, "DATEN", theirs);
             d.oBrwUrlaub->selectRow(1);
             d.EditDaten(1, 2);
             d.oEditPersonalNr->setFocus();
@@ -284,6 +300,30 @@ private slots:
         QCOMPARE(plan.field(1, "URLAUB"), std::string("2026|30\r\n"));
         QCOMPARE(plan.field(1, "PERSONALNR"), std::string("17"));
         QCOMPARE(boxes.shown().size(), std::size_t(1));  // the delete question only
+        QVERIFY(plan.alerts.messages.empty());
+    }
+
+    // Both users changed the first name: theirs is shown, the last name typed here stays.
+    void aFieldChangedMeanwhileIsShownAndTheRestIsKept() {
+        Plan plan(staff());
+        const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
+            otherProcess(plan.path, 1, "VORNAME", "Ute");
+            d.oEditVorname->selectAll();
+            QTest::keyClicks(d.oEditVorname, QStringLiteral("Anne"));
+            d.oEditName->selectAll();
+            QTest::keyClicks(d.oEditName, QStringLiteral("Brandt"));
+            d.oBtnTake->click();
+            QVERIFY(d.isVisible());
+            QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+            QCOMPARE(d.oEditVorname->text(), QStringLiteral("Ute"));
+            QCOMPARE(d.oEditName->text(), QStringLiteral("Brandt"));
+            d.oBtnTake->click();
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(plan.alerts.messages.size(), std::size_t(1));
+        QCOMPARE(plan.field(1, "VORNAME"), std::string("Ute"));
+        QCOMPARE(plan.field(1, "NACHNAME"), std::string("Brandt"));
+        QCOMPARE(plan.field(1, "DATEN"), std::string(kEntries));
     }
 
     void aRecordDeletedMeanwhileIsNotWritten() {
@@ -292,11 +332,34 @@ private slots:
             otherProcess(plan.path, 2, nullptr);
             QTest::keyClicks(d.oEditName, QStringLiteral("x"));
             d.oBtnTake->click();
+            QVERIFY(!d.isVisible());
         });
-        QCOMPARE(result, 1);
+        QCOMPARE(result, 1);  // the caller rebuilds: the employee is gone
         QVERIFY(!plan.set.pending());
-        QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+        QCOMPARE(plan.alerts.messages,
+                 std::vector<std::string>{
+                     "Der Datensatz wurde inzwischen von einem anderen Benutzer gel\xF6scht."});
         QCOMPARE(plan.field(2, "NACHNAME"), std::string("Berg"));
+    }
+
+    // What is stored is the boxes' state, however it was changed.
+    void checkBoxesStoreTheirStateHoweverChanged() {
+        Plan plan(staff());
+        plan.edit(1, [](TFormMitarbeiter& d) {
+            QVERIFY(toggleAccessibly(d.oCbxTage[6]));
+            QVERIFY(toggleAccessibly(d.oCbxTage[0]));
+            d.oCbxInaktiv->setChecked(true);
+            d.oCbxTage[2]->toggle();
+            QVERIFY(d.oCbxTage[6]->isChecked() && !d.oCbxTage[0]->isChecked());
+            d.oBtnTake->click();
+        });
+        Table t;
+        t.open(plan.path);
+        t.goTo(1);
+        QVERIFY(t.getBool("SONNTAG"));
+        QVERIFY(!t.getBool("MONTAG"));
+        QVERIFY(t.getBool("MITTWOCH"));
+        QVERIFY(t.getBool("INAKTIV"));
     }
 
     void theEntryDialogWorksOnTheEntriesGrid() {

@@ -20,32 +20,24 @@ TEST(ListEntryFor, EqualTextWinsOverALongerEntryThatBeginsWithIt) {
     EXPECT_EQ(listEntryFor({"", "\xC4mter"}, "\xE4mter"), 0);
 }
 
-TEST(MemosToWrite, OnlyChangedListsAndOnlyWithoutAConflict) {
-    MemoBase base;
-    base.daten = "Urlaub|10.03.2026|12.03.2026\r\nKrank|01.03.2026|01.03.2026\r\n";  // unsorted
-    base.urlaub = "2026|30\r\n";
-    base.aDaten = ReadEintraege(base.daten);
-    base.aUrlaub = ReadUrlaub(base.urlaub);
-    const StoredMemos same{false, base.urlaub, base.daten};
-    const StoredMemos entriesChanged{false, base.urlaub, "Schule|02.03.2026|02.03.2026\r\n"};
+TEST(MemosToWrite, OnlyChangedListsInTheirOrder) {
+    const MemoBase base = readMemoBase("2026|30\r\n",  // entries unsorted
+                                       "Urlaub|10.03.2026|12.03.2026\r\nKrank|01.03.2026|01.03.2026\r\n");
 
     // Untouched: nothing written, even though the stored memo is in another order.
-    MemoWrite w = memosToWrite(base, base.aUrlaub, base.aDaten, same);
-    EXPECT_FALSE(w.urlaub || w.daten || w.conflict);
+    MemoWrite w = memosToWrite(base, base.aUrlaub, base.aDaten);
+    EXPECT_FALSE(w.urlaub || w.daten);
 
     // Re-sorted entries are a change; written in the list's order.
     std::vector<Entry> resorted = base.aDaten;
     std::swap(resorted[0], resorted[1]);
-    w = memosToWrite(base, base.aUrlaub, resorted, same);
+    w = memosToWrite(base, base.aUrlaub, resorted);
     ASSERT_TRUE(w.daten);
     EXPECT_EQ(*w.daten, GetEintraege(resorted));
-    EXPECT_FALSE(w.urlaub || w.conflict);
+    EXPECT_FALSE(w.urlaub);
 
-    // Another user's entries: a conflict only when this list changed too.
     std::vector<Entitlement> more = base.aUrlaub;
     more.push_back({2027, 28});
-    w = memosToWrite(base, more, base.aDaten, entriesChanged);
-    EXPECT_TRUE(w.urlaub && !w.daten && !w.conflict);
-    w = memosToWrite(base, base.aUrlaub, resorted, entriesChanged);
-    EXPECT_TRUE(w.conflict);
+    w = memosToWrite(base, more, base.aDaten);
+    EXPECT_TRUE(w.urlaub && !w.daten);
 }

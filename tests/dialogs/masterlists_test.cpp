@@ -2,12 +2,15 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "dialogfixture.h"
 #include "gui/datasetgrid.h"
@@ -84,6 +87,41 @@ DataSetGrid* typeDepartment(Open& o, int row, const QString& text) {
     return grid;
 }
 
+
+// Another instance inserts a blank record before record 1, in a process of its own.
+void anotherInstanceInsertsFirst(const std::string& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        RecordingAlertSink quiet;
+        DataSet theirs(quiet);
+        const bool ok = theirs.open(path) && theirs.goTo(1) && theirs.lockFile() &&
+                        FT_DBINS(theirs.table(), true);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// Stores numbers into record 1 past what the grid's editors can show.
+void storeOutOfRange(const std::string& path) {
+    Table t;
+    QVERIFY(t.open(path, OpenMode::Shared));
+    QVERIFY(t.lockRecord(1));
+    QVERIFY(t.goTo(1));
+    t.setNumber("CLRPANE", 2147483653.0);
+    t.setNumber("ZEIT", -1.5);
+    QVERIFY(t.writeRecord());
+    t.unlock();
+}
+
+QWidget* activate(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window not active");
+    return window;
+}
+
 }  // namespace
 
 class MasterListsTest : public QObject {
@@ -109,6 +147,14 @@ private slots:
     void editOfARecordChangedElsewhereIsRefused();
     void deleteOfARecordChangedElsewhereIsRefused();
     void insertWhileAnotherHoldsARecordLock();
+    void editingOneCellWritesOnlyThatField_data();
+    void editingOneCellWritesOnlyThatField();
+    void insertFindsTheRecordShownAfterAnotherInsert();
+    void insertBeforeARecordChangedElsewhereIsRefused();
+    void aPipeIsRefusedInAnEntryTypeName();
+    void anImpossibleDateIsRefusedAndStaysInEditing_data();
+    void anImpossibleDateIsRefusedAndStaysInEditing();
+    void everyGridStandsOnItsFirstRecord();
 };
 
 void MasterListsTest::pagesColumnsAndToolbar() {
@@ -204,6 +250,7 @@ void MasterListsTest::deleteAsksAndMarks() {
     QFETCH(QStringList, stored);
     Open o({"Lager", "Vertrieb", "Einkauf", "Kasse"});
     DataSetGrid* grid = o.page(2);
+    grid->selectionModel()->clearSelection();  // it opened on the first row
     for (int row : rows)
         grid->selectionModel()->select(grid->model()->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -404,6 +451,156 @@ void MasterListsTest::insertWhileAnotherHoldsARecordLock() {
     QVERIFY(!grid->editing());
     QCOMPARE(readBytes(o.f.m1 + "Abteilungen.dbf"), before);
     QCOMPARE(grid->model()->rowCount(), 3);
+}
+
+void MasterListsTest::editingOneCellWritesOnlyThatField_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Bezeichnung") << 0 << QStringLiteral("Ferien")
+                                 << QStringLiteral("Ferien|U|0|2147483653|T|-1.5");
+    QTest::newRow("Zeit") << 5 << QStringLiteral("7,5") << QStringLiteral("Urlaub|U|0|2147483653|T|7.5");
+}
+
+// The editors cannot show the stored colour and time; passing through them changes nothing.
+void MasterListsTest::editingOneCellWritesOnlyThatField() {
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Open o;
+    storeOutOfRange(o.f.m1 + "Eintraege.dbf");
+    activate(&*o.dlg);
+    DataSetGrid* types = o.page(1);
+    types->reload();
+    select(types, 0);
+    o.dlg->EditDbf(0);
+    for (int c = 0; c < 6; ++c)  // through every cell, each losing the focus once
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeInto(types, column, typed);
+    confirm(types);
+    QTRY_VERIFY(!types->editing());
+    QCOMPARE(dbfreadRecords(o.f.m1 + "Eintraege.dbf").at(0), stored);
+    QVERIFY(o.f.alerts.messages.empty());
+}
+
+// The grid still shows the records as they were before another instance's insert.
+void MasterListsTest::insertFindsTheRecordShownAfterAnotherInsert() {
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    select(grid, 1);  // "Vertrieb", shown as record 2
+    anotherInstanceInsertsFirst(o.f.m1 + "Abteilungen.dbf");
+    o.dlg->EditDbf(2);
+    QVERIFY(grid->editing());
+    typeInto(grid, 0, QStringLiteral("Neu"));
+    confirm(grid);
+    QTRY_VERIFY(!grid->editing());
+    QCOMPARE(o.departments(), (QStringList{"", "Lager", "Neu", "Vertrieb", "Einkauf"}));
+    QVERIFY(o.f.alerts.messages.empty());
+}
+
+void MasterListsTest::insertBeforeARecordChangedElsewhereIsRefused() {
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    select(grid, 1);
+    QVERIFY(anotherProcessSetsText(o.f.m1 + "Abteilungen.dbf", 1, "Theirs"));
+    o.dlg->EditDbf(2);
+    QCOMPARE(o.f.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+    QVERIFY(!grid->editing());
+    QCOMPARE(o.departments(), (QStringList{"Lager", "Theirs", "Einkauf"}));
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Theirs"));
+}
+
+// An entry's memo line separates its values by "|": an entry type's name cannot hold one.
+void MasterListsTest::aPipeIsRefusedInAnEntryTypeName() {
+    Open o;
+    DataSetGrid* types = o.page(1);
+    select(types, 0);
+    o.dlg->EditDbf(0);
+    auto* name = qobject_cast<QLineEdit*>(editorAt(types, 0)->control());
+    QVERIFY(name);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Kur|s"));
+    QCOMPARE(name->text(), QStringLiteral("Kurs"));
+    name->insert(QStringLiteral("a|b"));  // a paste
+    QCOMPARE(name->text(), QStringLiteral("Kurs"));
+    confirm(types);
+    QTRY_VERIFY(!types->editing());
+    QVERIFY(dbfreadRecords(o.f.m1 + "Eintraege.dbf").at(0).startsWith(QStringLiteral("Kurs|U|")));
+
+    DataSetGrid* departments = typeDepartment(o, 0, QString());
+    auto* text = qobject_cast<QLineEdit*>(editorAt(departments, 0)->control());
+    QTest::keyClicks(text, QStringLiteral("A|B"));  // only the entry types' names refuse it
+    QCOMPARE(text->text(), QStringLiteral("A|B"));
+}
+
+void MasterListsTest::anImpossibleDateIsRefusedAndStaysInEditing_data() {
+    QTest::addColumn<bool>("newRecord");
+    QTest::addColumn<int>("leaveBy");  // 0 Enter, 1 another row, 2 another page, 3 "Beenden"
+    QTest::newRow("edited, Enter") << false << 0;
+    QTest::newRow("edited, another row") << false << 1;
+    QTest::newRow("edited, another page") << false << 2;
+    QTest::newRow("edited, Beenden") << false << 3;
+    QTest::newRow("new, Enter") << true << 0;
+}
+
+void MasterListsTest::anImpossibleDateIsRefusedAndStaysInEditing() {
+    QFETCH(bool, newRecord);
+    QFETCH(int, leaveBy);
+    Open o;
+    activate(&*o.dlg);
+    o.f.betriebsurlaub.append();  // a second row to move to
+    QVERIFY(o.f.betriebsurlaub.post());
+    DataSetGrid* periods = o.page(3);
+    periods->reload();
+    select(periods, 0);
+    const QString before = dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf").join(QLatin1Char(';'));
+    o.dlg->EditDbf(newRecord ? 1 : 0);
+    QVERIFY(periods->editing());
+    const int row = periods->gridModel()->editRow();
+    typeInto(periods, 0, QStringLiteral("31.02.2026"));
+    switch (leaveBy) {
+    case 0: confirm(periods); break;
+    case 1: select(periods, 1); break;
+    case 2: o.dlg->oFolder2->setCurrentIndex(1); break;
+    default: o.dlg->oBtnBeenden->click(); break;
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(periods->editing());
+    QCOMPARE(periods->gridModel()->editRow(), row);
+    QCOMPARE(periods->currentIndex().row(), row);
+    QCOMPARE(o.dlg->oFolder2->currentIndex(), 2);
+    QVERIFY(o.dlg->isVisible());
+    QCOMPARE(boxes->shown().size(), std::size_t(1));
+    QCOMPARE(boxes->shown()[0].text, QStringLiteral("Das Datum 31.02.2026 gibt es nicht."));
+    QCOMPARE(qobject_cast<QLineEdit*>(editorAt(periods, 0)->control())->text(), QStringLiteral("31.02.2026"));
+    QVERIFY(editorAt(periods, 0)->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf").join(QLatin1Char(';')),
+             newRecord ? before + QStringLiteral(";|") : before);
+
+    typeInto(periods, 0, QStringLiteral("28.02.2026"));
+    confirm(periods);
+    QTRY_VERIFY(!periods->editing());
+    QVERIFY(dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf").at(newRecord ? 2 : 0).startsWith(QStringLiteral("2026-02-28|")));
+}
+
+void MasterListsTest::everyGridStandsOnItsFirstRecord() {
+    Open o;
+    for (int p = 4; p >= 1; --p) {
+        DataSetGrid* grid = o.page(p);
+        QCOMPARE(grid->currentRecno(), 1L);
+        QCOMPARE(grid->currentIndex().row(), 0);
+    }
+    DataSetGrid* departments = o.page(2);
+    o.dlg->EditDbf(2);  // before the first, not appended
+    QVERIFY(departments->editing());
+    QCOMPARE(departments->gridModel()->editRow(), 0);
+    departments->abandonEdit();
+    QCOMPARE(o.departments(), (QStringList{"", "Lager", "Vertrieb", "Einkauf"}));
+    o.page(3);
+    o.page(2);
+    QCOMPARE(departments->currentIndex().row(), 0);
+    o.dlg->EditDbf(0);
+    QCOMPARE(departments->gridModel()->editRow(), 0);
 }
 
 QTEST_MAIN(MasterListsTest)

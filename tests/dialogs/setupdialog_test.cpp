@@ -13,6 +13,7 @@
 #include "gui/qtext.h"
 #include "settings/crypt.h"
 #include "settings/storedpassword.h"
+#include "support/accessible.h"
 #include "support/renamecounter.h"
 #include "support/typetext.h"
 
@@ -245,8 +246,11 @@ void SetupDialogTest::dividersActAtOnce() {
     TFormSetup dlg(f.app, f.sets(), f.alerts, hooksFor(calls));
     dlg.oCbxColDivider->click();
     dlg.oCbxColDivider->click();
-    QCOMPARE(calls.dividers, (std::vector<bool>{true, false}));
+    QVERIFY(toggleAccessibly(dlg.oCbxColDivider));  // as a screen reader toggles it
+    QCOMPARE(calls.dividers, (std::vector<bool>{true, false, true}));
     QCOMPARE(f.ini(), std::string());  // stored only when the dialog closes
+    dlg.oBtnBeenden->click();
+    QCOMPARE(f.app.oIni.GetEntry("Allgemein", "UseColDevider", "?"), std::string("1"));
 }
 
 void SetupDialogTest::escapeDoesNotClose() {

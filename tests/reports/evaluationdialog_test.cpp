@@ -27,6 +27,7 @@
 #include "gui/qtext.h"
 #include "print/recording.h"
 #include "gui/printer.h"
+#include "support/accessible.h"
 #include "support/fixedmeasurer.h"
 #include "support/pdfread.h"
 
@@ -134,6 +135,13 @@ private slots:
         d->oCbxBlockumbruch->click();
         QCOMPARE(f.job.orientation(), print::Orientation::Portrait);
         QVERIFY(d->oCbxQuerformat->isChecked());
+        // However a box changes (here as a screen reader toggles it), it acts and is stored.
+        QVERIFY(toggleAccessibly(d->oCbxBlockumbruch));
+        QCOMPARE(f.job.orientation(), print::Orientation::Landscape);
+        QVERIFY(toggleAccessibly(d->oCbxQuerformat));
+        QCOMPARE(f.job.orientation(), print::Orientation::Portrait);
+        QVERIFY(toggleAccessibly(d->oCbxQuerformat));
+        QCOMPARE(f.job.orientation(), print::Orientation::Landscape);
         d->HyperLinkStandardClick();
         QVERIFY(!d->oCbxQuerformat->isChecked());
         QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Standardwerte wurden eingestellt."));
@@ -141,6 +149,7 @@ private slots:
         QCOMPARE(f.stored("Zellenhoehe"), std::string("5.0"));
         QCOMPARE(f.stored("VertLines"), std::string("1"));
         QCOMPARE(f.stored("Querformat"), std::string("0"));
+        QCOMPARE(f.stored("Blockumbruch"), std::string("1"));
     }
 
     void enabledControlsFollowTheChoice() {

@@ -69,13 +69,50 @@ TEST_F(RecordMerge, TheSameFieldChangedMeanwhileStoresNothing) {
 TEST_F(RecordMerge, ARecordDeletedMeanwhileIsNotWritten) {
     ASSERT_TRUE(other.deleteRecord());
     mine.setString("VORNAME", "Anne");
-    EXPECT_EQ(postMerged(mine, base, alerts), MergedPost::Conflict);
+    EXPECT_EQ(postMerged(mine, base, alerts), MergedPost::Deleted);
     Table t;
     ASSERT_TRUE(t.open(dir.file("plan.dbf")));
     ASSERT_TRUE(t.goTo(1));
     EXPECT_TRUE(t.isDeleted());
     EXPECT_EQ(t.getString("VORNAME").substr(0, 4), "Anna");
-    EXPECT_EQ(alerts.messages.size(), 1u);
+    EXPECT_EQ(alerts.messages, std::vector<std::string>{kDeletedText});
+}
+
+// After a clash the edit starts again on the stored record: what only I changed is carried
+// over, what both changed shows theirs, and the next post stores without a conflict.
+TEST_F(RecordMerge, ARebasedEditKeepsWhatDidNotClash) {
+    otherStores("VORNAME", "Ute");
+    otherStores("DATEN", "Krank|05.02.2026|05.02.2026\r\n");
+    mine.setString("VORNAME", "Anne");
+    mine.setString("NACHNAME", "Berg");
+    const std::vector<Value> typed = recordValues(mine);
+    ASSERT_EQ(postMerged(mine, base, alerts), MergedPost::Conflict);
+    const Rebased rebased = rebaseEdit(mine, base, typed);
+    EXPECT_TRUE(rebased.clashed);
+    const Value& storedName = rebased.stored.at(std::size_t(mine.table().fieldIndex("VORNAME")));
+    EXPECT_EQ(std::get<std::string>(storedName).substr(0, 3), "Ute");
+    EXPECT_TRUE(mine.pending());
+    EXPECT_EQ(trimmed(mine, "VORNAME"), "Ute");
+    EXPECT_EQ(trimmed(mine, "NACHNAME"), "Berg");
+    EXPECT_EQ(mine.getString("DATEN"), "Krank|05.02.2026|05.02.2026\r\n");
+    EXPECT_EQ(postMerged(mine, rebased.stored, alerts), MergedPost::Stored);
+    ASSERT_TRUE(other.refresh());
+    EXPECT_EQ(trimmed(other, "VORNAME"), "Ute");
+    EXPECT_EQ(trimmed(other, "NACHNAME"), "Berg");
+    EXPECT_EQ(alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+}
+
+TEST_F(RecordMerge, ANewRecordThatFailedIsPendingAgainWithItsValues) {
+    mine.cancel();
+    mine.append();
+    mine.setString("NACHNAME", "Neu");
+    const std::vector<Value> typed = recordValues(mine);
+    mine.cancel();  // as a refused append leaves it
+    EXPECT_TRUE(rebaseEdit(mine, {}, typed).stored.empty());
+    EXPECT_TRUE(mine.appendPending());
+    EXPECT_EQ(postMerged(mine, {}, alerts), MergedPost::Stored);
+    EXPECT_EQ(mine.table().recordCount(), 2);
+    EXPECT_EQ(trimmed(mine, "NACHNAME"), "Neu");
 }
 
 TEST_F(RecordMerge, AnUnchangedEditWritesNoByte) {
