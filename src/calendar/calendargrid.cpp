@@ -59,9 +59,14 @@ int CalendarGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CalendarGridModel::data(const QModelIndex& index, int role) const {
-    if (!row(index.row()) || role != Qt::DisplayRole)
+    const GridRow* r = row(index.row());
+    if (!r)
         return {};
-    return toQt(cellText(index.row(), index.column() + 1));
+    if (role == Qt::DisplayRole)
+        return toQt(cellText(index.row(), index.column() + 1));
+    if (role == Qt::AccessibleTextRole)  // not the stored form "U|0|65535|1"
+        return toQt(cellSpokenName(*r, index.column() + 1, first_));
+    return {};
 }
 
 QVariant CalendarGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -34,6 +34,8 @@ public:
     // 1-based column; day columns take "\r\n" titles.
     void setTitle(int column, const std::string& title);
     QString title(int column) const { return titles_.value(column - 1); }
+    // The day of the first day column, for the cells' accessible names.
+    void setFirstDay(Date first) { first_ = first; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,6 +45,7 @@ public:
 private:
     const std::vector<GridRow>* rows_ = nullptr;
     QStringList titles_;
+    Date first_;
 };
 
 // The legend rows: abbreviation and text.

@@ -122,6 +122,16 @@ CellLook legendCellLook(const LegendRow& row) {
 
 Date columnDate(Date first, int column) { return first + (column - 3); }
 
+std::string cellSpokenName(const GridRow& row, int column, Date first) {
+    if (column <= kNameColumns)
+        return gridCellText(row, std::size_t(column - 1));
+    const int index = gridEntryIndex(row, std::size_t(column - 1));
+    if (index < 1 || std::size_t(index) > row.daten.size())
+        return columnDate(first, column).toText();
+    const Entry& entry = row.daten[std::size_t(index - 1)];
+    return TRM(entry.type) + ", " + entry.from.toText() + " \x96 " + entry.to.toText();
+}
+
 std::string aktTagText(Date first, int selectedColumn) {
     if (selectedColumn <= kNameColumns)
         return "";

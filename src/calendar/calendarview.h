@@ -87,6 +87,11 @@ std::string aktTagText(Date first, int selectedColumn);
 // SelectedRowDate: the day of a day column.
 Date columnDate(Date first, int column);
 
+// What a cell of the grid (1-based column) says to assistive technology: a name column its
+// text, a day with an entry the entry's type and dates ("Urlaub, 14.12.2026 \x96 16.12.2026"),
+// any other day its date.
+std::string cellSpokenName(const GridRow& row, int column, Date first);
+
 enum class StepUnit { Weeks = 1, Months = 2, Years = 3 };
 // KalenderVor / KalenderZurueck: the new reference date; an unknown unit, or a step after which
 // one of the 102 shown days would lie beyond the dates that can be held, leaves it.

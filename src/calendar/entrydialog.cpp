@@ -2,10 +2,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 
 #include "base/kptools.h"
@@ -13,6 +11,7 @@
 #include "calendar/memolines.h"
 #include "gui/datepicker.h"
 #include "gui/qtext.h"
+#include "gui/screenplace.h"
 
 namespace planorix {
 
@@ -77,6 +76,7 @@ void TFormEintrag::CreateForm() {
     QWidget* const order[] = {oCbxEintrag, oDatePickerVon, oDatePickerBis, oBtnTake, oBtnBmp2};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    oCbxEintrag->setFocus();  // the buttons were made first: the dialog would start on them
     setFixedSize(kClientWidth, kClientHeight);
 
     connect(oCbxEintrag, &QComboBox::currentIndexChanged, this, &TFormEintrag::CheckEintrag);
@@ -161,11 +161,7 @@ void TFormEintrag::BtnTakeClick() {
 
 void TFormEintrag::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 Date TFormEintrag::dateOf(const QDateEdit* picker) const {

@@ -1,6 +1,7 @@
 #include "calendar/mainwindow.h"
 
 #include <algorithm>
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,13 +20,15 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include "calendar/calendargrid.h"
 #include "calendar/daytests.h"
@@ -37,6 +40,7 @@
 #include "gui/errorhandler.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
+#include "gui/screenplace.h"
 #include "gui/widgets/headerbar.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/shiftpanel.h"
@@ -175,9 +179,9 @@ void TForm1::CreateForm() {
     setCentralWidget(central);
     createStatusBar();
 
-    resize(960, 664);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().size());
+    resize(960, 664);  // the design size, as the window comes back from maximised
+    fitIntoScreen(*this);
+    centreOnScreen(*this);
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -707,9 +711,11 @@ void TForm1::BuildKalender(bool lRead) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
-    oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
     if (lRead)
         readRows();
+    if (fitDaysIntoGrid() && lRead && rowOptions().onlyWithEntries)
+        readRows();  // the rows with an entry among the days now shown
+    oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
     oBevelBrowse->show();
     // Held from painting rather than hidden, so that it keeps the keyboard focus.
     oBrwDaten->setUpdatesEnabled(false);
@@ -720,7 +726,40 @@ void TForm1::BuildKalender(bool lRead) {
     RefreshAktTag();
 }
 
+// Leaves the day columns that the grid shows whole beside its frame and, while the rows need
+// it, its vertical scroll bar; true when those are fewer than the area's width gave.
+bool TForm1::fitDaysIntoGrid() {
+    const int frame = 2 * oBrwDaten->frameWidth();
+    const int rowsHeight = int(aJobDaten.size()) * oBrwDaten->verticalHeader()->defaultSectionSize();
+    const int viewHeight = gridPlace_->height() - kGridTop - frame - oBrwDaten->horizontalHeader()->height();
+    const int bar = rowsHeight > viewHeight
+                        ? oBrwDaten->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                          oBrwDaten->verticalScrollBar())
+                        : 0;
+    const int days = std::min(nGanttDays, ganttDaysForWidth(gridAreaWidth() - frame - bar, nBrwDayWidth));
+    const bool fewer = days < nGanttDays;
+    nGanttDays = days;
+    return fewer;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isVisible())
+        return;
+    const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & large) && !(windowState() & (large | Qt::WindowMinimized)))
+        fitAfterRestore_ = true;  // the restored geometry comes with the next resize
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (std::exchange(fitAfterRestore_, false))
+        QTimer::singleShot(0, this, [this] { fitIntoScreen(*this); });
+}
+
 void TForm1::fillBars(Date first) {
+    gridModel_->setFirstDay(first);
     for (int k = 1; k <= kDayColumns; ++k)
         gridModel_->setTitle(kNameColumns + k, k <= nGanttDays ? dayColumnTitle(first + (k - 1)) : "");
     const CalendarBars bars = calendarBars(first, nGanttDays, nBrwDayWidth);

@@ -207,6 +207,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -228,6 +230,7 @@ private:
     std::string planTablePath() const;
     void readRows();
     void fillBars(Date first);
+    bool fitDaysIntoGrid();
     void selectRecordRow(int column);
     void startBackup();
     void openErrorLog();
@@ -249,6 +252,7 @@ private:
     PaintHookDelegate* gridDelegate_ = nullptr;
     QWidget* gridPlace_ = nullptr;  // holds the grid area; its width is the area's width
     bool shown_ = false;
+    bool fitAfterRestore_ = false;
 
     // --- Editing on the grid: entries and employees (mainwindow_editing.cpp) ---
 public:

@@ -8,6 +8,7 @@
 #include "gui/application.h"
 #include "gui/productlogo.h"
 #include "gui/qtext.h"
+#include "gui/screenplace.h"
 #include "gui/widgets/icons.h"
 
 namespace planorix {
@@ -23,6 +24,7 @@ constexpr int kPictureHeight = 240;
 TFormUeber::TFormUeber(QWidget* parent) : QDialog(parent) {
     CreateForm();
     FormInitialize();
+    centreWhenShown(*this);
 }
 
 QString TFormUeber::releaseText(const QString& fileVersion) {

@@ -12,6 +12,7 @@
 #include "gui/application.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
+#include "gui/screenplace.h"
 
 namespace planorix {
 
@@ -24,6 +25,7 @@ const char* const kWaitText = "Die Datenbanken werden reorganisiert, bitte warte
 TFormReorga::TFormReorga(std::vector<DataSet*> tables, QWidget* parent)
     : QDialog(parent), tables_(std::move(tables)) {
     CreateForm();
+    centreWhenShown(*this);
 }
 
 void TFormReorga::CreateForm() {

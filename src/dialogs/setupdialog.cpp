@@ -19,6 +19,7 @@
 #include "gui/datasetgrid.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
+#include "gui/screenplace.h"
 #include "settings/appdata.h"
 #include "settings/crypt.h"
 #include "settings/storedpassword.h"
@@ -65,6 +66,7 @@ TFormSetup::TFormSetup(AppData& appData, MasterSets sets, AlertSink& alerts, Set
       chooseColour_(chooseColourNumber) {
     CreateForm();
     FormInitialize();
+    centreWhenShown(*this);
 }
 
 TFormSetup::~TFormSetup() = default;

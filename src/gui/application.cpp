@@ -3,12 +3,14 @@
 #include <QCursor>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <cstdlib>
 #include <exception>
 
 #include "gui/enterfilter.h"
 #include "gui/errorhandler.h"
+#include "gui/focusreturn.h"
 #include "gui/qtext.h"
 #include "gui/widgets/icons.h"
 #include "planorix_version.h"
@@ -33,12 +35,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("tafelplan"));
     setApplicationVersion(fileVersion());
     setWindowIcon(applicationIcon());
-    // The program speaks German only, so Qt's own dialogs (file, colour, print) must too.
+    // The program speaks German only, so Qt's own dialogs (file, colour, print) and its date
+    // pickers must too, whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
     enterFilter_ = new EnterAsTabFilter(this);
     installEventFilter(enterFilter_);
+    installEventFilter(new FocusReturnFilter(this));
 }
 
 Application::~Application() = default;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 #include "gui/messagebox.h"
 #include "gui/printpainter.h"
@@ -66,7 +69,26 @@ bool startProcess(const QString& program, const QStringList& args, const std::fu
     return false;
 }
 
+// The folders of the PDFs handed to the mail program, which reads them after we return: each
+// stays until its send fails or the program ends (even through exit()), and none outlives it.
+std::vector<std::unique_ptr<QTemporaryDir>>& mailFolders()
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    return folders;
+}
+
+void removeMailFolder(const QTemporaryDir* folder)
+{
+    auto& folders = mailFolders();
+    std::erase_if(folders, [folder](const auto& kept) { return kept.get() == folder; });
+}
+
 }  // namespace
+
+void removeMailAttachments()
+{
+    mailFolders().clear();
+}
 
 SaveFileHook setSaveFileHook(SaveFileHook hook)
 {
@@ -192,15 +214,18 @@ bool PrintPreviewWindow::exportPdf()
 
 bool PrintPreviewWindow::sendMail()
 {
-    // The mail program reads the file after we return, so the folder stays.
-    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("planorix-mail-XXXXXX")));
-    dir.setAutoRemove(false);
-    const QString path = dir.filePath(suggestedFileName());
-    if (!dir.isValid() || !writePdf(document_, pageSize_, path)) {
+    // Staff absences: the folder (made for the owner alone) and the file are the owner's only.
+    auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("planorix-mail-XXXXXX")));
+    const QString path = dir->filePath(suggestedFileName());
+    if (!dir->isValid() || !writePdf(document_, pageSize_, path) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
         stopBox(QStringLiteral("Die PDF-Datei für die E-Mail konnte nicht geschrieben werden."));
         return false;
     }
-    const auto failed = [] {
+    const QTemporaryDir* folder = dir.get();
+    mailFolders().push_back(std::move(dir));
+    const auto failed = [folder] {
+        removeMailFolder(folder);
         stopBox(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."));
     };
     if (startProcess(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), path}, failed))

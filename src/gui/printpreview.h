@@ -24,6 +24,9 @@ SaveFileHook setSaveFileHook(SaveFileHook hook);  // returns the previous hook
 // Starts a program with an argument list, no shell; false when it cannot start.
 using StartProcessHook = std::function<bool(const QString& program, const QStringList& args)>;
 StartProcessHook setStartProcessHook(StartProcessHook hook);
+// Removes the PDFs that "Per E-Mail senden" left for the mail program; the program's end does
+// it by itself.
+void removeMailAttachments();
 
 class PrintPreviewWindow : public QDialog {
     Q_OBJECT

@@ -1,6 +1,10 @@
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -186,12 +190,29 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
         QVERIFY(shown(*w, 0, column).isEmpty());
     QWidget* viewport = w->oBrwDaten->viewport();
     const QPoint start = centre(from), end = centre(from + 2);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->oBrwDaten));
     for (QPoint p = start; p.x() < end.x(); p.rx() += 4)
         QTest::mouseMove(viewport, p);
     QTest::mouseMove(viewport, end);
     whenModal<TFormEintrag>([&](TFormEintrag& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Berg, Ute: Neuer Eintrag"));
+        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.oCbxEintrag));  // the first of the tab order
+        // German on a system that is not (the tests run under LANG=C.UTF-8).
+        QCalendarWidget* calendar = d.oDatePickerVon->calendarWidget();
+        calendar->setCurrentPage(2027, 1);
+        const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        QCOMPARE(month->text(), QStringLiteral("Januar"));
+        const auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        QStringList names;
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            names << days->model()->index(0, column).data().toString();
+        names.removeAll(QString());  // a week number column has no title
+        QCOMPARE(names, (QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}));
         QCOMPARE(d.oDatePickerVon->date(), QDate(monday.year(), monday.month(), monday.day()));
         const Date wednesday = monday + 2;
         QCOMPARE(d.oDatePickerBis->date(), QDate(wednesday.year(), wednesday.month(), wednesday.day()));
@@ -199,6 +220,8 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     }, &seen);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
     QTRY_VERIFY(seen);
+    // The focus is back on the grid.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->oBrwDaten));
     // A day cell's display text begins with the entry type's abbreviation.
     const auto showsTheEntry = [&](TForm1& window) {
         QVERIFY(shown(window, 0, from - 1).isEmpty());

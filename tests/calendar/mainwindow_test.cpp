@@ -1,5 +1,6 @@
 #include "calendar/mainwindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QToolButton>
@@ -7,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -332,6 +336,73 @@ private slots:
         w->ShowLegende();
         QVERIFY(!w->oShiftPanelLegende->isOpen());
         QCOMPARE(w->nGanttDays, (width + 138 - 382) / 24);
+    }
+
+    // Nothing of the calendar lies under the search panel or the grid's scroll bar.
+    void calendarFitsItsArea() {
+        Folder f;
+        std::vector<Employee> many;
+        for (int i = 0; i < 60; ++i)
+            many.push_back({"Name" + std::to_string(100 + i), "", "Lager", "Berlin", false, {}});
+        f.makePlan("Team", many);
+        f.rememberPlan("Team");
+        auto w = openWindow(f, 1280);
+        w->dCurDate = d(16, 12, 2026);
+        w->BuildKalender();
+        QTRY_VERIFY(w->oBrwDaten->verticalScrollBar()->isVisible());
+        QVERIFY(w->nGanttDays >= 35);
+        const int last = kNameColumns + w->nGanttDays - 1;  // 0-based
+        QVERIFY(w->oBrwDaten->columnViewportPosition(last) + w->oBrwDaten->columnWidth(last) <=
+                w->oBrwDaten->viewport()->width());
+        // The bars start right of the search panel; a first item that begins under the panel
+        // shows its title from the bar's left edge.
+        const int panelRight = w->oPanel1->mapTo(w.get(), QPoint(w->oPanel1->width(), 0)).x();
+        for (HeaderBar* bar : {w->oHeaderJahr, w->oHeaderKW}) {
+            QVERIFY(bar->mapTo(w.get(), QPoint(0, 0)).x() >= panelRight);
+            const QRect title = bar->titleRect(0);
+            QVERIFY2(title.left() >= 0, qPrintable(QString::number(title.left())));
+            QVERIFY(title.width() >= bar->fontMetrics().horizontalAdvance(bar->items()[0].title));
+        }
+    }
+
+    void restoredWindowFitsTheScreen() {
+        Folder f;
+        TForm1 w(f.app, nullptr, f.root);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.isMaximized());
+        w.showNormal();
+        QTest::qWait(50);  // the restored geometry comes from the window system
+        const QRect area = w.screen()->availableGeometry();
+        QTRY_VERIFY2(area.contains(w.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x())
+                                    .arg(w.frameGeometry().y()).arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().height())));
+        const QRect status(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size());
+        QVERIFY(area.contains(status));
+    }
+
+    // Screen readers hear what a day cell shows, not its stored form.
+    void dayCellsNameTheirEntries() {
+        Folder f;
+        f.makePlan("Team", {{"Meier", "Anna", "Vertrieb", "Bayern", false,
+                             {{"Urlaub", d(14, 12, 2026), d(16, 12, 2026)}}}});
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->dCurDate = d(16, 12, 2026);  // first shown day 7.12.2026
+        w->BuildKalender();
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w->oBrwDaten);
+        QVERIFY(grid && grid->tableInterface());
+        const auto name = [&](int column) {
+            QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, column);
+            return cell ? cell->text(QAccessible::Name) : QStringLiteral("?");
+        };
+        QCOMPARE(name(0), QStringLiteral("Meier, Anna"));
+        QCOMPARE(name(1), QStringLiteral("Vertrieb"));
+        QCOMPARE(name(2 + 7), QStringLiteral("Urlaub, 14.12.2026 \u2013 16.12.2026"));
+        QCOMPARE(name(2 + 9), QStringLiteral("Urlaub, 14.12.2026 \u2013 16.12.2026"));
+        QCOMPARE(name(2 + 10), QStringLiteral("17.12.2026"));
+        QCOMPARE(name(2), QStringLiteral("07.12.2026"));
     }
 
     void shadingAndEntryColours() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <sys/wait.h>
@@ -102,6 +103,7 @@ private slots:
     void readOnlyModeRefusesTheSettings();
     void mainWindowReorganisesAndShowsTheAboutBox();
     void masterSetsStayOpenWhileAnotherInstanceStarts();
+    void dialogsOpenCentredOnTheScreen();
     void printPreviewsTheEntryTypesWithTheEdits();
 };
 
@@ -276,6 +278,40 @@ void AdminTest::masterSetsStayOpenWhileAnotherInstanceStarts() {
     // The lists of the window are whole again.
     QVERIFY(w.oDbfAbteilungen().count() == 2);
     QVERIFY(w.oDbfEintraege().count() > 0);
+}
+
+// Centred on the screen, also when the main window lies elsewhere.
+void AdminTest::dialogsOpenCentredOnTheScreen() {
+    MasterFolder f({"Lager"}, false);
+    TForm1 w(f.app, nullptr, f.root());
+    w.setWindowState(Qt::WindowNoState);
+    w.setGeometry(10, 40, 500, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList offCentre;
+    const auto measure = [&](QWidget* dialog) {
+        const QPoint off =
+            dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
+        if (off.manhattanLength() > 1)
+            offCentre << QStringLiteral("%1 %2,%3").arg(dialog->windowTitle()).arg(off.x()).arg(off.y());
+    };
+    bool seen = false;
+    whenModal<TFormSetup>([&](TFormSetup* dlg) {
+        measure(dlg);
+        dlg->oBtnBeenden->click();
+    }, &seen);
+    w.toolItem(9)->trigger();
+    QVERIFY(seen);
+    whenModal<TFormUeber>([&](TFormUeber* about) {
+        measure(about);
+        about->closeButton->click();
+    }, &seen);
+    w.helpItem(3)->trigger();
+    QVERIFY(seen);
+    whenModal<TFormReorga>([&](TFormReorga* reorga) { measure(reorga); }, &seen);
+    w.fileItem(8)->trigger();
+    QVERIFY(seen);
+    QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre.join(QStringLiteral("; "))));
 }
 
 void AdminTest::printPreviewsTheEntryTypesWithTheEdits() {

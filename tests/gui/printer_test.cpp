@@ -26,6 +26,7 @@ private slots:
     void modalPreviewRepaintsByReplayAndExports();
     void modelessPreviewStaysOpenAndFinishesOnClose();
     void mailFailureIsReported();
+    void mailAttachmentIsTheOwnersAndRemoved();
     void mailProgramEndingWithAnErrorIsReported_data();
     void mailProgramEndingWithAnErrorIsReported();
 
@@ -74,6 +75,15 @@ void trigger(QWidget& window, const QString& text)
             if (a->text() == text)
                 return a->trigger();
     QFAIL(qPrintable("no action " + text));
+}
+
+// A document of one empty page, enough to send by mail.
+RecordedDocument onePage(const char* title)
+{
+    RecordedDocument doc;
+    doc.title = title;
+    doc.pages.resize(1);
+    return doc;
 }
 
 }  // namespace
@@ -248,10 +258,7 @@ void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
 void PrinterTest::mailFailureIsReported()
 {
     auto old = setStartProcessHook([](const QString&, const QStringList&) { return false; });
-    RecordedDocument doc;
-    doc.title = "Mitarbeiterdaten";
-    doc.pages.resize(1);
-    PrintPreviewWindow window(doc, QPageSize(QPageSize::A4), {});
+    PrintPreviewWindow window(onePage("Mitarbeiterdaten"), QPageSize(QPageSize::A4), {});
     ScriptedBoxes boxes;
     QVERIFY(!window.sendMail());
     QCOMPARE(boxes.shown().size(), std::size_t(1));
@@ -262,6 +269,40 @@ void PrinterTest::mailFailureIsReported()
     QCOMPARE(boxes.shown().size(), std::size_t(1));
     setSaveFileHook(oldSave);
     setStartProcessHook(old);
+}
+
+// The PDF of staff absences: readable by its owner alone, never left in the temporary folder.
+void PrinterTest::mailAttachmentIsTheOwnersAndRemoved()
+{
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QString attached;
+    bool starts = true;
+    auto old = setStartProcessHook([&](const QString&, const QStringList& args) {
+        attached = args.value(1);
+        return starts;
+    });
+    PrintPreviewWindow window(onePage("Mitarbeiterdaten"), QPageSize(QPageSize::A4), {});
+    ScriptedBoxes boxes;
+    QVERIFY(window.sendMail());
+    QVERIFY2(attached.startsWith(temp.path()), qPrintable(attached));
+    QVERIFY(QFile::exists(attached));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(attached) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(QFileInfo(attached).path()) & others, QFile::Permissions());
+    // A send that fails takes its file away at once; the program's end takes the others.
+    const QString sent = attached;
+    starts = false;
+    QVERIFY(!window.sendMail());
+    QVERIFY(attached != sent);
+    QVERIFY(!QFileInfo::exists(QFileInfo(attached).path()));
+    QVERIFY(QFile::exists(sent));
+    removeMailAttachments();
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    setStartProcessHook(old);
+    qputenv("TMPDIR", oldTemp);
 }
 
 void PrinterTest::mailProgramEndingWithAnErrorIsReported_data()
@@ -286,10 +327,7 @@ void PrinterTest::mailProgramEndingWithAnErrorIsReported()
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
     auto old = setStartProcessHook({});
-    RecordedDocument doc;
-    doc.title = "Kalender";
-    doc.pages.resize(1);
-    PrintPreviewWindow window(doc, QPageSize(QPageSize::A4), {});
+    PrintPreviewWindow window(onePage("Kalender"), QPageSize(QPageSize::A4), {});
     ScriptedBoxes shown;
     QVERIFY(window.sendMail());
     QTest::qWait(300);

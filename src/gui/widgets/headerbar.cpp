@@ -42,13 +42,24 @@ QSize HeaderBar::sizeHint() const {
     return {w, kHeight};
 }
 
+QRect HeaderBar::titleRect(int index) const {
+    int x = offset_;
+    for (int i = 0; i < index && i < items_.size(); ++i)
+        x += items_[i].width;
+    if (index < 0 || index >= items_.size())
+        return {};
+    const QRect item(x, 0, items_[index].width, height());
+    return item.intersected(rect()).adjusted(kTextMargin, 0, -kTextMargin, 0);
+}
+
 void HeaderBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QColor face = palette().color(QPalette::Button);
     const QColor border = palette().color(QPalette::Mid);
     const QColor text = palette().color(QPalette::WindowText);
     int x = offset_;
-    for (const Item& item : items_) {
+    for (int i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
         if (x >= width()) break;
         if (item.width > 0) {
             const QRect r(x, 0, item.width, height());
@@ -58,8 +69,7 @@ void HeaderBar::paintEvent(QPaintEvent*) {
             p.drawLine(r.bottomLeft(), r.bottomRight());
             // Left-aligned, so that a month cut off at the right still shows its name.
             p.setPen(text);
-            p.drawText(r.adjusted(kTextMargin, 0, -kTextMargin, 0),
-                       Qt::AlignLeft | Qt::AlignVCenter, item.title);
+            p.drawText(titleRect(i), Qt::AlignLeft | Qt::AlignVCenter, item.title);
         }
         x += item.width;
     }

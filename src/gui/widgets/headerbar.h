@@ -9,7 +9,7 @@ namespace planorix {
 // A row of titled sections laid end to end from a left offset, like the
 // sections of a header control, but passive: it ignores the mouse. Used for
 // the month and calendar-week bars above the day columns; items may reach past
-// the right edge, where they are cut off.
+// either edge, where they are cut off.
 class HeaderBar : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,9 @@ public:
     int offset() const { return offset_; }
 
     QSize sizeHint() const override;
+    // Where the item's title is drawn: within the part of the item that the bar shows, so that
+    // an item cut off at either edge still shows its title from its first visible pixel.
+    QRect titleRect(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
