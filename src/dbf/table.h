@@ -116,6 +116,9 @@ public:
     std::string_view storedBytes(int pos) const;
     std::string_view memoView(int pos);
 
+    // Throws std::invalid_argument, as setValue does, when the value does not fit the field's
+    // type; changes nothing.
+    void checkValue(int pos, const Value& value) const;
     void setValue(int pos, const Value& value);
     void setValue(std::string_view name, const Value& value);
     void setString(std::string_view name, std::string_view text);  // C (padded or cut) or M
