@@ -134,8 +134,9 @@ public:
 
     // Stores the current record: memo texts into new blocks first, then the record.
     // A pending new record (beginAppend) is appended under the append lock with retries: the
-    // record is written with the end mark as its deletion flag, counted in the header, and
-    // then given its flag, so that an interruption leaves it out for every reader.
+    // record is written marked deleted, counted in the header, and then given its flag, so
+    // that no reader shows it before it is stored and an interruption leaves it deleted (or
+    // uncounted). Other opens do not count it until it has its flag.
     Result writeRecord();
     // Makes the current record a new blank one, not yet in the file, at recordCount() + 1.
     void beginAppend();
