@@ -338,7 +338,7 @@ struct Table::Impl {
         // across a page boundary is not seen at once); its memo reference is then torn. A
         // tear comes out the same way again and again while the writer is busy, so a few
         // more looks are taken even when the bytes read are the same.
-        for (int look = 0; !r && !damaged && look < 6 && reread(look); ++look)
+        for (int look = 0; !r && !damaged && look < 12 && reread(look); ++look)
             r = readMemo(pos, text);
         if (!r) {
             damaged = true;
@@ -365,7 +365,7 @@ struct Table::Impl {
     {
         if (modified || appending || eof || recno < 1)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 << look));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << std::min(look, 5)));
         std::string now(record.size(), '\0');
         if (fileio::readAt(fd.get(), now.data(), now.size(), recordOffset(recno)) !=
             static_cast<long>(now.size()))
