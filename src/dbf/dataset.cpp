@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "base/messagetext.h"
 #include "base/win1252.h"
+#include "dbf/recordlock.h"
 
 namespace planorix {
 
@@ -212,7 +215,7 @@ int DataSet::fieldPos(std::string_view field) const
 {
     const int pos = table_.fieldIndex(field);
     if (pos < 0)
-        throw std::out_of_range("Das Feld \"" + std::string(field) + "\" fehlt in " + path_);
+        throw std::out_of_range("Das Feld \"" + std::string(field) + "\" fehlt in " + quotedPath(path_));
     return pos;
 }
 
@@ -299,17 +302,22 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
     const auto changes = std::move(changes_);
     const std::string base = std::move(editBase_);
     cancel();
+    if (!isNew && table_.eof())
+        return PostResult::Stored;
+    // A value that cannot be stored throws here, before anything is locked.
+    for (const auto& [pos, value] : changes)
+        table_.checkValue(pos, value);
     Result r;
+    std::optional<RecordLock> lock;
     if (isNew) {
         table_.beginAppend();
     } else {
-        if (table_.eof())
-            return PostResult::Stored;
-        if (!report(table_.lockRecord(recno)))
+        lock.emplace(table_, recno);
+        if (!report(lock->result()))
             return PostResult::Failed;
         r = table_.goTo(recno);  // the stored record as it is now, under the lock
         if (r && table_.recordBytes() != base) {
-            table_.unlockRecord(recno);
+            lock.reset();
             if (alert == ConflictAlert::Show)
                 alerts_.alert(kConflictText);
             return PostResult::Conflict;
@@ -320,8 +328,7 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
             table_.setValue(pos, value);
         r = table_.writeRecord();
     }
-    if (!isNew)
-        table_.unlockRecord(recno);
+    lock.reset();
     if (!r) {
         table_.goTo(recno);  // back on the record it stood on, as stored
         report(r);
@@ -350,14 +357,17 @@ bool DataSet::deleteRecord()
     if (!isOpen() || table_.eof())
         return false;
     const long recno = table_.recno();
-    if (!report(table_.lockRecord(recno)))
-        return false;
-    Result r = table_.goTo(recno);
-    if (r) {
-        table_.setDeleted(true);
-        r = table_.writeRecord();
+    Result r;
+    {
+        const RecordLock lock(table_, recno);
+        if (!report(lock.result()))
+            return false;
+        r = table_.goTo(recno);
+        if (r) {
+            table_.setDeleted(true);
+            r = table_.writeRecord();
+        }
     }
-    table_.unlockRecord(recno);
     if (!report(r))
         return false;
     orderCount_ = -1;

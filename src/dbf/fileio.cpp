@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/messagetext.h"
+
 namespace planorix::fileio {
 
 void Fd::reset()
@@ -55,7 +57,7 @@ off_t fileSize(int fd)
     return st.st_size;
 }
 
-std::string lastErrorText() { return std::strerror(errno); }
+std::string lastErrorText() { return systemErrorText(errno); }
 
 namespace {
 StepHook gStepHook = nullptr;

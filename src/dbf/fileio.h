@@ -46,7 +46,7 @@ long readAt(int fd, void* buffer, std::size_t size, off_t offset);
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset);
 // The file's size, -1 on error.
 off_t fileSize(int fd);
-// The last error as text.
+// The last error (errno) as text, in German for the common ones.
 std::string lastErrorText();
 
 // Marks a step of a write that takes several (each rename, an append's stages). A hook set by

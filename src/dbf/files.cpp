@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbf/fileio.h"
+#include "base/messagetext.h"
 #include "base/win1252.h"
 
 namespace planorix {
@@ -20,7 +21,7 @@ namespace {
 
 Result ioFailure(const std::string& what, const std::string& path)
 {
-    return {Status::IoError, what + " \"" + path + "\": " + fileio::lastErrorText()};
+    return {Status::IoError, what + " " + quotedPath(path) + ": " + fileio::lastErrorText()};
 }
 
 // Copies every byte; false on a read error or a write that wrote less than it was given.
@@ -65,7 +66,7 @@ Result copyFile(const std::string& from, const std::string& to)
 {
     const auto source = findFileCaseInsensitive(from);
     if (!source)
-        return {Status::NotFound, "Die Datei \"" + from + "\" wurde nicht gefunden."};
+        return {Status::NotFound, "Die Datei " + quotedPath(from) + " wurde nicht gefunden."};
     Fd in(::open(source->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid())
         return ioFailure("Lesen von", *source);

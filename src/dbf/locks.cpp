@@ -8,13 +8,21 @@
 
 namespace planorix::locks {
 
-bool tryLock(int fd, short type, off_t start, off_t length)
+namespace {
+struct flock range(short type, off_t start, off_t length)
 {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = start;
     fl.l_len = length;
+    return fl;
+}
+}  // namespace
+
+bool tryLock(int fd, short type, off_t start, off_t length)
+{
+    struct flock fl = range(type, start, length);
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
@@ -34,12 +42,14 @@ bool lockWithRetry(int fd, short type, off_t start, off_t length)
 
 void unlock(int fd, off_t start, off_t length)
 {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = length;
+    struct flock fl = range(F_UNLCK, start, length);
     fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+bool heldElsewhere(int fd, off_t start, off_t length)
+{
+    struct flock fl = range(F_WRLCK, start, length);
+    return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 }  // namespace planorix::locks

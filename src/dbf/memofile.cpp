@@ -3,8 +3,12 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
+
+#include "base/messagetext.h"
 
 namespace planorix {
 
@@ -44,7 +48,7 @@ Result MemoFile::corrupt(long recno, const std::string& what) const
 {
     std::string where = recno > 0 ? " (Satz " + std::to_string(recno) + ")" : "";
     return {Status::Corrupt,
-            "Die Memodatei \"" + path_ + "\" ist besch\xE4" "digt" + where + ": " + what};
+            "Die Memodatei " + quotedPath(path_) + " ist besch\xE4" "digt" + where + ": " + what};
 }
 
 Result MemoFile::open(const std::string& path, bool writable)
@@ -54,22 +58,36 @@ Result MemoFile::open(const std::string& path, bool writable)
     fd_ = fileio::Fd(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));
     if (!fd_.valid())
         return {Status::IoError,
-                "Die Memodatei \"" + path + "\" kann nicht ge\xF6" "ffnet werden: " +
+                "Die Memodatei " + quotedPath(path) + " kann nicht ge\xF6" "ffnet werden: " +
                     fileio::lastErrorText()};
     unsigned char header[8];
-    size_ = fileio::fileSize(fd_.get());
-    if (fileio::readAt(fd_.get(), header, sizeof header, 0) != sizeof header ||
-        size_ < kHeaderSize)
+    if (!readHeader(header))
         return corrupt(0, "der Kopf ist zu kurz");
     blockSize_ = (header[6] << 8) | header[7];
     if (blockSize_ == 0)
         return corrupt(0, "die Blockgr\xF6\xDF" "e ist 0");
-    nextFree_ = bigEndian32(header);
     return Result::ok();
 }
 
-Result MemoFile::checkNextFree() const
+// The header before the size: a writer elsewhere grows the file before it moves the mark,
+// so a mark read first never lies beyond the size read after it.
+bool MemoFile::readHeader(unsigned char (&header)[8])
 {
+    if (fileio::readAt(fd_.get(), header, sizeof header, 0) != sizeof header)
+        return false;
+    size_ = fileio::fileSize(fd_.get());
+    nextFree_ = bigEndian32(header);
+    return size_ >= kHeaderSize;
+}
+
+Result MemoFile::checkNextFree()
+{
+    // A file system that reports sizes late (a network share) gets a few more looks.
+    for (int look = 0; !nextFreeFits(nextFree_) && look < 3; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        unsigned char header[8];
+        readHeader(header);
+    }
     if (!nextFreeFits(nextFree_))
         return corrupt(0, "der n\xE4" "chste freie Block liegt hinter dem Dateiende");
     return Result::ok();
@@ -87,8 +105,15 @@ const char* MemoFile::windowAt(off_t offset, std::size_t length)
 {
     const bool inside = offset >= windowStart_ &&
                         offset + static_cast<off_t>(length) <= windowStart_ + static_cast<off_t>(windowLength_);
+    if (!inside && length > kReadAhead) {
+        // One long memo gets a buffer of its own, dropped at the next read.
+        single_.resize(length);
+        if (fileio::readAt(fd_.get(), single_.data(), length, offset) != static_cast<long>(length))
+            return nullptr;
+        return single_.data();
+    }
     if (!inside) {
-        window_.resize(std::max(kReadAhead, length));
+        window_.resize(kReadAhead);
         const long got = fileio::readAt(fd_.get(), window_.data(), window_.size(), offset);
         windowStart_ = offset;
         windowLength_ = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -96,6 +121,11 @@ const char* MemoFile::windowAt(off_t offset, std::size_t length)
             return nullptr;
     }
     return window_.data() + (offset - windowStart_);
+}
+
+void MemoFile::dropSingle()
+{
+    std::string().swap(single_);  // an assignment would keep its capacity
 }
 
 Result MemoFile::read(std::uint32_t block, std::string& text, long recno)
@@ -109,6 +139,7 @@ Result MemoFile::read(std::uint32_t block, std::string& text, long recno)
 Result MemoFile::view(std::uint32_t block, std::string_view& text, long recno)
 {
     text = {};
+    dropSingle();
     if (block == 0)
         return Result::ok();
     const off_t offset = static_cast<off_t>(block) * blockSize_;
@@ -120,6 +151,8 @@ Result MemoFile::view(std::uint32_t block, std::string_view& text, long recno)
     if (header == nullptr)
         return corrupt(recno, "ein Memo zeigt hinter das Dateiende");
     const std::uint32_t length = bigEndian32(reinterpret_cast<const unsigned char*>(header) + 4);
+    if (length > kMaxLength)
+        return corrupt(recno, "ein Memo ist l\xE4nger als 16 MiB");
     const off_t end = offset + kBlockHeader + static_cast<off_t>(length);
     if (end > size_)
         size_ = fileio::fileSize(fd_.get());
@@ -134,6 +167,9 @@ Result MemoFile::view(std::uint32_t block, std::string_view& text, long recno)
 
 Result MemoFile::write(std::string_view text, std::uint32_t& block)
 {
+    dropSingle();
+    if (text.size() > kMaxLength)
+        return {Status::Invalid, "Ein Memo f\xFCr " + quotedPath(path_) + " ist l\xE4nger als 16 MiB."};
     unsigned char header[4];
     if (fileio::readAt(fd_.get(), header, sizeof header, 0) != sizeof header)
         return corrupt(0, "der Kopf ist nicht lesbar");
@@ -147,7 +183,7 @@ Result MemoFile::write(std::string_view text, std::uint32_t& block)
     const std::uint32_t first = std::max(nextFree_, end);
     const std::size_t blocks = (kBlockHeader + text.size() + blockSize_ - 1) / blockSize_;
     if (static_cast<unsigned long long>(first) + blocks > 0xFFFFFFFFULL)
-        return {Status::IoError, "Die Memodatei \"" + path_ + "\" ist voll."};
+        return {Status::IoError, "Die Memodatei " + quotedPath(path_) + " ist voll."};
     std::vector<unsigned char> data(blocks * blockSize_, 0);
     putBigEndian32(data.data(), kTextMemo);
     putBigEndian32(data.data() + 4, static_cast<std::uint32_t>(text.size()));
@@ -157,7 +193,7 @@ Result MemoFile::write(std::string_view text, std::uint32_t& block)
     putBigEndian32(next, first + static_cast<std::uint32_t>(blocks));
     if (!fileio::writeAt(fd_.get(), data.data(), data.size(), offset) ||
         !fileio::writeAt(fd_.get(), next, sizeof next, 0))
-        return {Status::IoError, "Schreiben in die Memodatei \"" + path_ + "\": " +
+        return {Status::IoError, "Schreiben in die Memodatei " + quotedPath(path_) + ": " +
                                      fileio::lastErrorText()};
     size_ = std::max<off_t>(size_, offset + static_cast<off_t>(data.size()));
     block = first;

@@ -15,6 +15,8 @@ class MemoFile {
 public:
     static constexpr int kHeaderSize = 512;
     static constexpr int kNewBlockSize = 64;
+    // Longer memos are damage: no memo of these tables comes near it.
+    static constexpr std::uint32_t kMaxLength = 16u << 20;
 
     // Writes an empty memo file with 64-byte blocks (to a new file descriptor).
     static bool writeEmpty(int fd, int blockSize = kNewBlockSize);
@@ -33,17 +35,21 @@ public:
     // Writes the text into new blocks at the end and moves the next free block past them;
     // the caller holds the memo allocation lock. The blocks are written before the header.
     Result write(std::string_view text, std::uint32_t& block);
-    // Corrupt when the header's next free block lies beyond the file's end (as last read):
-    // a write there would grow the file to wherever it points. Reads are not affected.
-    Result checkNextFree() const;
+    // Corrupt when the header's next free block lies beyond the file's end and stays there
+    // when looked at again: a write there would grow the file to wherever it points. Reads
+    // are not affected.
+    Result checkNextFree();
     // Drops the bytes read ahead, so that the next read sees the file as it is now.
     void forgetReadAhead() { windowLength_ = 0; }
 
 private:
     Result corrupt(long recno, const std::string& what) const;
+    // Reads the header's first bytes (next free block, block size), then the file's size.
+    bool readHeader(unsigned char (&header)[8]);
     bool nextFreeFits(std::uint32_t nextFree) const;
     // The `length` bytes at `offset` in the read-ahead window, read there when they are not.
     const char* windowAt(off_t offset, std::size_t length);
+    void dropSingle();
 
     fileio::Fd fd_;
     std::string path_;
@@ -53,6 +59,7 @@ private:
     std::string window_;  // bytes read ahead from windowStart_, for scans
     off_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
+    std::string single_;  // one memo longer than the window, until the next read
 };
 
 }  // namespace planorix

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dbf/files.h"
+#include "base/messagetext.h"
 
 namespace planorix::rebuildswap {
 
@@ -37,8 +38,8 @@ Result finish(const std::string& dbfPath)
     std::error_code ec;
     fs::remove_all(workFolder(dbfPath), ec);
     if (ec)
-        return {Status::IoError, "Der Ordner \"" + workFolder(dbfPath) + "\" kann nicht entfernt werden: " +
-                                     ec.message()};
+        return {Status::IoError, "Der Ordner " + quotedPath(workFolder(dbfPath)) + " kann nicht entfernt werden: " +
+                                     systemErrorText(ec.value())};
     return Result::ok();
 }
 

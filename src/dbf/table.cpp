@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -20,6 +22,7 @@
 #include "dbf/locks.h"
 #include "dbf/memofile.h"
 #include "dbf/rebuildswap.h"
+#include "base/messagetext.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
 
@@ -39,8 +42,6 @@ std::string withExtension(const std::string& path, const std::string& ext)
         return path + ext;
     return path.substr(0, dot) + ext;
 }
-
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 Result notOpen() { return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."}; }
 
@@ -131,13 +132,17 @@ struct Table::Impl {
     {
         // Kept for callers that learn of the damage through damaged() alone.
         damaged = true;
-        lastError = {Status::Corrupt, "Die Tabelle " + quoted(path) + " ist besch\xE4" "digt" +
-                                          (n > 0 ? recordText(n) : std::string()) + ": " + what};
+        lastError = corruptText(what, n);
         return lastError;
+    }
+    Result corruptText(const std::string& what, long n) const
+    {
+        return {Status::Corrupt, "Die Tabelle " + quotedPath(path) + " ist besch\xE4" "digt" +
+                                     (n > 0 ? recordText(n) : std::string()) + ": " + what};
     }
     Result ioError(const std::string& what, long n = 0) const
     {
-        return {Status::IoError, what + " " + quoted(path) + (n > 0 ? recordText(n) : std::string()) +
+        return {Status::IoError, what + " " + quotedPath(path) + (n > 0 ? recordText(n) : std::string()) +
                                      ": " + fileio::lastErrorText()};
     }
 
@@ -155,13 +160,17 @@ struct Table::Impl {
         modified = false;
     }
 
-    // The header's count, less a last record that an interrupted append left unfinished
-    // (it still has the end mark as its deletion flag).
+    // The header's count, less a last record that an append has not finished: one another
+    // open is appending now (marked deleted while it holds the appending byte), or one that
+    // an interrupted append of earlier versions left with the end mark as its deletion flag.
     long finishedCount(long count) const
     {
         char flag = 0;
-        if (count >= 1 && fileio::readAt(fd.get(), &flag, 1, recordOffset(count)) == 1 &&
-            flag == static_cast<char>(dbfheader::kEndOfFile))
+        if (count < 1 || fileio::readAt(fd.get(), &flag, 1, recordOffset(count)) != 1)
+            return count;
+        if (flag == static_cast<char>(dbfheader::kEndOfFile))
+            return count - 1;
+        if (flag == '*' && !exclusive() && locks::heldElsewhere(fd.get(), locks::kAppendingByte, 1))
             return count - 1;
         return count;
     }
@@ -262,13 +271,13 @@ struct Table::Impl {
     {
         const int pos = fieldIndex(name);
         if (pos < 0)
-            throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + path);
+            throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + quotedPath(path));
         return pos;
     }
     const FieldDef& field(int pos) const
     {
         if (pos < 0 || pos >= static_cast<int>(layout.fields.size()))
-            throw std::out_of_range("Feldposition " + std::to_string(pos) + " fehlt in " + path);
+            throw std::out_of_range("Feldposition " + std::to_string(pos) + " fehlt in " + quotedPath(path));
         return layout.fields[static_cast<std::size_t>(pos)];
     }
     std::string_view raw(int pos) const
@@ -323,23 +332,47 @@ struct Table::Impl {
     {
         if (auto it = memoEdits.find(pos); it != memoEdits.end())
             return it->second;
-        std::uint32_t block = 0;
-        Result r;
-        if (!memoBlock(pos, block))
-            r = corrupt("ein Memoverweis ist keine Zahl", recno);
-        else if (block != 0 && !memo.isOpen())
-            r = corrupt("die Memodatei fehlt", recno);
         std::string_view text;
-        if (r && block != 0) {
-            r = memo.view(block, text, recno);
-            if (!r)
-                damaged = true;
-        }
+        Result r = readMemo(pos, text);
+        // A read without the record lock can meet a record half written elsewhere (a write
+        // across a page boundary is not seen at once); its memo reference is then torn. A
+        // tear comes out the same way again and again while the writer is busy, so a few
+        // more looks are taken even when the bytes read are the same.
+        for (int look = 0; !r && !damaged && look < 12 && reread(look); ++look)
+            r = readMemo(pos, text);
         if (!r) {
+            damaged = true;
             lastError = r;
             return {};
         }
         return text;
+    }
+
+    Result readMemo(int pos, std::string_view& text)
+    {
+        std::uint32_t block = 0;
+        if (!memoBlock(pos, block))
+            return corruptText("ein Memoverweis ist keine Zahl", recno);
+        if (block != 0 && !memo.isOpen())
+            return corruptText("die Memodatei fehlt", recno);
+        return memo.view(block, text, recno);
+    }
+
+    // Reads the current record again from the file after giving a writer elsewhere its moment
+    // (longer at each look, for a writer the system holds up); false when it cannot, or when
+    // the record has changes here in memory that are kept.
+    bool reread(int look)
+    {
+        if (modified || appending || eof || recno < 1)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << std::min(look, 5)));
+        std::string now(record.size(), '\0');
+        if (fileio::readAt(fd.get(), now.data(), now.size(), recordOffset(recno)) !=
+            static_cast<long>(now.size()))
+            return false;
+        invalidateCache();
+        record = std::move(now);
+        return true;
     }
 
     Value get(int pos)
@@ -362,15 +395,31 @@ struct Table::Impl {
         memoEdits[pos] = std::string(text);
     }
 
+    // Throws std::invalid_argument when the value cannot go into the field.
+    void check(int pos, const Value& value) const
+    {
+        const FieldDef& f = field(pos);
+        bool fits = std::holds_alternative<std::monostate>(value);
+        switch (f.type) {
+        case 'C':
+        case 'M': fits = fits || std::holds_alternative<std::string>(value); break;
+        case 'N':
+        case 'F': fits = fits || std::holds_alternative<double>(value); break;
+        case 'L': fits = fits || std::holds_alternative<bool>(value); break;
+        case 'D': fits = fits || std::holds_alternative<Date>(value); break;
+        default: fits = false;
+        }
+        if (!fits)
+            throw std::invalid_argument("Falscher Wert f\xFCr das Feld " + f.name + " in " + quotedPath(path));
+    }
+
     void set(int pos, const Value& value)
     {
+        check(pos, value);
         const FieldDef& f = field(pos);
         char* p = rawWrite(pos);
         const auto len = static_cast<std::size_t>(f.length);
         modified = true;
-        auto wrongType = [&]() {
-            return std::invalid_argument("Falscher Wert f\xFCr das Feld " + f.name + " in " + path);
-        };
         if (std::holds_alternative<std::monostate>(value)) {
             const std::string blank = dbfheader::blankRecord(layout);
             std::memcpy(p, blank.data() + layout.offsets[pos], len);
@@ -379,42 +428,17 @@ struct Table::Impl {
             return;
         }
         switch (f.type) {
-        case 'C':
-        case 'M': {
-            const auto* s = std::get_if<std::string>(&value);
-            if (!s)
-                throw wrongType();
-            if (f.type == 'M') {
-                setMemo(pos, *s);
-            } else {
-                std::memset(p, ' ', len);
-                std::memcpy(p, s->data(), std::min(len, s->size()));
-            }
+        case 'M': setMemo(pos, std::get<std::string>(value)); return;
+        case 'C': {
+            const std::string& text = std::get<std::string>(value);
+            std::memset(p, ' ', len);
+            std::memcpy(p, text.data(), std::min(len, text.size()));
             return;
         }
         case 'N':
-        case 'F': {
-            const auto* d = std::get_if<double>(&value);
-            if (!d)
-                throw wrongType();
-            std::memcpy(p, formatNumber(*d, f.length, f.decimals).data(), len);
-            return;
-        }
-        case 'L': {
-            const auto* b = std::get_if<bool>(&value);
-            if (!b)
-                throw wrongType();
-            p[0] = *b ? 'T' : 'F';
-            return;
-        }
-        case 'D': {
-            const auto* d = std::get_if<Date>(&value);
-            if (!d)
-                throw wrongType();
-            std::memcpy(p, d->toYmd().data(), std::min<std::size_t>(8, len));
-            return;
-        }
-        default: throw wrongType();
+        case 'F': std::memcpy(p, formatNumber(std::get<double>(value), f.length, f.decimals).data(), len); return;
+        case 'L': p[0] = std::get<bool>(value) ? 'T' : 'F'; return;
+        case 'D': std::memcpy(p, std::get<Date>(value).toYmd().data(), std::min<std::size_t>(8, len)); return;
         }
     }
 
@@ -428,7 +452,7 @@ struct Table::Impl {
         if (!isOpen())
             return notOpen();
         if (damaged)
-            return {Status::Corrupt, "Die Tabelle " + quoted(path) +
+            return {Status::Corrupt, "Die Tabelle " + quotedPath(path) +
                                          " ist besch\xE4" "digt und wird nicht beschrieben."};
         if (!writable)
             return writeProtected();
@@ -436,7 +460,7 @@ struct Table::Impl {
     }
     Result writeProtected() const
     {
-        return {Status::IoError, "Die Tabelle " + quoted(path) + " ist schreibgesch\xFCtzt."};
+        return {Status::IoError, "Die Tabelle " + quotedPath(path) + " ist schreibgesch\xFCtzt."};
     }
 
     // Takes a lock unless this open already excludes everybody else.
@@ -457,7 +481,7 @@ struct Table::Impl {
         if (!memo.isOpen())
             return corrupt("die Memodatei fehlt", recno);
         if (!lockByte(locks::kMemoByte))
-            return {Status::Locked, "Die Memodatei " + quoted(memoPath) +
+            return {Status::Locked, "Die Memodatei " + quotedPath(memoPath) +
                                         " ist gesperrt" + recordText(recno) + "."};
         Result r;
         for (auto& [pos, text] : memoEdits) {
@@ -503,20 +527,25 @@ struct Table::Impl {
 
     Result appendRecord()
     {
+        const Result appendLocked{Status::Locked, "An die Tabelle " + quotedPath(path) +
+                                                      " kann gerade kein Satz angeh\xE4ngt werden (gesperrt)."};
         if (!lockByte(locks::kAppendByte))
-            return {Status::Locked, "An die Tabelle " + quoted(path) +
-                                        " kann gerade kein Satz angeh\xE4ngt werden (gesperrt)."};
+            return appendLocked;
         Result r = readCount();
         const long n = layout.recordCount + 1;
         if (r)
             r = storeMemos();
-        // The record goes in with the end mark standing in its deletion flag, is counted, and
-        // only then gets its flag: readers that stop at the end mark and readers that go by
-        // the count (finishedCount) then agree after an interruption at any step.
+        // The record goes in marked deleted, is counted, and only then gets its flag: every
+        // reader, whether it goes by the count or by the file's size, passes over it until it
+        // is acknowledged, and after an interruption at any step. Other opens of the engine
+        // leave it out of the count meanwhile (finishedCount).
         const char flag = record[0];
+        const bool marked = exclusive() || locks::lockWithRetry(fd.get(), F_WRLCK, locks::kAppendingByte, 1);
+        if (r && !marked)
+            r = appendLocked;
         if (r) {
             std::string bytes = record;
-            bytes[0] = static_cast<char>(dbfheader::kEndOfFile);
+            bytes[0] = '*';
             bytes.push_back(static_cast<char>(dbfheader::kEndOfFile));
             if (!fileio::writeAt(fd.get(), bytes.data(), bytes.size(), recordOffset(n)))
                 r = ioError("Anh\xE4ngen an", n);
@@ -527,6 +556,8 @@ struct Table::Impl {
         fileio::step("append counted");
         if (r && !fileio::writeAt(fd.get(), &flag, 1, recordOffset(n)))
             r = ioError("Anh\xE4ngen an", n);
+        if (marked && !exclusive())
+            locks::unlock(fd.get(), locks::kAppendingByte, 1);
         unlockByte(locks::kAppendByte);
         if (r) {
             layout.recordCount = n;
@@ -542,7 +573,7 @@ struct Table::Impl {
     Result rewriteRecord()
     {
         if (!holdsWriteLock(recno))
-            return {Status::Invalid, "Der Satz ist nicht gesperrt: " + quoted(path) + recordText(recno)};
+            return {Status::Invalid, "Der Satz ist nicht gesperrt: " + quotedPath(path) + recordText(recno)};
         Result r = storeMemos();
         if (r && !fileio::writeAt(fd.get(), record.data(), record.size(), recordOffset(recno)))
             r = ioError("Schreiben von", recno);
@@ -557,7 +588,7 @@ struct Table::Impl {
 
     Result openFiles(const std::string& dbfPath, OpenMode openMode);
     bool replacedWhileOpening = false;
-    Result busy() const { return {Status::Busy, "Die Tabelle " + quoted(path) + " wird gerade benutzt."}; }
+    Result busy() const { return {Status::Busy, "Die Tabelle " + quotedPath(path) + " wird gerade benutzt."}; }
     enum class PackLeft { Nothing, Leftovers, MemoToFollow };
     PackLeft packLeft() const;
     void recoverPack(PackLeft left);
@@ -617,7 +648,7 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
     }
     if (!fd.valid())
         return {errno == ENOENT ? Status::NotFound : Status::IoError,
-                "Die Tabelle " + quoted(path) + " kann nicht ge\xF6" "ffnet werden: " +
+                "Die Tabelle " + quotedPath(path) + " kann nicht ge\xF6" "ffnet werden: " +
                     fileio::lastErrorText()};
     const short type = openMode == OpenMode::Exclusive ? F_WRLCK : F_RDLCK;
     if (!locks::tryLock(fd.get(), type, locks::kOpenByte, 1))
@@ -660,7 +691,7 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
         const auto found = findFileCaseInsensitive(wanted);
         memoPath = found.value_or(wanted);
         if (!found)
-            return {Status::NotFound, "Die Memodatei " + quoted(wanted) + " fehlt."};
+            return {Status::NotFound, "Die Memodatei " + quotedPath(wanted) + " fehlt."};
     }
     if (const PackLeft left = packLeft(); left != PackLeft::Nothing) {
         if (exclusiveForRepair()) {
@@ -698,7 +729,7 @@ Result Table::create(const std::string& path, const std::vector<FieldDef>& field
     const std::string problem = dbfheader::checkFields(fields);
     const std::string dbfPath = lower(path).ends_with(".dbf") ? path : path + ".dbf";
     if (!problem.empty())
-        return {Status::Invalid, "Die Tabelle " + quoted(dbfPath) + " kann nicht angelegt werden: " + problem};
+        return {Status::Invalid, "Die Tabelle " + quotedPath(dbfPath) + " kann nicht angelegt werden: " + problem};
     const std::string dbfTarget = findFileCaseInsensitive(dbfPath).value_or(dbfPath);
     bool memo = false;
     for (const auto& f : fields)
@@ -712,7 +743,7 @@ Result Table::create(const std::string& path, const std::vector<FieldDef>& field
                                            : fileio::writeAt(out.get(), bytes.data(), bytes.size(), 0));
         ok = ok && ::fsync(out.get()) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
         if (!ok) {
-            Result failure{Status::IoError, "Die Datei " + quoted(target) + " kann nicht angelegt werden: " +
+            Result failure{Status::IoError, "Die Datei " + quotedPath(target) + " kann nicht angelegt werden: " +
                                                 fileio::lastErrorText()};
             ::unlink(temp.c_str());
             return failure;
@@ -738,7 +769,7 @@ Result Table::open(const std::string& path, OpenMode mode)
     close();
     const auto found = findFileCaseInsensitive(path);
     if (!found)
-        return {Status::NotFound, "Die Tabelle " + quoted(path) + " wurde nicht gefunden."};
+        return {Status::NotFound, "Die Tabelle " + quotedPath(path) + " wurde nicht gefunden."};
     Result r = d_->openFiles(*found, mode);
     for (int retry = 0; !r && d_->replacedWhileOpening && retry < 3; ++retry) {
         close();
@@ -900,6 +931,7 @@ std::string_view Table::memoView(int pos)
     return d_->memoView(pos);
 }
 
+void Table::checkValue(int pos, const Value& value) const { d_->check(pos, value); }
 void Table::setValue(int pos, const Value& value) { d_->set(pos, value); }
 void Table::setValue(std::string_view name, const Value& value) { d_->set(d_->checkedPos(name), value); }
 void Table::setString(std::string_view name, std::string_view text) { setValue(name, std::string(text)); }
@@ -928,7 +960,7 @@ Result Table::writeRecord()
     if (d_->appending)
         return d_->appendRecord();
     if (d_->eof)
-        return {Status::Invalid, "Kein Satz ausgew\xE4hlt in " + quoted(d_->path) + "."};
+        return {Status::Invalid, "Kein Satz ausgew\xE4hlt in " + quotedPath(d_->path) + "."};
     d_->invalidateCache();
     return d_->rewriteRecord();
 }
@@ -966,7 +998,7 @@ Result Table::lockRecord(long recno)
         return Result::ok();
     }
     if (!locks::lockWithRetry(d_->fd.get(), F_WRLCK, locks::recordByte(recno), 1))
-        return {Status::Locked, "Der Satz ist gesperrt: " + quoted(d_->path) + recordText(recno)};
+        return {Status::Locked, "Der Satz ist gesperrt: " + quotedPath(d_->path) + recordText(recno)};
     d_->recordLocks.insert(recno);
     return Result::ok();
 }
@@ -980,7 +1012,7 @@ Result Table::lockFile()
     d_->invalidateCache();
     if (!d_->exclusive() && !d_->fileLock &&
         !locks::lockWithRetry(d_->fd.get(), F_WRLCK, locks::kAppendByte, locks::kFileLockLength))
-        return {Status::Locked, "Die Tabelle " + quoted(d_->path) + " ist gesperrt."};
+        return {Status::Locked, "Die Tabelle " + quotedPath(d_->path) + " ist gesperrt."};
     d_->fileLock = true;
     return Result::ok();
 }
@@ -1067,7 +1099,7 @@ Result Table::pack()
     if (!r)
         return r;
     if (!d_->exclusive())
-        return {Status::Invalid, "Zum Packen wird die Tabelle " + quoted(d_->path) + " exklusiv ben\xF6tigt."};
+        return {Status::Invalid, "Zum Packen wird die Tabelle " + quotedPath(d_->path) + " exklusiv ben\xF6tigt."};
     Impl& d = *d_;
     const std::string dbfPack = d.path + ".pack";
     const std::string fptPack = d.memoPath + ".pack";

@@ -116,6 +116,9 @@ public:
     std::string_view storedBytes(int pos) const;
     std::string_view memoView(int pos);
 
+    // Throws std::invalid_argument, as setValue does, when the value does not fit the field's
+    // type; changes nothing.
+    void checkValue(int pos, const Value& value) const;
     void setValue(int pos, const Value& value);
     void setValue(std::string_view name, const Value& value);
     void setString(std::string_view name, std::string_view text);  // C (padded or cut) or M
@@ -131,8 +134,9 @@ public:
 
     // Stores the current record: memo texts into new blocks first, then the record.
     // A pending new record (beginAppend) is appended under the append lock with retries: the
-    // record is written with the end mark as its deletion flag, counted in the header, and
-    // then given its flag, so that an interruption leaves it out for every reader.
+    // record is written marked deleted, counted in the header, and then given its flag, so
+    // that no reader shows it before it is stored and an interruption leaves it deleted (or
+    // uncounted). Other opens do not count it until it has its flag.
     Result writeRecord();
     // Makes the current record a new blank one, not yet in the file, at recordCount() + 1.
     void beginAppend();

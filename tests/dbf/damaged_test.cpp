@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -167,4 +169,53 @@ TEST(Damaged, NextFreeBlockMovedBeyondTheEndWhileOpenIsRefusedWithoutGrowingTheF
     EXPECT_NE(r.message().find(dir.file("x.fpt")), std::string::npos) << r.message();
     EXPECT_TRUE(t.damaged());
     EXPECT_EQ(std::filesystem::file_size(dir.file("x.fpt")), fpt.size());
+}
+
+// A sparse memo file in a shared folder can make a memo's length look plausible up to the
+// file's size; no memo here comes near 16 MiB.
+TEST(Damaged, MemoLongerThan16MiBIsDamageThoughTheFileHoldsIt)
+{
+    TempDir dir;
+    makeGood(dir);
+    std::string fpt = readBytes(dir.file("x.fpt"));
+    fpt.replace(9 * 64 + 4, 4, std::string("\x01\0\0\x01", 4));  // record 2: 16 MiB and a byte
+    writeBytes(dir.file("x.fpt"), fpt);
+    std::filesystem::resize_file(dir.file("x.fpt"), 20u << 20);
+    Table t;
+    ASSERT_TRUE(t.open(dir.file("x.dbf")));
+    ASSERT_TRUE(t.goTo(2));
+    EXPECT_TRUE(t.getString("TEXT").empty());
+    EXPECT_TRUE(t.damaged());
+    EXPECT_EQ(t.lastError().status(), Status::Corrupt);
+    for (const std::string& part : {dir.file("x.fpt"), std::string("Satz 2"), std::string("16 MiB")})
+        EXPECT_NE(t.lastError().message().find(part), std::string::npos) << t.lastError().message();
+}
+
+TEST(Damaged, OneLongMemoDoesNotGrowTheReadAheadForGood)
+{
+    TempDir dir;
+    makeGood(dir);
+    const std::string longText(12u << 20, 'x');
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.file("x.dbf")));
+        ASSERT_TRUE(t.goTo(2));
+        ASSERT_TRUE(t.lockRecord());
+        t.setString("TEXT", longText);
+        ASSERT_TRUE(t.writeRecord());
+    }
+    const auto inUse = [] {
+        const struct mallinfo2 m = ::mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    Table t;
+    ASSERT_TRUE(t.open(dir.file("x.dbf")));
+    t.memoView(1);
+    const std::size_t before = inUse();
+    ASSERT_TRUE(t.goTo(2));
+    EXPECT_EQ(t.memoView(1).size(), longText.size());
+    ASSERT_TRUE(t.goTo(3));
+    EXPECT_EQ(t.memoView(1), "Text 3");
+    EXPECT_FALSE(t.damaged());
+    EXPECT_LT(inUse(), before + (1u << 20));
 }

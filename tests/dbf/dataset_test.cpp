@@ -259,3 +259,19 @@ TEST_F(DataSets, OpenFailureGoesToTheAlert)
     EXPECT_EQ(alerts.messages.size(), 2u);
     EXPECT_FALSE(ds.isOpen());
 }
+
+// A value of the wrong type (a master table of an unexpected layout) throws; the record must
+// not stay locked against every other user afterwards.
+TEST_F(DataSets, PostOfAValueOfTheWrongTypeThrowsAndLeavesNoLock)
+{
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    ds.setString("TEXT", "Verkauf");
+    ds.setValue("NR", std::string("zwei"));
+    EXPECT_THROW(ds.postChecked(), std::invalid_argument);
+    EXPECT_FALSE(ds.table().isLocked(1));
+    Table other;
+    ASSERT_TRUE(other.open(dir.file("abt.dbf")));
+    EXPECT_TRUE(other.lockRecord(1));
+    EXPECT_EQ(other.getString("TEXT").substr(0, 8), "Vertrieb");
+}

@@ -50,3 +50,14 @@ TEST(Files, FindAndRemoveIgnoreTheCaseOfNames)
     EXPECT_TRUE(removeFile(dir.file("EINTRAEGE.dbf")));
     EXPECT_FALSE(fileExists(dir.file("Eintraege.DBF")));
 }
+
+// Paths are UTF-8 on disk, messages Windows-1252; the system's reason comes in German.
+TEST(Files, MessagesNameUmlautPathsAndTheReasonInGerman)
+{
+    TempDir dir;
+    writeBytes(dir.file("quelle.dbf"), "new");
+    const Result r = copyFile(dir.file("quelle.dbf"), dir.file("\xC3\x9C" "bersicht/ziel.dbf"));
+    EXPECT_EQ(r.status(), Status::IoError);
+    EXPECT_NE(r.message().find("/\xDC" "bersicht/ziel.dbf\""), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("Die Datei oder der Ordner wurde nicht gefunden"), std::string::npos) << r.message();
+}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 
 #include "dbf/table.h"
 #include "support/interruption.h"
@@ -64,6 +65,20 @@ int readVerdict(const std::string& path)
     return t.damaged() ? kOtherFailure : kRight;
 }
 
+// The records the engine shows (deleted ones hidden), in readWithDbfread's form.
+std::string readWithEngine(const std::string& path)
+{
+    Table t;
+    std::string out;
+    if (!t.open(path))
+        return "nicht lesbar\n";
+    for (Result r = t.first(); r && !t.eof(); r = t.next()) {
+        const std::string name = t.getString("NAME");
+        out += name.substr(0, name.find_last_not_of(' ') + 1) + "|" + t.getString("TEXT") + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
@@ -97,7 +112,7 @@ TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
     }
 }
 
-TEST(Interrupted, KilledAppendIsSeenAlikeByTheEngineAndByReadersThatStopAtTheEndMark)
+TEST(Interrupted, KilledAppendIsSeenByNoReader)
 {
     for (const char* step : {"append written", "append counted"}) {
         SCOPED_TRACE(step);
@@ -112,18 +127,68 @@ TEST(Interrupted, KilledAppendIsSeenAlikeByTheEngineAndByReadersThatStopAtTheEnd
                 t.writeRecord();
             }
         }));
+        const std::string fpt = dir.file("x.fpt");
+        EXPECT_EQ(readWithEngine(path), expectedLines(3));
+        EXPECT_EQ(readWithDbfread(path), expectedLines(3));
+        EXPECT_EQ(readWithPgdbf(path, fpt), expectedLines(3));
+
         Table t;
         ASSERT_TRUE(t.open(path));
-        EXPECT_EQ(t.recordCount(), 3);
-        EXPECT_EQ(readWithDbfread(path), expectedLines(3));
-
         t.beginAppend();
         t.setString("NAME", "danach");
         t.setString("TEXT", "danach");
         ASSERT_TRUE(t.writeRecord());
-        EXPECT_EQ(t.recordCount(), 4);
-        EXPECT_EQ(readWithDbfread(path), expectedLines(3) + "danach|danach\n");
+        t.close();
+        const std::string after = expectedLines(3) + "danach|danach\n";
+        EXPECT_EQ(readWithEngine(path), after);
+        EXPECT_EQ(readWithDbfread(path), after);
+        EXPECT_EQ(readWithPgdbf(path, fpt), after);
     }
+}
+
+namespace {
+int gReady = -1;
+void pauseWhenCounted(const char* step)
+{
+    if (std::string_view(step) == "append counted") {
+        ::write(gReady, "x", 1);
+        ::pause();
+    }
+}
+}  // namespace
+
+// Between counting the record and giving it its flag, other opens of the engine do not count
+// it yet (an order built meanwhile would otherwise miss it for good).
+TEST(Interrupted, AnAppendUnderWayIsNotCountedByOtherOpens)
+{
+    TempDir dir;
+    const std::string path = makeTable(dir, 3);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        gReady = ready[1];
+        fileio::setStepHook(&pauseWhenCounted);
+        Table t;
+        if (t.open(path)) {
+            t.beginAppend();
+            t.setString("NAME", "neu");
+            t.writeRecord();
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    Table t;
+    ASSERT_TRUE(t.open(path));
+    t.setHideDeleted(false);
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(readWithEngine(path), expectedLines(3));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(readWithEngine(path), expectedLines(3));
 }
 
 TEST(Interrupted, ReadOnlyOpenRefusesLocksAtOnceAsWriteProtected)

@@ -79,16 +79,9 @@ int asReaderWithoutWritePermission(const std::filesystem::path& folder, Body bod
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-// The records dbfread (the Python reader, which stops at the end mark) finds, deleted ones
-// left out: one line per record, the fields' values joined by "|".
-inline std::string readWithDbfread(const std::string& dbf)
+// What a shell command writes.
+inline std::string commandOutput(const std::string& command)
 {
-    const std::string script =
-        "import dbfread,sys\n"
-        "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
-        "    print('|'.join('' if v is None else str(v) for v in r.values()))\n";
-    const std::string command = "/usr/bin/python3 -c \"$PLANORIX_DBFREAD\" '" + dbf + "' 2>&1";
-    ::setenv("PLANORIX_DBFREAD", script.c_str(), 1);
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buf[4096];
@@ -97,6 +90,34 @@ inline std::string readWithDbfread(const std::string& dbf)
         ::pclose(pipe);
     }
     return out;
+}
+
+// The records dbfread (the Python reader, which stops at the end mark) finds, deleted ones
+// left out: one line per record, the fields' values joined by "|".
+inline std::string readWithDbfread(const std::string& dbf)
+{
+    const std::string script =
+        "import dbfread,sys\n"
+        "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
+        "    print('|'.join('' if v is None else str(v) for v in r.values()))\n";
+    ::setenv("PLANORIX_DBFREAD", script.c_str(), 1);
+    return commandOutput("/usr/bin/python3 -c \"$PLANORIX_DBFREAD\" '" + dbf + "' 2>&1");
+}
+
+// The records pgdbf (which goes by the file's size and passes over records marked deleted)
+// finds, in readWithDbfread's form; memos read from `fpt`.
+inline std::string readWithPgdbf(const std::string& dbf, const std::string& fpt)
+{
+    const std::string out = commandOutput("pgdbf -m '" + fpt + "' -s cp1252 '" + dbf + "' 2>&1");
+    // The rows between the COPY line and its end mark, columns tab-separated.
+    const auto start = out.find("\n", out.find("\\COPY"));
+    const auto end = out.find("\\.\n", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return out;
+    std::string rows = out.substr(start + 1, end - start - 1);
+    for (char& c : rows)
+        c = c == '\t' ? '|' : c;
+    return rows;
 }
 
 }  // namespace planorix::testing
