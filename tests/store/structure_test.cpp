@@ -422,3 +422,58 @@ TEST_F(Structure, RebuildKilledAtEachRenameServesNoMismatchedPairAndLeavesNothin
         }
     }
 }
+
+// Nothing is written under a fixed name beside a table: a link planted under such a name
+// leaves the file it points to alone.
+TEST_F(Structure, LinksPlantedUnderTemporaryNamesAreNotFollowed) {
+    writeTable(path("Plan.dbf"), oldPlanLayout(), planRows());
+    writeBytes(path("victim"), "keep me");
+    std::filesystem::create_directory(dir_ / "elsewhere");
+    writeBytes(path("elsewhere/tmp.dbf.new"), "keep me");
+    for (const char* name : {"Eintraege.dbf.new", "Eintraege.fpt.new", "Plan.dbf.new", "Plan.fpt.new"})
+        std::filesystem::create_symlink(path("victim"), path(name));
+    std::filesystem::create_directory_symlink(path("elsewhere"), path(".Plan.rebuild"));
+    EXPECT_TRUE(MODIFYSTRUCTURES("Eintraege", dir_.string(), true, kEntryTypeLayout));
+    EXPECT_TRUE(MODIFYSTRUCTURES("Plan", dir_.string(), false, kPlanLayout));
+    EXPECT_EQ(readBytes(path("victim")), "keep me");
+    EXPECT_EQ(readBytes(path("elsewhere/tmp.dbf.new")), "keep me");
+    EXPECT_EQ(fieldsOf("Eintraege.dbf"), kEntryTypeLayout);
+    EXPECT_EQ(readAll(path("Plan.dbf"), {"VORNAME"}), (std::vector<std::string>{"J\xFCrgen|", "Anna|"}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path("Eintraege.dbf")));
+}
+
+// Two first starts at once: both go on, and one table is left, whole.
+TEST_F(Structure, TwoInstancesCreatingATableAtOnceBothSucceed) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(path("Eintraege.dbf"));
+        std::filesystem::remove(path("Eintraege.fpt"));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            if (child == 0) {
+                char c;
+                (void)!::read(go[0], &c, 1);
+                try {
+                    MODIFYSTRUCTURES("Eintraege", dir_.string(), true, kEntryTypeLayout);
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+        }
+        (void)!::write(go[1], "xx", 2);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        EXPECT_EQ(fieldsOf("Eintraege.dbf"), kEntryTypeLayout);
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
