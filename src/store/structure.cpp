@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "dbf/files.h"
 #include "dbf/rebuildswap.h"
@@ -47,14 +48,10 @@ struct TableFiles {
     std::string bakFpt(const WorkFolder& work) const { return keepBackup ? base() + "_bak.fpt" : work.file("bak.fpt"); }
 };
 
-// Every write of the upgrade needs the folder (for its work folder) and the table itself.
+// Every write of the upgrade needs the table itself and its folder (for the work folder).
 void checkWriteAccess(const TableFiles& files) {
-    for (const std::string& path : {files.folder, existing(files.dbf())}) {
-        if (path.empty() || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
-            continue;
-        throw NoWriteAccess("\"" + utf8ToWin1252(path) + "\" kann nicht beschrieben werden: " +
-                            storeErrnoText(errno));
-    }
+    if (std::string refused = writeRefusal({existing(files.dbf()), files.folder}); !refused.empty())
+        throw NoWriteAccess(refused);
 }
 
 // Leftovers of an interrupted rebuild or copy of this table.
@@ -190,6 +187,16 @@ void rebuild(const TableFiles& files, WorkFolder& work, const FieldList& layout)
 }
 
 }  // namespace
+
+std::string writeRefusal(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const char* name = path.empty() ? "." : path.c_str();
+        if (::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+            continue;
+        return "\"" + utf8ToWin1252(path) + "\" kann nicht beschrieben werden: " + storeErrnoText(errno);
+    }
+    return {};
+}
 
 bool structureDiffers(const FieldList& stored, const FieldList& layout) {
     if (stored.empty())

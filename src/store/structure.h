@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "dbf/table.h"
 #include "store/schemas.h"
@@ -14,6 +15,10 @@ class NoWriteAccess : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// For the first of the files and folders that exists and may not be written by this user:
+// "\"<path>\" kann nicht beschrieben werden: <reason>"; empty when all may be.
+std::string writeRefusal(const std::vector<std::string>& paths);
 
 // True when the stored field list differs from the layout: another count, or at some position
 // another length or decimals, or a name / type letter that does not begin with the layout's.

@@ -477,3 +477,44 @@ TEST_F(Structure, TwoInstancesCreatingATableAtOnceBothSucceed) {
             EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     }
 }
+
+// A user who may only read the folder: fields are compared through a shared open, so equal
+// tables pass; a table that needs a rebuild or is missing is refused with the reason and left
+// as it is, and the upgrade goes on with the others.
+TEST_F(Structure, ReaderWithoutWritePermissionComparesAndIsToldWhatCannotBeWritten) {
+    std::filesystem::create_directory(dir_ / "m1");
+    writeTable(path("Dateivorlage.dbf"), kPlanLayout, {});
+    writeTable(path("m1/Eintraege.dbf"), kEntryTypeLayout, {{{{"TEXT", std::string("Urlaub")}}}});
+    writeTable(path("m1/Abteilungen.dbf"), kDepartmentLayout, {});
+    writeTable(path("m1/Betriebsurlaub.dbf"), kCompanyHolidayLayout, {});
+    const int equal = planorix::testing::asReaderWithoutWritePermission(dir_, [&] {
+        try {
+            return MODIFYSTRUCTURES("Eintraege", path("m1"), true, kEntryTypeLayout) ? 1
+                   : UPDATEDATABASES(path("m1"), dir_.string()).empty()            ? 0
+                                                                                   : 2;
+        } catch (...) {
+            return 3;
+        }
+    });
+    EXPECT_EQ(equal, 0);
+
+    const FieldList narrow = withField(kDepartmentLayout, "TEXT", {"TEXT", 'C', 40, 0});
+    writeTable(path("m1/Abteilungen.dbf"), narrow, {{{{"TEXT", std::string("Lager")}}}});
+    std::filesystem::remove(path("m1/Betriebsurlaub.dbf"));
+    const int differing = planorix::testing::asReaderWithoutWritePermission(dir_, [&] {
+        try {
+            MODIFYSTRUCTURES("Abteilungen", path("m1"), true, kDepartmentLayout);
+            return 1;
+        } catch (const NoWriteAccess& e) {
+            if (std::string(e.what()).find("Abteilungen.dbf\" kann nicht beschrieben werden: ") == std::string::npos)
+                return 2;
+        }
+        const std::string refused = UPDATEDATABASES(path("m1"), dir_.string());
+        return refused.find("Abteilungen.dbf") != std::string::npos ? 0 : 4;
+    });
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(fieldsOf("m1/Abteilungen.dbf"), narrow);
+    EXPECT_FALSE(exists("m1/Betriebsurlaub.dbf"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
