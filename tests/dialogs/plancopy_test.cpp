@@ -134,6 +134,32 @@ TEST_F(PlanCopy, RefusalsChangeNothing) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// The reason a refused copy gives, for the second line of the dialog's message.
+TEST_F(PlanCopy, RefusalsSayWhy) {
+    writeTeam();
+    writePlan(plan("Offen").table, {employee("Alt", "")});
+    Table other;
+    ASSERT_TRUE(other.open(plan("Offen").table));
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)), "Die Datei wird gerade benutzt.");
+    other.close();
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Team"), false)), "Quelle und Ziel sind dieselbe Datei.");
+    std::filesystem::create_directories(plan("Ordner").table);
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Ordner"), false)), "Ein Ordner tr\xE4gt diesen Namen.");
+    const auto before = snapshot();
+    // Another user, who may read the folder only: onto a new name and onto an existing plan.
+    const int reader = asReaderWithoutWritePermission(dir.path(), [&] {
+        const std::string expected = "Sie haben keine Berechtigung, hier zu schreiben.";
+        return copyRefusalText(copyPlanFiles(plan("Team"), plan("Neu"), false)) != expected        ? 1
+               : copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)) != expected    ? 2
+                                                                                                    : 0;
+    });
+    EXPECT_EQ(reader, 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(planNameProblem(".Team"), "Der Name darf nicht mit einem Punkt beginnen.");
+    EXPECT_EQ(planNameProblem(std::string(kMaxPlanNameBytes + 1, 'x')), "Der Name ist zu lang.");
+    EXPECT_EQ(planNameProblem("Team"), "");
+}
+
 TEST_F(PlanCopy, TableThatCannotBeReplacedKeepsTheOldMemoFile) {
     writeTeam();
     writeBytes(plan("Ziel").memo, "old memo");
