@@ -193,7 +193,11 @@ std::string writeRefusal(const std::vector<std::string>& paths) {
         const char* name = path.empty() ? "." : path.c_str();
         if (::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 || errno == ENOENT)
             continue;
-        return "\"" + utf8ToWin1252(path) + "\" kann nicht beschrieben werden: " + storeErrnoText(errno);
+        const int error = errno;
+        std::error_code ec;  // a relative path is shown as the folder it names
+        const std::string shown = std::filesystem::absolute(name, ec).lexically_normal().string();
+        return "\"" + utf8ToWin1252(ec ? path : shown) + "\" kann nicht beschrieben werden: " +
+               storeErrnoText(error);
     }
     return {};
 }
