@@ -764,6 +764,10 @@ Result Table::create(const std::string& path, const std::vector<FieldDef>& field
     return open(dbfTarget, mode);
 }
 
+namespace {
+Table::WritableOpenHook gWritableOpenHook = nullptr;
+}
+
 Result Table::open(const std::string& path, OpenMode mode)
 {
     close();
@@ -779,9 +783,13 @@ Result Table::open(const std::string& path, OpenMode mode)
         close();
         return r;
     }
+    if (d_->writable && gWritableOpenHook)
+        gWritableOpenHook(*this);
     d_->resetPosition();
     return first();
 }
+
+void Table::setWritableOpenHook(WritableOpenHook hook) { gWritableOpenHook = hook; }
 
 void Table::close()
 {

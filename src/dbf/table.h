@@ -70,6 +70,10 @@ public:
     Result open(const std::string& path, OpenMode mode = OpenMode::Shared);
     // Releases every lock and closes the files; unwritten changes are dropped.
     void close();
+    // Called by every open that may write, before it stands on the first record: a layer
+    // above the engine repairs there what an interrupted write of its own left.
+    using WritableOpenHook = void (*)(Table&);
+    static void setWritableOpenHook(WritableOpenHook hook);
 
     bool isOpen() const;
     OpenMode mode() const;

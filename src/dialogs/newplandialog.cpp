@@ -71,8 +71,8 @@ void TFormDateiNeu::BtnErstellenClick() {
         oEditFileName->setFocus();
         return;
     }
-    if (!isPlanName(name)) {  // a hidden file's name, or too long for the file system
-        refuse(name);
+    if (const std::string problem = planNameProblem(name); !problem.empty()) {
+        refuse(name, problem);  // a hidden file's name, or too long for the file system
         return;
     }
     const auto existing = existingPlanName(main_.appData().cDateiOrdner, name);
@@ -84,15 +84,16 @@ void TFormDateiNeu::BtnErstellenClick() {
     const std::string target = existing.value_or(name);
     // Saved under its own name the open plan stays as it is, and is opened again.
     const bool ownName = lSpeichernUnter && samePlanName(target, main_.cJobName);
-    if (!ownName && !copyTo(target, existing.has_value())) {
-        refuse(target);
+    if (const std::string refused = ownName ? std::string() : copyTo(target, existing.has_value());
+        !refused.empty()) {
+        refuse(target, refused);
         return;
     }
     main_.openPlan(target);
     done(1);
 }
 
-bool TFormDateiNeu::copyTo(const std::string& target, bool targetExists) {
+std::string TFormDateiNeu::copyTo(const std::string& target, bool targetExists) {
     const std::string& folder = main_.appData().cDateiOrdner;
     const bool withStaff = !lSpeichernUnter && oCbxUebernehmen->isChecked();
     std::optional<PlanFiles> source;
@@ -102,16 +103,18 @@ bool TFormDateiNeu::copyTo(const std::string& target, bool targetExists) {
         source = planFiles(folder, oBrwFiles->selectedName().value_or(""));
     else
         source = templateFiles();
-    if (!source || (withStaff && samePlanName(*oBrwFiles->selectedName(), target)))
-        return false;
+    if (!source)
+        return "Die Quelldatei wurde nicht gefunden.";
+    if (withStaff && samePlanName(*oBrwFiles->selectedName(), target))
+        return copyRefusalText(CopyResult({Status::Invalid, target}, 0));
     // Without a template a new name still gives a plan: the open creates it empty.
     if (!lSpeichernUnter && !withStaff && !targetExists && !fileExists(source->table))
-        return true;
-    return copyPlanFiles(*source, *planFiles(folder, target), withStaff).isOk();
+        return {};
+    return copyRefusalText(copyPlanFiles(*source, *planFiles(folder, target), withStaff));
 }
 
-void TFormDateiNeu::refuse(const std::string& name) {
-    stopBox(toQt("Die Datei " + name + " konnte nicht angelegt werden."));
+void TFormDateiNeu::refuse(const std::string& name, const std::string& reason) {
+    stopBox(toQt("Die Datei " + name + " konnte nicht angelegt werden.\r\n" + reason));
     oEditFileName->setFocus();
 }
 

@@ -34,9 +34,9 @@ public:
 
 private:
     void CreateForm();
-    // Copies the chosen source onto the target plan; false when it could not be made.
-    bool copyTo(const std::string& target, bool targetExists);
-    void refuse(const std::string& name);
+    // Copies the chosen source onto the target plan; why it could not be made, or empty.
+    std::string copyTo(const std::string& target, bool targetExists);
+    void refuse(const std::string& name, const std::string& reason);
 
     TForm1& main_;
 };

@@ -1,15 +1,17 @@
 #include "dialogs/plancopy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "dbf/files.h"
 #include "dbf/table.h"
+#include "store/errnotext.h"
+#include "store/workfolder.h"
 
 namespace planorix {
 
@@ -25,50 +27,27 @@ bool sameFile(const std::string& a, const std::string& b) {
            x.st_ino == y.st_ino;
 }
 
-Result failure(const std::string& what, const std::string& path) {
-    return {Status::IoError, what + " \"" + path + "\": " + std::string(std::strerror(errno))};
+// Something of the table's name that is no file (a folder) would take the memo file but not the table.
+bool nameTakenByNoFile(const std::string& table) {
+    struct stat st {};
+    return ::stat(table.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-// A hidden folder beside the target, removed with what is left in it.
-class WorkFolder {
-public:
-    explicit WorkFolder(const PlanFiles& target) {
-        std::string pattern =
-            (fs::path(target.table).parent_path() / ("." + target.name + ".copy-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~WorkFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    bool made() const { return !path_.empty(); }
-    std::string file(const char* name) const { return (fs::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
-
-// Puts the copy in place: the memo file first, the table last. Should the table's rename fail,
-// the target's memo file is put back, so the target stays the old plan.
-Result swapIn(const WorkFolder& work, bool withMemo, const std::string& table,
-              const std::string& memo) {
-    const std::string oldMemo = work.file("old.fpt");
-    const bool hadMemo = ::link(memo.c_str(), oldMemo.c_str()) == 0;
-    if (withMemo ? ::rename(work.file("plan.fpt").c_str(), memo.c_str()) != 0
-                 : hadMemo && ::unlink(memo.c_str()) != 0)
-        return failure("Anlegen von", memo);
-    if (::rename(work.file("plan.dbf").c_str(), table.c_str()) == 0)
-        return Result::ok();
-    Result failed = failure("Anlegen von", table);
-    if (hadMemo)
-        ::rename(oldMemo.c_str(), memo.c_str());
-    else
-        ::unlink(memo.c_str());
-    return failed;
+// Copies the source pair into the work folder; the source is file-locked meanwhile, so no
+// half-written record is copied.
+Result copySource(const PlanFiles& source, const WorkFolder& work, bool& withMemo) {
+    Table from;
+    Result r = from.open(source.table);
+    if (r)
+        r = from.lockFile();
+    if (!r)
+        return r;
+    withMemo = !from.memoPath().empty();
+    if (!(r = copyFile(from.path(), work.newDbf())))
+        return r;
+    if (withMemo)
+        return copyFile(from.memoPath(), work.newFpt());
+    return Result::ok();
 }
 
 }  // namespace
@@ -90,34 +69,65 @@ Result emptyEntries(const std::string& table) {
     return t.pack();
 }
 
-Result copyPlanFiles(const PlanFiles& source, const PlanFiles& target, bool empty) {
+CopyResult copyPlanFiles(const PlanFiles& source, const PlanFiles& target, bool empty) {
+    // The system's error code as a failed call left it: the reason the dialog names.
+    const auto failed = [](Result r, int error = errno) { return CopyResult(std::move(r), error); };
+    const std::string folder = fs::path(target.table).parent_path().string();
+    // What killed copies left: their hand-over finished, their work folders removed.
+    removeAbandonedWork(folder, fs::path(existing(target.table)).stem().string());
+    if (Result r = finishSwapOfMissingTable(target.table); !r)
+        return failed(r);
     const std::string table = existing(target.table);
-    const std::string memo = existing(target.memo);
+    if (nameTakenByNoFile(table))
+        return failed({Status::IoError, "Die Datei \"" + table + "\" ist keine Datei."}, EISDIR);
     // Held until the copy is in place: nobody has the old target open, nobody opens it meanwhile.
     Table held;
-    if (fileExists(table)) {
+    const bool replacing = fileExists(table);
+    if (replacing) {
         if (sameFile(existing(source.table), table))
-            return {Status::Invalid, "Die Datei \"" + table + "\" kann nicht auf sich selbst kopiert werden."};
+            return failed({Status::Invalid, "Die Datei \"" + table + "\" kann nicht auf sich selbst kopiert werden."}, 0);
+        if (::faccessat(AT_FDCWD, table.c_str(), W_OK, AT_EACCESS) != 0)
+            return failed({Status::IoError, "Die Datei \"" + table + "\" kann nicht beschrieben werden."});
         if (Result r = held.open(table, OpenMode::Exclusive); r.status() == Status::Busy)
-            return r;
+            return failed(r, 0);
     }
-    Table from;
-    Result r = from.open(source.table);
-    if (r)
-        r = from.lockFile();
-    if (!r)
-        return r;
-    const WorkFolder work(target);
+    WorkFolder work(table);
     if (!work.made())
-        return failure("Anlegen eines Arbeitsordners zu", table);
-    const bool withMemo = !from.memoPath().empty();
-    if (!(r = copyFile(from.path(), work.file("plan.dbf"))) ||
-        (withMemo && !(r = copyFile(from.memoPath(), work.file("plan.fpt")))))
-        return r;
-    from.close();
-    if (empty && !(r = emptyEntries(work.file("plan.dbf"))))
-        return r;
-    return swapIn(work, withMemo, table, memo);
+        return failed({Status::IoError, "Im Ordner \"" + folder + "\" kann nichts angelegt werden."}, work.error());
+    bool withMemo = false;
+    if (Result r = copySource(source, work, withMemo); !r)
+        return failed(r, r.status() == Status::IoError ? errno : 0);
+    if (empty)
+        if (Result r = emptyEntries(work.newDbf()); !r)
+            return failed(r);
+    const FolderLock newTables(folder);
+    if (!replacing && fileExists(table))  // made meanwhile by another instance
+        return failed({Status::Busy, "Die Tabelle \"" + table + "\" wird gerade benutzt."}, 0);
+    if (Result r = work.putInPlace(); !r)
+        return failed(r);
+    // A memo file of the old target stays beside a copy without one, unused: removed.
+    if (!withMemo)
+        removeFile(target.memo);
+    return CopyResult(Result::ok(), 0);
+}
+
+std::string copyRefusalText(const CopyResult& result) {
+    switch (result.status()) {
+    case Status::Ok:
+        return {};
+    case Status::Busy:
+    case Status::Locked:
+        return "Die Datei wird gerade benutzt.";
+    case Status::Invalid:
+        return "Quelle und Ziel sind dieselbe Datei.";
+    case Status::NotFound:
+        return "Die Quelldatei wurde nicht gefunden.";
+    case Status::Corrupt:
+        return "Die Quelldatei ist besch\xE4" "digt.";
+    case Status::IoError:
+        break;
+    }
+    return result.systemError() ? storeErrnoText(result.systemError()) : result.message();
 }
 
 }  // namespace planorix

@@ -1,10 +1,76 @@
 #include "store/dbins.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
+
+#include "dbf/fileio.h"
+#include "dbf/locks.h"
+#include "store/errnotext.h"
 
 namespace planorix {
 
 namespace {
+
+// The shift's journal beside the table, ".<table>.insert": the insertion point, the record
+// count before the insert and the next record to be written (0 until the appended record is
+// counted). Written before the shift starts and kept up to date after every record moved, so
+// that the next writable open can finish a shift that was interrupted.
+struct Journal {
+    long p = 0;
+    long count = 0;
+    long next = 0;
+};
+constexpr int kNumberWidth = 20;
+constexpr off_t kNextOffset = 2 * (kNumberWidth + 1);
+
+std::string journalPath(const Table& table) {
+    const std::filesystem::path dbf(table.path());
+    return (dbf.parent_path() / ("." + dbf.stem().string() + ".insert")).string();
+}
+
+Result noteNext(int fd, long next) {
+    char text[kNumberWidth + 1];
+    std::snprintf(text, sizeof text, "%0*ld", kNumberWidth, next);
+    if (!fileio::writeAt(fd, text, kNumberWidth, kNextOffset))
+        return {Status::IoError, "Das Journal des Einf\xFCgens kann nicht geschrieben werden: " + storeErrnoText(errno)};
+    fileio::step("insert");
+    return Result::ok();
+}
+
+bool readJournal(int fd, Journal& journal) {
+    char text[3 * (kNumberWidth + 1) + 1] = {};
+    if (fileio::readAt(fd, text, sizeof text - 1, 0) != static_cast<long>(sizeof text - 1))
+        return false;
+    return std::sscanf(text, "%ld %ld %ld", &journal.p, &journal.count, &journal.next) == 3 &&
+           journal.p >= 1 && journal.p <= journal.count + 1 && journal.next <= journal.count + 1;
+}
+
+// Made under a unique name, locked, and renamed into place: the lock tells a running insert
+// from one that was killed.
+fileio::Fd writeJournal(const Table& table, const Journal& journal) {
+    std::string temp = journalPath(table) + "-XXXXXX";
+    fileio::Fd fd(::mkstemp(temp.data()));
+    char text[3 * (kNumberWidth + 1) + 1];
+    std::snprintf(text, sizeof text, "%0*ld %0*ld %0*ld\n", kNumberWidth, journal.p, kNumberWidth,
+                  journal.count, kNumberWidth, journal.next);
+    const bool written = fd.valid() && locks::tryLock(fd.get(), F_WRLCK, 0, 1) &&
+                         fileio::writeAt(fd.get(), text, sizeof text - 1, 0) &&
+                         ::rename(temp.c_str(), journalPath(table).c_str()) == 0;
+    if (!written) {
+        ::unlink(temp.c_str());
+        return {};
+    }
+    fileio::step("insert");
+    return fd;
+}
 
 // Copies record n - 1 into record n, deletion mark included.
 Result moveDown(Table& table, long n) {
@@ -24,18 +90,76 @@ Result moveDown(Table& table, long n) {
     return table.writeRecord();
 }
 
-Result insertAt(Table& table, long p) {
-    if (Result r = table.appendBlank(); !r)
-        return r;
-    long n = table.recordCount();
-    for (; n > p; --n)
+// Moves the records before `from` down to p one place back, each noted in the journal once
+// written (a move repeated after an interruption copies the same record again), then empties p.
+Result shift(Table& table, long p, long from, int journal) {
+    for (long n = from; n > p; --n) {
         if (Result r = moveDown(table, n); !r)
             return r;
-    if (Result r = table.goTo(n); !r)
+        fileio::step("insert");
+        if (Result r = noteNext(journal, n - 1); !r)
+            return r;
+    }
+    if (Result r = table.goTo(p); !r)
         return r;
     table.blankRecord();
-    return table.writeRecord();
+    Result r = table.writeRecord();
+    fileio::step("insert");
+    return r;
 }
+
+bool isBlank(Table& table) {
+    const std::string stored = table.recordBytes();
+    table.blankRecord();
+    const bool blank = table.recordBytes() == stored;
+    table.refresh();
+    return blank;
+}
+
+// Finishes the shift a journal describes, or drops it when the insert never counted its record.
+Result finishShift(Table& table, int journal) {
+    Journal j;
+    if (!readJournal(journal, j))
+        return Result::ok();
+    long from = j.next;
+    if (from == 0) {
+        // Killed around the append: a blank record at the end is ours, anything else another's.
+        if (table.recordCount() <= j.count || !table.goTo(j.count + 1) || !isBlank(table))
+            return Result::ok();
+        from = j.count + 1;
+    }
+    return shift(table, j.p, from, journal);
+}
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Repairs a shift that an interrupted insert left, when no insert is running on the table.
+void repairInterruptedInsert(Table& table) {
+    const std::string path = journalPath(table);
+    if (::access(path.c_str(), F_OK) != 0)
+        return;
+    fileio::Fd journal(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!journal.valid() || !locks::tryLock(journal.get(), F_WRLCK, 0, 1))
+        return;
+    const bool ownLock = table.mode() == OpenMode::Shared && !table.fileLocked();
+    if (ownLock && !table.lockFile())
+        return;
+    if (sameFile(journal.get(), path)) {  // not repaired by another open meanwhile
+        const bool hide = table.hideDeleted();
+        table.setHideDeleted(false);
+        if (finishShift(table, journal.get()))
+            ::unlink(path.c_str());
+        table.setHideDeleted(hide);
+    }
+    if (ownLock)
+        table.unlockFile();
+}
+
+const bool kRepairOnOpen = (Table::setWritableOpenHook(&repairInterruptedInsert), true);
 
 }  // namespace
 
@@ -44,10 +168,24 @@ Result FT_DBINS(Table& table, bool lBefore) {
     if (ownLock)
         if (Result r = table.lockFile(); !r)
             return r;
-    const long p = lBefore ? table.recno() : table.recno() + 1;
+    const long current = table.recno();
+    repairInterruptedInsert(table);
     const bool hide = table.hideDeleted();
     table.setHideDeleted(false);
-    const Result result = insertAt(table, p);
+    const long count = table.recordCount();
+    const long p = std::min(lBefore ? current : current + 1, count + 1);
+    fileio::Fd journal = writeJournal(table, {p, count, 0});
+    Result result = journal.valid() ? table.appendBlank()
+                                    : Result{Status::IoError, "Das Journal des Einf\xFCgens kann nicht angelegt werden: " +
+                                                                  storeErrnoText(errno)};
+    const bool appended = result.isOk();
+    if (result)
+        result = noteNext(journal.get(), count + 1);
+    if (result)
+        result = shift(table, p, count + 1, journal.get());
+    // A shift that failed half-way is left to the repair of the next writable open.
+    if (journal.valid() && (result || !appended))
+        ::unlink(journalPath(table).c_str());
     const long inserted = table.recno();
     table.setHideDeleted(hide);
     if (table.recno() != inserted)

@@ -56,13 +56,21 @@ bool isPlanFolder(std::string_view folder, std::string_view planFolder) {
 
 }  // namespace
 
-bool isPlanName(std::string_view planName) {
-    if (planName.empty() || planName.front() == '.' || TRM(planName) != planName)
-        return false;
+bool isPlanName(std::string_view planName) { return planNameProblem(planName).empty(); }
+
+std::string planNameProblem(std::string_view planName) {
+    if (planName.empty())
+        return "Der Name ist leer.";
+    if (planName.front() == '.')
+        return "Der Name darf nicht mit einem Punkt beginnen.";
+    if (TRM(planName) != planName)
+        return "Der Name darf nicht mit Leerzeichen beginnen oder enden.";
     for (char c : planName)
         if (isForbidden(c))
-            return false;
-    return win1252ToUtf8(planName).size() <= kMaxPlanNameBytes;
+            return "Der Name enth\xE4lt ein Zeichen, das in Dateinamen nicht erlaubt ist.";
+    if (win1252ToUtf8(planName).size() > kMaxPlanNameBytes)
+        return "Der Name ist zu lang.";
+    return {};
 }
 
 std::optional<PlanFiles> planFiles(const std::string& folder, std::string_view planName) {

@@ -31,6 +31,9 @@ struct PlanFiles {
 // (hidden files and the rebuild's work folders), and short enough for every derived name.
 bool isPlanName(std::string_view planName);
 
+// What keeps a name from being a plan name, as a German sentence; empty for a plan name.
+std::string planNameProblem(std::string_view planName);
+
 // The plan's files in `folder` (a path on disk); nothing when the name is no plan name.
 std::optional<PlanFiles> planFiles(const std::string& folder, std::string_view planName);
 

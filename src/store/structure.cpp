@@ -1,13 +1,21 @@
 #include "store/structure.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "dbf/files.h"
 #include "dbf/rebuildswap.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
+#include "store/errnotext.h"
+#include "store/workfolder.h"
 
 namespace planorix {
 
@@ -35,16 +43,26 @@ struct TableFiles {
     std::string dbf() const { return base() + ".dbf"; }
     std::string fpt() const { return base() + ".fpt"; }
     std::string cdx() const { return base() + ".cdx"; }
-    // The rebuild is written in a folder of its own: any name beside the table could be
-    // another plan's. Backups that are not kept are made there too.
-    std::string work() const { return rebuildswap::workFolder(existing(dbf())); }
-    std::string bakDbf() const { return keepBackup ? base() + "_bak.dbf" : work() + "/bak.dbf"; }
-    std::string bakFpt() const { return keepBackup ? base() + "_bak.fpt" : work() + "/bak.fpt"; }
-    // Being written; renamed to the "new" names once complete.
-    std::string tmpDbf() const { return work() + "/tmp.dbf"; }
-    std::string newDbf() const { return rebuildswap::newDbf(existing(dbf())); }
-    std::string newFpt() const { return rebuildswap::newFpt(existing(dbf())); }
+    std::string stem() const { return std::filesystem::path(existing(dbf())).stem().string(); }
+    std::string bakDbf(const WorkFolder& work) const { return keepBackup ? base() + "_bak.dbf" : work.file("bak.dbf"); }
+    std::string bakFpt(const WorkFolder& work) const { return keepBackup ? base() + "_bak.fpt" : work.file("bak.fpt"); }
 };
+
+// Every write of the upgrade needs the table itself and its folder (for the work folder).
+void checkWriteAccess(const TableFiles& files) {
+    if (std::string refused = writeRefusal({existing(files.dbf()), files.folder}); !refused.empty())
+        throw NoWriteAccess(refused);
+}
+
+// Leftovers of an interrupted rebuild or copy of this table.
+bool leftovers(const TableFiles& files) {
+    std::error_code ec;
+    const std::string prefix = "." + files.stem() + ".";
+    for (std::filesystem::directory_iterator it(files.folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with(prefix))
+            return true;
+    return false;
+}
 
 bool isPlainNumber(std::string_view text) {
     std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
@@ -118,7 +136,7 @@ void removeInterruptedCopies(const TableFiles& files) {
     if (!files.keepBackup)
         return;
     std::error_code ec;
-    for (const std::string& bak : {files.bakDbf(), files.bakFpt()}) {
+    for (const std::string& bak : {files.base() + "_bak.dbf", files.base() + "_bak.fpt"}) {
         const std::filesystem::path target(existing(bak));
         const std::string prefix = target.filename().string() + ".copy-";
         for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
@@ -128,36 +146,61 @@ void removeInterruptedCopies(const TableFiles& files) {
     }
 }
 
-// Puts the complete new table in place of the old one: the memo file first, the table last.
-void swapInNewTable(const TableFiles& files) {
-    removeFile(files.cdx());
-    check(rebuildswap::finish(existing(files.dbf())));
+void checkMade(const WorkFolder& work, const TableFiles& files) {
+    if (!work.made())
+        throw std::runtime_error("Neben \"" + utf8ToWin1252(files.dbf()) + "\" kann nichts angelegt werden: " +
+                                 storeErrnoText(work.error()));
 }
 
-// Writes the new table in the work folder from the backup copies, then swaps it in. Its memo
-// file starts as a copy of the old one, so that the old table still finds its memos there
-// while the new memo file is in place and the new table not yet.
-void rebuild(const TableFiles& files, const FieldList& layout) {
+// A missing table is made in a work folder of its own and handed over from there; two
+// instances creating it at once leave one of the two.
+void createTable(const TableFiles& files, const FieldList& layout) {
+    WorkFolder work(existing(files.dbf()));
+    checkMade(work, files);
+    Table created;
+    check(created.create(work.newDbf(), layout));
+    created.close();
+    const FolderLock newTables(files.folder);
+    if (!fileExists(files.dbf()))
+        check(work.putInPlace());
+}
+
+// Writes the new table in the work folder from the backup copies, then hands it over. Its
+// memo file starts as a copy of the old one, so that the old table still finds its memos
+// there while the new memo file is in place and the new table not yet.
+void rebuild(const TableFiles& files, WorkFolder& work, const FieldList& layout) {
     Table backup;
-    check(backup.open(files.bakDbf(), OpenMode::Exclusive));
+    check(backup.open(files.bakDbf(work), OpenMode::Exclusive));
     Table fresh;
-    check(fresh.create(files.tmpDbf(), layout));
+    check(fresh.create(work.newDbf(), layout));
     const std::string memo = fresh.memoPath();
-    if (!memo.empty() && fileExists(files.bakFpt())) {
+    if (!memo.empty() && fileExists(files.bakFpt(work))) {
         fresh.close();
-        check(copyFile(files.bakFpt(), memo));
-        check(fresh.open(files.tmpDbf(), OpenMode::Exclusive));
+        check(copyFile(files.bakFpt(work), memo));
+        check(fresh.open(work.newDbf(), OpenMode::Exclusive));
     }
     copyRecords(backup, fresh);
     fresh.close();
     backup.close();
-    if (!memo.empty())
-        check(renameFile(memo, files.newFpt()));
-    check(renameFile(files.tmpDbf(), files.newDbf()));
-    swapInNewTable(files);
+    removeFile(files.cdx());
+    check(work.putInPlace());
 }
 
 }  // namespace
+
+std::string writeRefusal(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const char* name = path.empty() ? "." : path.c_str();
+        if (::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+            continue;
+        const int error = errno;
+        std::error_code ec;  // a relative path is shown as the folder it names
+        const std::string shown = std::filesystem::absolute(name, ec).lexically_normal().string();
+        return "\"" + utf8ToWin1252(ec ? path : shown) + "\" kann nicht beschrieben werden: " +
+               storeErrnoText(error);
+    }
+    return {};
+}
 
 bool structureDiffers(const FieldList& stored, const FieldList& layout) {
     if (stored.empty())
@@ -177,37 +220,67 @@ bool structureDiffers(const FieldList& stored, const FieldList& layout) {
 bool MODIFYSTRUCTURES(const std::string& name, const std::string& folder, bool keepBackup,
                       const FieldList& layout) {
     const TableFiles files{folder, name, keepBackup};
+    check(finishSwapOfMissingTable(files.dbf()));
     if (!fileExists(files.dbf())) {
-        Table created;
-        check(created.create(files.dbf(), layout));
+        checkWriteAccess(files);
+        createTable(files, layout);
         return true;
     }
+    // The fields are compared through a shared open: readers may start while others work.
+    Table original;
+    Result opened = original.open(files.dbf(), OpenMode::Shared);
+    if (opened.status() == Status::Busy)
+        return false;
+    check(opened);
+    const bool due = structureDiffers(original.fields(), layout);
+    original.close();
+    if (!due && !leftovers(files))
+        return false;
+    if (!due && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;  // leftovers wait for a user who may remove them
+    checkWriteAccess(files);
     // Held exclusively until the new table is in place, so nobody works on the old file
     // meanwhile. The open itself finishes a swap that was interrupted.
-    Table original;
-    Result opened = original.open(files.dbf(), OpenMode::Exclusive);
+    opened = original.open(files.dbf(), OpenMode::Exclusive);
     if (opened.status() == Status::Busy)
         return false;
     check(opened);
     // Whatever an interrupted rebuild left: the half-written table, copies that are not kept.
+    removeAbandonedWork(folder, files.stem());
     removeInterruptedCopies(files);
     check(rebuildswap::finish(existing(files.dbf())));
     if (!structureDiffers(original.fields(), layout))
         return false;
-    std::error_code ignored;  // a missing folder makes the copy fail with its message
-    std::filesystem::create_directory(files.work(), ignored);
-    check(copyFile(files.dbf(), files.bakDbf()));
+    WorkFolder work(existing(files.dbf()));
+    checkMade(work, files);
+    check(copyFile(files.dbf(), files.bakDbf(work)));
     if (fileExists(files.fpt()))
-        check(copyFile(files.fpt(), files.bakFpt()));
-    rebuild(files, layout);
+        check(copyFile(files.fpt(), files.bakFpt(work)));
+    rebuild(files, work, layout);
     return true;
 }
 
-void UPDATEDATABASES(const std::string& dbfFolder, const std::string& currentFolder) {
-    MODIFYSTRUCTURES("Dateivorlage", currentFolder, false, kPlanLayout);
-    MODIFYSTRUCTURES("Eintraege", dbfFolder, true, kEntryTypeLayout);
-    MODIFYSTRUCTURES("Abteilungen", dbfFolder, true, kDepartmentLayout);
-    MODIFYSTRUCTURES("Betriebsurlaub", dbfFolder, true, kCompanyHolidayLayout);
+std::string UPDATEDATABASES(const std::string& dbfFolder, const std::string& currentFolder) {
+    removeAbandonedWork(currentFolder);
+    removeAbandonedWork(dbfFolder);
+    const std::pair<const char*, const FieldList*> masters[] = {
+        {"Eintraege", &kEntryTypeLayout}, {"Abteilungen", &kDepartmentLayout},
+        {"Betriebsurlaub", &kCompanyHolidayLayout}};
+    std::string refused;
+    try {
+        MODIFYSTRUCTURES("Dateivorlage", currentFolder, false, kPlanLayout);
+    } catch (const NoWriteAccess& e) {
+        refused = e.what();
+    }
+    for (const auto& [name, layout] : masters) {
+        try {
+            MODIFYSTRUCTURES(name, dbfFolder, true, *layout);
+        } catch (const NoWriteAccess& e) {
+            if (refused.empty())
+                refused = e.what();
+        }
+    }
+    return refused;
 }
 
 }  // namespace planorix

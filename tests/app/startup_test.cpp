@@ -9,10 +9,17 @@
 #include "app/startup.h"
 #include "calendar/mainwindow.h"
 #include "store/schemas.h"
+#include "store/structure.h"
+#include "calendar/calendartables.h"
+#include "support/interruption.h"
 #include "gui/application.h"
 #include "gui/messagebox.h"
 
 using namespace planorix;
+
+namespace {
+constexpr const char* kStartAsReader = "--start-as-reader";
+}
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -31,6 +38,7 @@ private slots:
     void noPasswordStartsInEditModeWithoutTheDialog();
     void dialogClosedWithoutChoiceEndsTheStart();
     void readOnlyChoiceGoesOn();
+    void userWhoMayOnlyReadStartsInReadOnlyModeAndIsToldOnce();
 
 private:
     void setPassword(const std::string& password) const {
@@ -95,8 +103,58 @@ void StartupTest::readOnlyChoiceGoesOn() {
     QVERIFY(appData.lEingeschraenkt);
 }
 
+// Run as another user who may read the program folder but not write it: the program starts,
+// in read-only mode, without the access dialog, and says once why.
+void StartupTest::userWhoMayOnlyReadStartsInReadOnlyModeAndIsToldOnce() {
+    setPassword("Geheim");
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Dateien")));
+    const std::string root = QFile::encodeName(dir->path()).toStdString();
+    UPDATEDATABASES(root + "/m1", root);
+    testing::writeTable(root + "/m1/Abteilungen.dbf", {{"TEXT", 'C', 40, 0}}, std::vector<int>{1},
+               [](Table& t, int) { t.setString("TEXT", "Lager"); });  // a rebuild is due
+    for (const bool rebuildDue : {true, false}) {
+        if (!rebuildDue)
+            UPDATEDATABASES(root + "/m1", root);
+        // A process of its own: a forked copy of this one would inherit Qt's threads.
+        const int outcome = testing::asReaderWithoutWritePermission(root, [&] {
+            ::execl("/proc/self/exe", "startup_test", kStartAsReader, folders.userFolder.c_str(), nullptr);
+            return 102;
+        });
+        QCOMPARE(outcome, 0);
+    }
+}
+
+namespace {
+
+// The start as the reader sees it, in the current folder: 0 when the main window is shown in
+// read-only mode, without the access dialog, after one box that says why.
+int startAsReader(const std::string& userFolder) {
+    ScriptedBoxes boxes;
+    AppData appData;
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<TFormZugang*>(QApplication::activeModalWidget())) {
+            dialogSeen = true;
+            dlg->reject();
+        }
+    });
+    const std::string root = QFile::encodeName(QDir::currentPath()).toStdString();
+    const auto window = STARTAKTIONEN(appData, {root + "/", "tafelplan.ini", userFolder});
+    QApplication::processEvents();
+    int infos = 0;
+    for (const auto& box : boxes.shown())
+        infos += box.kind == BoxKind::Information &&
+                 box.text.startsWith(QStringLiteral("Planorix wird im Nur-Lesen-Modus gestartet.\r\n")) &&
+                 box.text.contains(QStringLiteral("kann nicht beschrieben werden: "));
+    return !window || !window->isVisible() ? 1 : !appData.lEingeschraenkt ? 2 : dialogSeen ? 3 : infos != 1 ? 4 : 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     Application app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == kStartAsReader)
+        return startAsReader(argv[2]);
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }

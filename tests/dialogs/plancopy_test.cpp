@@ -7,6 +7,8 @@
 #include "dbf/table.h"
 #include "dialogs/plancopy.h"
 #include "store/planfiles.h"
+#include "store/workfolder.h"
+#include "support/interruption.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -37,6 +39,32 @@ protected:
         e.daten = std::move(daten);
         e.urlaub = std::move(urlaub);
         return e;
+    }
+
+    // The plan as the engine opens it: "-" when there is none, "busy", else one line per
+    // record of its name and both memos.
+    std::string contents(const std::string& name) const {
+        if (!std::filesystem::exists(plan(name).table))
+            return std::filesystem::exists(plan(name).memo) ? "lone memo" : "-";
+        Table t;
+        const Result r = t.open(plan(name).table);
+        if (r.status() == Status::Busy)
+            return "busy";
+        if (!r)
+            return r.message();
+        std::string out;
+        for (Result s = t.first(); s && !t.eof(); s = t.next())
+            out += TRM(t.getString("NACHNAME")) + "|" + t.getString("DATEN") + "|" + t.getString("URLAUB") + "\n";
+        return t.damaged() ? "damaged" : out;
+    }
+
+    // Hidden files and folders of the plan folder.
+    std::vector<std::string> hidden() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("."))
+                out.push_back(e.path().filename().string());
+        return out;
     }
 
     TempDir dir;
@@ -106,6 +134,32 @@ TEST_F(PlanCopy, RefusalsChangeNothing) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// The reason a refused copy gives, for the second line of the dialog's message.
+TEST_F(PlanCopy, RefusalsSayWhy) {
+    writeTeam();
+    writePlan(plan("Offen").table, {employee("Alt", "")});
+    Table other;
+    ASSERT_TRUE(other.open(plan("Offen").table));
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)), "Die Datei wird gerade benutzt.");
+    other.close();
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Team"), false)), "Quelle und Ziel sind dieselbe Datei.");
+    std::filesystem::create_directories(plan("Ordner").table);
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Ordner"), false)), "Ein Ordner tr\xE4gt diesen Namen.");
+    const auto before = snapshot();
+    // Another user, who may read the folder only: onto a new name and onto an existing plan.
+    const int reader = asReaderWithoutWritePermission(dir.path(), [&] {
+        const std::string expected = "Sie haben keine Berechtigung, hier zu schreiben.";
+        return copyRefusalText(copyPlanFiles(plan("Team"), plan("Neu"), false)) != expected        ? 1
+               : copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)) != expected    ? 2
+                                                                                                    : 0;
+    });
+    EXPECT_EQ(reader, 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(planNameProblem(".Team"), "Der Name darf nicht mit einem Punkt beginnen.");
+    EXPECT_EQ(planNameProblem(std::string(kMaxPlanNameBytes + 1, 'x')), "Der Name ist zu lang.");
+    EXPECT_EQ(planNameProblem("Team"), "");
+}
+
 TEST_F(PlanCopy, TableThatCannotBeReplacedKeepsTheOldMemoFile) {
     writeTeam();
     writeBytes(plan("Ziel").memo, "old memo");
@@ -123,6 +177,52 @@ TEST_F(PlanCopy, SourceWithoutMemoFileRemovesTheTargetsStaleOne) {
     ASSERT_TRUE(copyPlanFiles(plan("Schlicht"), plan("Team"), false));
     EXPECT_EQ(readBytes(plan("Team").table), readBytes(dir.file("Schlicht.dbf")));
     EXPECT_FALSE(std::filesystem::exists(plan("Team").memo));
+}
+
+// Each way of the dialog (template, employees of a plan, save as), onto an existing plan and
+// onto a new name, killed at every rename: the plan is the old one or the new one whole, as
+// soon as it is opened or the program starts next; then nothing hidden is left over.
+TEST_F(PlanCopy, KilledAtEachRenameLeavesTheOldPlanOrTheNewOneWhole) {
+    writeTeam();
+    const std::string oldPlan = "Alt|Krank|01.01.2027|02.01.2027|2026|12\n";
+    const std::string full = contents("Team");
+    const std::string emptied = "Meier||2027|30\nBerg||\n";
+    for (const bool onto : {true, false}) {
+        for (const bool empty : {false, true}) {
+            bool killed = true;
+            for (int step = 1; killed; ++step) {
+                SCOPED_TRACE(std::string(onto ? "onto a plan" : "new name") + (empty ? ", emptied" : "") +
+                             ", rename " + std::to_string(step));
+                std::filesystem::remove(plan("Ziel").table);
+                std::filesystem::remove(plan("Ziel").memo);
+                if (onto)
+                    writePlan(plan("Ziel").table, {employee("Alt", "Krank|01.01.2027|02.01.2027", "2026|12")});
+                killed = killedAtStep("rename", step, [&] { copyPlanFiles(plan("Team"), plan("Ziel"), empty); });
+                const std::string now = contents("Ziel");
+                const std::string before = onto ? oldPlan : "-";
+                const std::string after = empty ? emptied : full;
+                // Between its renames the engine refuses a reader the half-swapped pair.
+                EXPECT_TRUE(now == before || now == after || now == "busy" || (!onto && now == "lone memo")) << now;
+                removeAbandonedWork(dir.path().string());  // the next start
+                const std::string next = contents("Ziel");
+                EXPECT_TRUE(next == before || next == after) << next;
+                EXPECT_EQ(hidden(), std::vector<std::string>{});
+            }
+            // The copy that ran through.
+            EXPECT_EQ(contents("Ziel"), empty ? emptied : full);
+        }
+    }
+}
+
+// The folders of killed copies go at the next copy, those of running ones stay.
+TEST_F(PlanCopy, WorkFoldersOfKilledCopiesGoAtTheNextCopy) {
+    writeTeam();
+    ASSERT_TRUE(killedAtStep("rename", 1, [&] { copyPlanFiles(plan("Team"), plan("Ziel"), false); }));
+    const WorkFolder running(plan("Ziel").table);
+    ASSERT_TRUE(running.made());
+    ASSERT_EQ(hidden().size(), 2u);
+    ASSERT_TRUE(copyPlanFiles(plan("Team"), plan("Ziel"), false));
+    EXPECT_EQ(hidden(), std::vector<std::string>{std::filesystem::path(running.newDbf()).parent_path().filename().string()});
 }
 
 TEST_F(PlanCopy, TheLongestPlanNameCanBeCopiedOnto) {

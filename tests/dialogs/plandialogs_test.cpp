@@ -173,14 +173,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("mode");  // 0 template, 1 employees of "Team", 2 save as
         QTest::addColumn<QString>("box");
-        const QString refused = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.");
+        const QString refused = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.\r\n%2");
         QTest::newRow("empty") << " :/ " << 0 << "Bitte geben Sie eine Bezeichnung ein.";
-        QTest::newRow("hidden") << " .Team.rebuild" << 0 << refused.arg(".Team.rebuild");
-        QTest::newRow("too long") << QString(240, 'a') << 0 << refused.arg(QString(240, 'a'));
-        QTest::newRow("employees of itself") << "TEAM" << 1 << refused.arg("Team");
-        QTest::newRow("open here") << "Team" << 0 << refused.arg("Team");
-        QTest::newRow("open elsewhere") << "Offen" << 2 << refused.arg("Offen");
-        QTest::newRow("table in the way") << "Ordner" << 0 << refused.arg("Ordner");
+        QTest::newRow("hidden") << " .Team.rebuild" << 0
+                                << refused.arg(".Team.rebuild", "Der Name darf nicht mit einem Punkt beginnen.");
+        QTest::newRow("too long") << QString(240, 'a') << 0 << refused.arg(QString(240, 'a'), "Der Name ist zu lang.");
+        QTest::newRow("employees of itself") << "TEAM" << 1
+                                             << refused.arg("Team", "Quelle und Ziel sind dieselbe Datei.");
+        QTest::newRow("open here") << "Team" << 0 << refused.arg("Team", "Die Datei wird gerade benutzt.");
+        QTest::newRow("open elsewhere") << "Offen" << 2 << refused.arg("Offen", "Die Datei wird gerade benutzt.");
+        QTest::newRow("table in the way") << "Ordner" << 0
+                                          << refused.arg("Ordner", toQt("Ein Ordner tr\xE4gt diesen Namen."));
     }
     void refusedNamesAndTargetsChangeNothing() {
         QFETCH(QString, name);
@@ -214,7 +217,8 @@ private slots:
         // Over an existing plan it is refused: that plan is kept.
         const auto before = snapshot(x.plans());
         QVERIFY(!x.create("Team"));
-        QCOMPARE(boxes->shown().back().text, toQt("Die Datei Team konnte nicht angelegt werden."));
+        QCOMPARE(boxes->shown().back().text,
+                 toQt("Die Datei Team konnte nicht angelegt werden.\r\nDie Quelldatei wurde nicht gefunden."));
         QCOMPARE(snapshot(x.plans()), before);
         QCOMPARE(x.w->cJobName, std::string("Neu"));
     }

@@ -2,6 +2,7 @@
 
 #include "store/dbins.h"
 #include "base/kptools.h"
+#include "support/interruption.h"
 #include "tablefixture.h"
 
 using namespace planorix;
@@ -137,4 +138,34 @@ TEST_F(Insert, TakesTheFileLockWhenTheCallerHasNot) {
     EXPECT_EQ(FT_DBINS(table, true).status(), Status::Locked);
     EXPECT_EQ(table.recordCount(), 5);
     setLockWait(saved);
+}
+
+// Killed at any step (the journal, the append, each record moved and each move noted, the
+// emptied record), the next writable open leaves the table as before the insert or with the
+// empty record in place, every other record once and in order.
+TEST_F(Insert, KilledAtAnyStepTheNextOpenFinishesOrDropsTheShift) {
+    const std::vector<std::string> before = {"A:Notiz A", "*B:Notiz B", "C:Notiz C", "D:Notiz D"};
+    const std::vector<std::string> after = {"A:Notiz A", "-", "*B:Notiz B", "C:Notiz C", "D:Notiz D"};
+    for (const char* step : {"append written", "append counted", "insert"}) {
+        bool killed = true;
+        for (int nth = 1; killed; ++nth) {
+            SCOPED_TRACE(std::string(step) + " " + std::to_string(nth));
+            table.close();
+            makeTable({row("A"), row("B", true), row("C"), row("D")}, OpenMode::Shared);
+            table.goTo(2);
+            killed = planorix::testing::killedAtStep(step, nth, [&] { FT_DBINS(table, true); });
+            table.close();
+            ASSERT_TRUE(table.open(path("Liste.dbf"), OpenMode::Shared));
+            const auto now = contents();
+            std::string shown;
+            for (const auto& line : now)
+                shown += line + ", ";
+            EXPECT_TRUE(now == before || now == after) << shown;
+            if (!killed) {
+                EXPECT_EQ(now, after);
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(dir_))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        }
+    }
 }

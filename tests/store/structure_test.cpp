@@ -422,3 +422,99 @@ TEST_F(Structure, RebuildKilledAtEachRenameServesNoMismatchedPairAndLeavesNothin
         }
     }
 }
+
+// Nothing is written under a fixed name beside a table: a link planted under such a name
+// leaves the file it points to alone.
+TEST_F(Structure, LinksPlantedUnderTemporaryNamesAreNotFollowed) {
+    writeTable(path("Plan.dbf"), oldPlanLayout(), planRows());
+    writeBytes(path("victim"), "keep me");
+    std::filesystem::create_directory(dir_ / "elsewhere");
+    writeBytes(path("elsewhere/tmp.dbf.new"), "keep me");
+    for (const char* name : {"Eintraege.dbf.new", "Eintraege.fpt.new", "Plan.dbf.new", "Plan.fpt.new"})
+        std::filesystem::create_symlink(path("victim"), path(name));
+    std::filesystem::create_directory_symlink(path("elsewhere"), path(".Plan.rebuild"));
+    EXPECT_TRUE(MODIFYSTRUCTURES("Eintraege", dir_.string(), true, kEntryTypeLayout));
+    EXPECT_TRUE(MODIFYSTRUCTURES("Plan", dir_.string(), false, kPlanLayout));
+    EXPECT_EQ(readBytes(path("victim")), "keep me");
+    EXPECT_EQ(readBytes(path("elsewhere/tmp.dbf.new")), "keep me");
+    EXPECT_EQ(fieldsOf("Eintraege.dbf"), kEntryTypeLayout);
+    EXPECT_EQ(readAll(path("Plan.dbf"), {"VORNAME"}), (std::vector<std::string>{"J\xFCrgen|", "Anna|"}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path("Eintraege.dbf")));
+}
+
+// Two first starts at once: both go on, and one table is left, whole.
+TEST_F(Structure, TwoInstancesCreatingATableAtOnceBothSucceed) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(path("Eintraege.dbf"));
+        std::filesystem::remove(path("Eintraege.fpt"));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            if (child == 0) {
+                char c;
+                (void)!::read(go[0], &c, 1);
+                try {
+                    MODIFYSTRUCTURES("Eintraege", dir_.string(), true, kEntryTypeLayout);
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+        }
+        (void)!::write(go[1], "xx", 2);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        EXPECT_EQ(fieldsOf("Eintraege.dbf"), kEntryTypeLayout);
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+// A user who may only read the folder: fields are compared through a shared open, so equal
+// tables pass; a table that needs a rebuild or is missing is refused with the reason and left
+// as it is, and the upgrade goes on with the others.
+TEST_F(Structure, ReaderWithoutWritePermissionComparesAndIsToldWhatCannotBeWritten) {
+    std::filesystem::create_directory(dir_ / "m1");
+    writeTable(path("Dateivorlage.dbf"), kPlanLayout, {});
+    writeTable(path("m1/Eintraege.dbf"), kEntryTypeLayout, {{{{"TEXT", std::string("Urlaub")}}}});
+    writeTable(path("m1/Abteilungen.dbf"), kDepartmentLayout, {});
+    writeTable(path("m1/Betriebsurlaub.dbf"), kCompanyHolidayLayout, {});
+    const int equal = planorix::testing::asReaderWithoutWritePermission(dir_, [&] {
+        try {
+            return MODIFYSTRUCTURES("Eintraege", path("m1"), true, kEntryTypeLayout) ? 1
+                   : UPDATEDATABASES(path("m1"), dir_.string()).empty()            ? 0
+                                                                                   : 2;
+        } catch (...) {
+            return 3;
+        }
+    });
+    EXPECT_EQ(equal, 0);
+
+    const FieldList narrow = withField(kDepartmentLayout, "TEXT", {"TEXT", 'C', 40, 0});
+    writeTable(path("m1/Abteilungen.dbf"), narrow, {{{{"TEXT", std::string("Lager")}}}});
+    std::filesystem::remove(path("m1/Betriebsurlaub.dbf"));
+    const int differing = planorix::testing::asReaderWithoutWritePermission(dir_, [&] {
+        try {
+            MODIFYSTRUCTURES("Abteilungen", path("m1"), true, kDepartmentLayout);
+            return 1;
+        } catch (const NoWriteAccess& e) {
+            if (std::string(e.what()).find("Abteilungen.dbf\" kann nicht beschrieben werden: ") == std::string::npos)
+                return 2;
+        }
+        const std::string refused = UPDATEDATABASES(path("m1"), dir_.string());
+        return refused.find("Abteilungen.dbf") != std::string::npos ? 0 : 4;
+    });
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(fieldsOf("m1/Abteilungen.dbf"), narrow);
+    EXPECT_FALSE(exists("m1/Betriebsurlaub.dbf"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
