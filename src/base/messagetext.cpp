@@ -22,6 +22,8 @@ std::string systemErrorText(int err)
     case EPERM: return "Zugriff verweigert (keine Berechtigung)";
     case ENOENT: return "Die Datei oder der Ordner wurde nicht gefunden";
     case EIO: return "Ein-/Ausgabefehler beim Zugriff auf den Datentr\xE4ger";
+    case EISDIR: return "Ein Ordner tr\xE4gt diesen Namen";
+    case ENAMETOOLONG: return "Der Name ist zu lang";
     default: return utf8ToWin1252(std::strerror(err));
     }
 }

@@ -11,8 +11,8 @@ namespace planorix {
 std::string quotedPath(std::string_view utf8Path);
 
 // The system error `err` (an errno value) in German for the common ones (no space, quota,
-// read-only file system, no permission, not found, input/output error); others as the system
-// words them.
+// read-only file system, no permission, not found, input/output error, a folder of that name,
+// a name too long); others as the system words them. A phrase without a closing full stop.
 std::string systemErrorText(int err);
 
 }  // namespace planorix

@@ -10,7 +10,7 @@
 
 #include "dbf/files.h"
 #include "dbf/table.h"
-#include "store/errnotext.h"
+#include "base/messagetext.h"
 #include "store/workfolder.h"
 
 namespace planorix {
@@ -127,7 +127,7 @@ std::string copyRefusalText(const CopyResult& result) {
     case Status::IoError:
         break;
     }
-    return result.systemError() ? storeErrnoText(result.systemError()) : result.message();
+    return result.systemError() ? systemErrorText(result.systemError()) + "." : result.message();
 }
 
 }  // namespace planorix

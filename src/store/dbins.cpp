@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/fileio.h"
 #include "dbf/locks.h"
-#include "store/errnotext.h"
+#include "base/messagetext.h"
 
 namespace planorix {
 
@@ -40,7 +42,7 @@ Result noteNext(int fd, long next) {
     char text[kNumberWidth + 1];
     std::snprintf(text, sizeof text, "%0*ld", kNumberWidth, next);
     if (!fileio::writeAt(fd, text, kNumberWidth, kNextOffset))
-        return {Status::IoError, "Das Journal des Einf\xFCgens kann nicht geschrieben werden: " + storeErrnoText(errno)};
+        return {Status::IoError, "Das Journal des Einf\xFCgens kann nicht geschrieben werden: " + systemErrorText(errno) + "."};
     fileio::step("insert");
     return Result::ok();
 }
@@ -108,10 +110,12 @@ Result shift(Table& table, long p, long from, int journal) {
     return r;
 }
 
+// Blank apart from the deletion flag: an append interrupted before its flag leaves its record
+// marked deleted.
 bool isBlank(Table& table) {
     const std::string stored = table.recordBytes();
     table.blankRecord();
-    const bool blank = table.recordBytes() == stored;
+    const bool blank = std::string_view(table.recordBytes()).substr(1) == std::string_view(stored).substr(1);
     table.refresh();
     return blank;
 }
@@ -177,7 +181,7 @@ Result FT_DBINS(Table& table, bool lBefore) {
     fileio::Fd journal = writeJournal(table, {p, count, 0});
     Result result = journal.valid() ? table.appendBlank()
                                     : Result{Status::IoError, "Das Journal des Einf\xFCgens kann nicht angelegt werden: " +
-                                                                  storeErrnoText(errno)};
+                                                                  systemErrorText(errno) + "."};
     const bool appended = result.isOk();
     if (result)
         result = noteNext(journal.get(), count + 1);

@@ -14,7 +14,7 @@
 #include "base/kptools.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
-#include "store/errnotext.h"
+#include "base/messagetext.h"
 #include "store/workfolder.h"
 
 namespace planorix {
@@ -148,8 +148,8 @@ void removeInterruptedCopies(const TableFiles& files) {
 
 void checkMade(const WorkFolder& work, const TableFiles& files) {
     if (!work.made())
-        throw std::runtime_error("Neben \"" + utf8ToWin1252(files.dbf()) + "\" kann nichts angelegt werden: " +
-                                 storeErrnoText(work.error()));
+        throw std::runtime_error("Neben " + quotedPath(files.dbf()) + " kann nichts angelegt werden: " +
+                                 systemErrorText(work.error()) + ".");
 }
 
 // A missing table is made in a work folder of its own and handed over from there; two
@@ -196,8 +196,8 @@ std::string writeRefusal(const std::vector<std::string>& paths) {
         const int error = errno;
         std::error_code ec;  // a relative path is shown as the folder it names
         const std::string shown = std::filesystem::absolute(name, ec).lexically_normal().string();
-        return "\"" + utf8ToWin1252(ec ? path : shown) + "\" kann nicht beschrieben werden: " +
-               storeErrnoText(error);
+        return quotedPath(ec ? path : shown) + " kann nicht beschrieben werden: " +
+               systemErrorText(error) + ".";
     }
     return {};
 }

@@ -148,7 +148,7 @@ TEST_F(PlanCopy, RefusalsSayWhy) {
     const auto before = snapshot();
     // Another user, who may read the folder only: onto a new name and onto an existing plan.
     const int reader = asReaderWithoutWritePermission(dir.path(), [&] {
-        const std::string expected = "Sie haben keine Berechtigung, hier zu schreiben.";
+        const std::string expected = "Zugriff verweigert (keine Berechtigung).";
         return copyRefusalText(copyPlanFiles(plan("Team"), plan("Neu"), false)) != expected        ? 1
                : copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)) != expected    ? 2
                                                                                                     : 0;
