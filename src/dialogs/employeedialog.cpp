@@ -137,7 +137,8 @@ QGroupBox* TFormMitarbeiter::createGeneral() {
     oEditName = boundEdit("NACHNAME", 50);
     oEditPersonalNr = boundEdit("PERSONALNR", 20);
     for (QLineEdit* edit : {oEditVorname, oEditName})  // room for a whole name
-        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * edit->maxLength());
+        edit->setMinimumWidth(
+            edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('n'))) + 8);
     const std::pair<const char*, QLineEdit*> edits[] = {
         {"Vorname:", oEditVorname}, {"Name:", oEditName}, {"Personalnr.:", oEditPersonalNr}};
     int row = 0;

@@ -84,6 +84,23 @@ private slots:
         }
     }
 
+    // The name fields have room for their 50 characters and widen with the dialog.
+    void employeeNameFields() {
+        bool seen = false;
+        whenModal<TFormMitarbeiter>([](TFormMitarbeiter& d) {
+            for (QLineEdit* edit : {d.oEditVorname, d.oEditName}) {
+                QVERIFY(QTest::qWaitForWindowExposed(&d));
+                const int before = edit->width();
+                QVERIFY(edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('n'))) <=
+                        edit->width());
+                d.resize(d.width() + 200, d.height());
+                QTRY_VERIFY(edit->width() > before);
+            }
+        }, &seen);
+        w->EditMitarbeiter(false, true);
+        QVERIFY(seen);
+    }
+
     void everyPageOfTheSettings() {
         bool seen = false;
         whenModal<TFormSetup>([](TFormSetup& d) {
