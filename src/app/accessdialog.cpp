@@ -45,7 +45,9 @@ QLabel* headerStrip(QFrame* group, const QString& caption) {
 
 QPushButton* button(QWidget* parent, const QString& text, const QRect& bounds) {
     auto* b = new QPushButton(text, parent);
-    b->setGeometry(bounds);
+    // Right edge as designed; wider to the left where the caption needs it.
+    const int width = std::max(bounds.width(), b->sizeHint().width());
+    b->setGeometry(bounds.right() + 1 - width, bounds.top(), width, bounds.height());
     b->setAutoDefault(false);  // Enter belongs to the default button only
     return b;
 }

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kClientWidth = 479;
 constexpr int kClientHeight = 65;  // without the notice line
-constexpr int kNoticeGrowth = 20;  // what the notice line adds
+constexpr int kNoticeGrowth = 20;  // what the notice's two lines add
+constexpr QRect kNotice(12, 52, 366, 28);
 
 QString q(const char* win1252) { return toQt(win1252); }
 
@@ -70,8 +71,9 @@ void TFormEintrag::CreateForm() {
     oDatePickerBis = datePicker({282, 24, 94, 20}, this);
     oDatePickerBis->setAccessibleName(q("bis"));
     oLabelInfo = new QLabel(this);
-    oLabelInfo->setGeometry(12, 52, 366, 28);
+    oLabelInfo->setGeometry(kNotice);
     oLabelInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    oLabelInfo->setWordWrap(true);  // a long type name wraps; the dialog grows for it
     oLabelInfo->hide();
     QWidget* const order[] = {oCbxEintrag, oDatePickerVon, oDatePickerBis, oBtnTake, oBtnBmp2};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -140,7 +142,9 @@ void TFormEintrag::CheckEintrag() {
     oBtnTake->setEnabled(notice.empty());
     oLabelInfo->setText(toQt(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     oLabelInfo->setVisible(!notice.empty());
-    setFixedSize(kClientWidth, kClientHeight + (notice.empty() ? 0 : kNoticeGrowth));
+    const int needed = std::max(kNotice.height(), oLabelInfo->heightForWidth(kNotice.width()));
+    oLabelInfo->resize(kNotice.width(), needed);
+    setFixedSize(kClientWidth, kClientHeight + (notice.empty() ? 0 : kNoticeGrowth + needed - kNotice.height()));
 }
 
 void TFormEintrag::BtnTakeClick() {

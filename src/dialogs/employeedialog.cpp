@@ -137,6 +137,9 @@ QGroupBox* TFormMitarbeiter::createGeneral() {
     oEditVorname = boundEdit("VORNAME", 50);
     oEditName = boundEdit("NACHNAME", 50);
     oEditPersonalNr = boundEdit("PERSONALNR", 20);
+    for (QLineEdit* edit : {oEditVorname, oEditName})  // room for a whole name
+        edit->setMinimumWidth(
+            edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('n'))) + 8);
     const std::pair<const char*, QLineEdit*> edits[] = {
         {"Vorname:", oEditVorname}, {"Name:", oEditName}, {"Personalnr.:", oEditPersonalNr}};
     int row = 0;
@@ -163,6 +166,7 @@ QGroupBox* TFormMitarbeiter::createGeneral() {
     oCbxInaktiv = boundCheck(
         toQt("inaktiv (Der Mitarbeiter wird in der \xDC" "bersicht nicht angezeigt)"), "INAKTIV");
     grid->addWidget(oCbxInaktiv, 3, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return box;
 }

@@ -12,6 +12,7 @@
 #include "gui/datasetgrid.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
+#include "gui/tabkeys.h"
 #include "gui/widgets/icons.h"
 #include "store/dbins.h"
 
@@ -88,6 +89,7 @@ void TFormSetup::createListToolBar(QWidget* parent) {
         else
             connect(a, &QAction::triggered, this, [this, action] { EditDbf(action); });
     }
+    buttonsTakeFocus(oToolBarListen);
 }
 
 QAction* TFormSetup::listItem(int pos) const { return oToolBarListen->actions().value(pos - 1); }

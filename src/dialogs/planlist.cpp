@@ -9,6 +9,7 @@
 
 #include "calendar/calendargrid.h"
 #include "gui/qtext.h"
+#include "gui/tabkeys.h"
 
 namespace planorix {
 
@@ -57,6 +58,7 @@ PlanList::PlanList(QWidget* parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAccessibleName(QStringLiteral("Dateien"));
+    tabLeavesView(this);
 }
 
 void PlanList::setNames(std::vector<std::string> names) {

@@ -19,6 +19,8 @@ namespace planorix {
 namespace {
 
 const char* const kWaitText = "Die Datenbanken werden reorganisiert, bitte warten...";
+const char* const kPackText =
+    "Als gel\xF6scht markierten Datens\xE4tze werden endg\xFCltig gel\xF6scht, bitte warten...";
 
 }  // namespace
 
@@ -32,9 +34,12 @@ void TFormReorga::CreateForm() {
     setWindowTitle(toQt("Reorganisation"));
     // A tool window without system menu or close box.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(420, 80);
     auto* layout = new QVBoxLayout(this);
     oLabelInfo = new QLabel(toQt(kWaitText), this);
+    // Wide enough for the longer of the two texts the label shows.
+    const int text = oLabelInfo->fontMetrics().horizontalAdvance(toQt(kPackText));
+    const QMargins margins = layout->contentsMargins();
+    setFixedSize(std::max(420, text + margins.left() + margins.right() + 8), 80);
     oProgressBar1 = new QProgressBar(this);
     oProgressBar1->setAccessibleName(toQt("Fortschritt"));
     oProgressBar1->setTextVisible(false);
@@ -58,9 +63,7 @@ void TFormReorga::FormShow() {
                              toQt("Bitte w\xE4hlen"));
     bool allPacked = pack;
     if (pack) {
-        oLabelInfo->setText(
-            toQt("Als gel\xF6scht markierten Datens\xE4tze werden endg\xFCltig gel\xF6scht, "
-                 "bitte warten..."));
+        oLabelInfo->setText(toQt(kPackText));
         std::optional<BusyCursor> busy(std::in_place);
         oProgressBar1->setMaximum(int(tables_.size()));
         oProgressBar1->setValue(0);

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -33,16 +35,34 @@ constexpr long kNoteColour = 8421504;
 constexpr const char* kColourKeys[5] = {"Samstag", "Sonntag", "Heute", "Feiertag", "Betriebsurlaub"};
 
 
-// A label that reports a left click.
+// A label that reports a left click, or Space while it has the focus in tab order.
 class ClickLabel : public QLabel {
 public:
     ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-        : QLabel(text, parent), onClick_(std::move(onClick)) {}
+        : QLabel(text, parent), onClick_(std::move(onClick)) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
             onClick_();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+            onClick_();
+        else
+            QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 
 private:
@@ -74,7 +94,7 @@ TFormSetup::~TFormSetup() = default;
 void TFormSetup::CreateForm() {
     setWindowTitle(toQt("Einstellungen"));
     setSizeGripEnabled(true);
-    resize(1000, 600);
+    resize(1100, 600);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
@@ -95,7 +115,9 @@ void TFormSetup::CreateForm() {
 
 QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     auto* side = new QWidget(page);
-    side->setFixedWidth(330);
+    // At least the designed width, wider where the texts need it.
+    side->setMinimumWidth(330);
+    side->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -107,6 +129,7 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     stateLabel->setBuddy(oCbxBundeslaender);
     optionsLayout->addWidget(stateLabel, 0, 0);
     optionsLayout->addWidget(oCbxBundeslaender, 0, 1);
+    oCbxBundeslaender->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     oCbxColDivider = new QCheckBox(toQt("Tabellenspalten durch senkrechte Linie trennen"), options);
     optionsLayout->addWidget(oCbxColDivider, 1, 0, 1, 2);
     column->addWidget(options);

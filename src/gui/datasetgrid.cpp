@@ -11,6 +11,7 @@
 
 #include "gui/colors.h"
 #include "gui/messagebox.h"
+#include "gui/tabkeys.h"
 
 namespace planorix {
 
@@ -344,7 +345,7 @@ DataSetGrid::DataSetGrid(DataSet& data, AlertSink& alerts, std::vector<GridColum
     top->setHighlightSections(false);
     top->setDefaultAlignment(Qt::AlignCenter);
     for (std::size_t c = 0; c < columns.size(); ++c)
-        setColumnWidth(int(c), columns[c].width);
+        setColumnWidth(int(c), std::max(columns[c].width, top->sectionSizeHint(int(c))));
     connect(top, &QHeaderView::sectionClicked, this, &DataSetGrid::headerClicked);
     QHeaderView* side = verticalHeader();
     side->setFixedWidth(kSelectorWidth);
@@ -367,6 +368,7 @@ DataSetGrid::DataSetGrid(DataSet& data, AlertSink& alerts, std::vector<GridColum
                         goToRecno(target);
                 });
             });
+    tabLeavesAtEnds(this);
 }
 
 void DataSetGrid::addColumn(GridColumn column) {
@@ -374,7 +376,7 @@ void DataSetGrid::addColumn(GridColumn column) {
     delegate_->setFormat(c, column.format);
     const int width = column.width;
     model_->addColumn(std::move(column));
-    setColumnWidth(c, width);
+    setColumnWidth(c, std::max(width, horizontalHeader()->sectionSizeHint(c)));  // the whole title
 }
 
 CellEditorDelegate* DataSetGrid::cellDelegate() const { return delegate_; }
@@ -625,7 +627,11 @@ void DataSetGrid::focusEditor(int step) {
         if (editor && editor->isAncestorOf(QApplication::focusWidget()))
             at = int(i);
     }
-    const int next = (at + step + int(columns.size())) % int(columns.size());
+    const int next = at + step;
+    if (next < 0 || next >= int(columns.size())) {  // past the row's last cell: out of the grid
+        leaveEdit(step > 0);
+        return;
+    }
     const QModelIndex index = model_->index(model_->editRow(), columns[std::size_t(next)]);
     quietMove_ = true;  // moving within the row is no row change
     setCurrentIndex(index);
@@ -634,6 +640,13 @@ void DataSetGrid::focusEditor(int step) {
     // typing replaces the value instead of landing behind a full mask.
     if (QWidget* editor = indexWidget(index))
         editor->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+// The row is stored as by Enter, and the focus goes on from the grid.
+void DataSetGrid::leaveEdit(bool forward) {
+    confirmEdit();
+    setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusNextControl(this, forward);
 }
 
 bool DataSetGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -649,11 +662,15 @@ bool DataSetGrid::eventFilter(QObject* watched, QEvent* event) {
             setFocus();
             return true;
         case Qt::Key_Tab:
-            focusEditor(1);
+        case Qt::Key_Backtab: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (key->modifiers() & Qt::ControlModifier)
+                leaveEdit(forward);
+            else
+                focusEditor(forward ? 1 : -1);
             return true;
-        case Qt::Key_Backtab:
-            focusEditor(-1);
-            return true;
+        }
         default:
             break;
         }

@@ -162,6 +162,7 @@ private:
     void beginNewRow();
     void headerClicked(int section);
     void focusEditor(int step);
+    void leaveEdit(bool forward);
     void placeFrozen();
 
     DataSetGridModel* model_ = nullptr;

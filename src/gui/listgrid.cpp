@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "gui/colors.h"
+#include "gui/tabkeys.h"
 
 namespace planorix {
 
@@ -110,9 +111,13 @@ ListGrid::ListGrid(std::vector<ListColumn> columns, QWidget* parent)
     top->setSectionsClickable(true);
     top->setHighlightSections(false);
     top->setStretchLastSection(false);
+    // Room for the sort mark beside each title, whichever column is sorted later.
+    top->setSortIndicatorShown(true);
+    top->setSortIndicator(-1, Qt::AscendingOrder);
     for (std::size_t c = 0; c < columns_.size(); ++c)
-        top->resizeSection(int(c), columns_[c].width);
+        top->resizeSection(int(c), std::max(columns_[c].width, top->sectionSizeHint(int(c))));
     connect(top, &QHeaderView::sectionClicked, this, &ListGrid::sortByColumn);
+    tabLeavesView(this);
 }
 
 ListGrid::~ListGrid() {

@@ -53,12 +53,29 @@ std::vector<Button> buttonsOf(BoxKind kind) {
     }
 }
 
+// A word longer than a line, such as a long plan name, gets places where it may wrap;
+// without them it would run past the box.
+QString wrappable(const QString& text) {
+    constexpr int kLongestPiece = 40;
+    QString out;
+    int run = 0;
+    for (const QChar ch : text) {
+        run = ch.isSpace() ? 0 : run + 1;
+        if (run > kLongestPiece) {
+            out += QChar(0x200B);  // zero-width space
+            run = 1;
+        }
+        out += ch;
+    }
+    return out;
+}
+
 BoxAnswer show(BoxKind kind, const QString& text, const QString& caption) {
     const BoxRequest request{kind, text,
                              caption.isEmpty() ? QApplication::applicationName() : caption};
     if (hook())
         return hook()(request);
-    QMessageBox box(iconOf(kind), request.caption, text, QMessageBox::NoButton,
+    QMessageBox box(iconOf(kind), request.caption, wrappable(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     const std::vector<Button> buttons = buttonsOf(kind);
     std::vector<QPushButton*> made;

@@ -29,8 +29,10 @@
 #include "gui/datasetgrid.h"
 #include "gui/application.h"
 #include "gui/messagebox.h"
+#include "support/whenmodal.h"
 
 using namespace planorix;
+using namespace planorix::testing;
 
 namespace {
 
@@ -40,28 +42,6 @@ void typeText(QWidget* widget, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &press);
     }
-}
-
-// Answers the next modal dialog of type T once it is up (it may open from a queued call).
-template <class T>
-void whenModal(std::function<void(T&)> act, bool* seen) {
-    *seen = false;
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, seen, tries = 0]() mutable {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            poll->stop();
-            *seen = true;
-            act(*dialog);
-            if (dialog->isVisible())  // a failed check inside `act` must not leave it open
-                dialog->done(0);
-        } else if (++tries > 1000) {
-            poll->deleteLater();
-            poll->stop();
-        }
-    });
-    poll->start();
 }
 
 void clickTool(TForm1& w, const QString& text) {

@@ -129,6 +129,27 @@ private slots:
         QVERIFY(!f.oBtnTake->isEnabled());
     }
 
+    // A notice naming a long type wraps, and the dialog grows until all of it shows.
+    void longNoticeShowsWhole() {
+        const std::string spaced = "Weiterbildung Fortbildung Seminar Schulung Kurs Tagung";
+        for (const std::string& type : {spaced.substr(0, 50), std::string("Urlaub")}) {
+            const AppData app = types({type});
+            TFormEintrag f(app);
+            f.lDirectNew = true;
+            f.aCheckDaten = {{type, d(10, 3), d(21, 12)}};
+            f.dDefaultDate = d(12, 3);
+            f.FormInitialize();
+            f.show();
+            QLabel* notice = f.oLabelInfo;
+            QVERIFY(notice->isVisible());
+            QVERIFY(notice->text().endsWith(QStringLiteral("21.12.2026")));
+            const QRect needed = notice->fontMetrics().boundingRect(
+                QRect(0, 0, notice->width(), 10000), Qt::TextWordWrap, notice->text());
+            QVERIFY2(notice->wordWrap() && needed.height() <= notice->height(), qPrintable(notice->text()));
+            QVERIFY(notice->geometry().bottom() < f.height());
+        }
+    }
+
     void takeOverAppendsSortsAndEndsWithOne() {
         const AppData app = types();
         std::vector<Entry> handedBack;

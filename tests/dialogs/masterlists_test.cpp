@@ -143,6 +143,7 @@ private slots:
     void newRowBelowTheLastEntryType();
     void rowEditWaitsInTheGridsBuffer();
     void typingAfterTabFillsTheNextCell();
+    void tabLeavesTheGridAtItsEnd();
     void headerClickSortsTheDataSet();
     void editOfARecordChangedElsewhereIsRefused();
     void deleteOfARecordChangedElsewhereIsRefused();
@@ -392,6 +393,50 @@ void MasterListsTest::typingAfterTabFillsTheNextCell() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(!types->editing());
     QVERIFY(dbfreadRecords(o.f.m1 + "Eintraege.dbf").at(0).startsWith(QStringLiteral("Kur|KR|")));
+}
+
+// Tab moves from cell to cell and on past the last one; Ctrl+Tab leaves at once.
+void MasterListsTest::tabLeavesTheGridAtItsEnd() {
+    Open o;
+    QApplication::setActiveWindow(o.dlg.operator->());
+    QVERIFY(QTest::qWaitForWindowActive(o.dlg.operator->()));
+    DataSetGrid* grid = o.page(2);
+    const auto inGrid = [grid] { return grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid; };
+    grid->setFocus();
+    select(grid, 0);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(!inGrid());
+    QCOMPARE(grid->currentIndex().row(), 2);
+    grid->setFocus();
+    select(grid, 0);
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    QVERIFY(!inGrid());
+    grid->setFocus();
+    select(grid, 1);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(!inGrid());
+    QCOMPARE(grid->currentIndex().row(), 1);
+
+    // In a row edit Tab past the last cell stores the row as Enter does.
+    DataSetGrid* periods = o.page(3);
+    select(periods, 0);
+    o.dlg->EditDbf(0);
+    QVERIFY(periods->editing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01022027"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05022027"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(!periods->editing());
+    QVERIFY(!periods->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != periods);
+    QCOMPARE(dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf"), QStringList{"2027-02-01|2027-02-05"});
+    select(periods, 0);
+    o.dlg->EditDbf(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_VERIFY(!periods->editing());
+    QVERIFY(!periods->isAncestorOf(QApplication::focusWidget()));
 }
 
 void MasterListsTest::headerClickSortsTheDataSet() {

@@ -258,6 +258,9 @@ private slots:
             QVERIFY(dialog.oCbxUebernehmen->isHidden());
             QVERIFY(dialog.oBrwFiles->isHidden());
             QCOMPARE(dialog.height(), 103);
+            dialog.show();  // showing keeps the short height
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QCOMPARE(dialog.height(), 103);
         }
         std::filesystem::remove(x.table("Team"));
         TFormDateiNeu dialog(*x.w);
@@ -367,6 +370,35 @@ private slots:
         QTest::keyClick(dialog.oBrwFiles, Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(x.w->cJobName, std::string("Zweiter"));
+    }
+
+    // Tab leaves the plan lists for the next control and keeps the plan Enter would open.
+    void tabLeavesThePlanLists() {
+        Fixture x;
+        x.f.writePlanNamed("Zweiter", {employee("Meier")});
+        TFormDateiOpen open(*x.w);
+        TFormDateiNeu create(*x.w);
+        for (QDialog* d : {static_cast<QDialog*>(&open), static_cast<QDialog*>(&create)}) {
+            PlanList* list = d == &open ? open.oBrwFiles : create.oBrwFiles;
+            d == &open ? open.FormInitialize() : create.FormInitialize();
+            d->show();
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->nArrayAt(), 2);
+            QTest::keyClick(list, Qt::Key_Up);
+            QCOMPARE(list->nArrayAt(), 1);
+            QTest::keyClick(list, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != list);
+            QCOMPARE(list->nArrayAt(), 1);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Backtab);
+            QVERIFY(QApplication::focusWidget() != list);
+            QCOMPARE(list->nArrayAt(), 1);
+            d->hide();
+        }
+        QVERIFY(x.w->cJobName == "Team");
     }
 
     void planThatFailsToOpenFromTheDialogLeavesTheEmptyState() {

@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 #include <optional>
 
 #include "app/accessdialog.h"
 #include "dialogfixture.h"
 #include "gui/colors.h"
+#include "gui/datasetgrid.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "settings/crypt.h"
@@ -77,6 +79,7 @@ private slots:
     void passwordEditsRefuseCharactersWindows1252Lacks();
     void dividersActAtOnce();
     void escapeDoesNotClose();
+    void keyboardReachesColoursAndListTools();
 };
 
 void SetupDialogTest::opensWithTheSettings() {
@@ -261,6 +264,29 @@ void SetupDialogTest::escapeDoesNotClose() {
     QTest::keyClick(&dlg, Qt::Key_Escape);
     QVERIFY(dlg.isVisible());
     QCOMPARE(calls.reloads, 0);
+}
+
+// The colour fields and the list tools come in tab order after the passwords; Space acts.
+void SetupDialogTest::keyboardReachesColoursAndListTools() {
+    MasterFolder f;
+    Calls calls;
+    TFormSetup dlg(f.app, f.sets(), f.alerts, hooksFor(calls));
+    dlg.setColourChooser([](QWidget*, long) { return 255L; });
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.oEditPasswort2->setFocus();
+    for (int i = 1; i <= 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.colourLabels[std::size_t(i - 1)]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(dlg.labelColour(i), 255L);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* append = dlg.oToolBarListen->widgetForAction(dlg.listItem(1));
+    QCOMPARE(QApplication::focusWidget(), append);
+    QTest::keyClick(append, Qt::Key_Space);
+    QTRY_VERIFY(dlg.oBrwEintraege->editing());
 }
 
 QTEST_MAIN(SetupDialogTest)

@@ -121,6 +121,28 @@ private slots:
         QVERIFY(!w.grid->editing());
     }
 
+    // A sorted column's title shows whole beside its sort mark.
+    void sortedTitlesShowWhole() {
+        Window w({{2020, 10}});
+        QHeaderView* top = w.grid->horizontalHeader();
+        for (int c = 0; c < 2; ++c) {
+            w.grid->sortByColumn(c);
+            QVERIFY2(top->sectionSizeHint(c) <= top->sectionSize(c), qPrintable(w.grid->columns()[std::size_t(c)].title));
+        }
+    }
+
+    // Tab and Shift+Tab go to the other control; the selected row stays.
+    void tabLeavesTheGrid() {
+        Window w({{2020, 10}, {2021, 12}});
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            w.grid->setFocus();
+            w.grid->selectRow(1);
+            QTest::keyClick(w.grid, key);
+            QCOMPARE(QApplication::focusWidget(), w.other);
+            QCOMPARE(w.grid->nArrayAt(), 1);
+        }
+    }
+
     void commitTakesTheOpenCell() {
         Window w({});
         w.run("Neu 2027 Enter 15");
