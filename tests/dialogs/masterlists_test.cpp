@@ -519,8 +519,12 @@ void MasterListsTest::editingOneCellWritesOnlyThatField() {
     types->reload();
     select(types, 0);
     o.dlg->EditDbf(0);
-    for (int c = 0; c < 6; ++c)  // through every cell, each losing the focus once
+    // Through every cell and back, each losing the focus once (Tab past the last one would
+    // store the row and leave the grid).
+    for (int c = 0; c < 5; ++c)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int c = 0; c < 5; ++c)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     typeInto(types, column, typed);
     confirm(types);
     QTRY_VERIFY(!types->editing());
