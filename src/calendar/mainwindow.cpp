@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -179,9 +180,13 @@ void TForm1::CreateForm() {
     setCentralWidget(central);
     createStatusBar();
 
-    resize(960, 664);  // the design size, as the window comes back from maximised
+    // The first build divides the width the window has when shown, which under a window
+    // manager comes before the maximised size: start at the screen's size, not the design size.
+    // A restore from maximised is fitted into the screen by resizeEvent.
+    resize(960, 664);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
     fitIntoScreen(*this);
-    centreOnScreen(*this);
     setWindowState(Qt::WindowMaximized);
 }
 
