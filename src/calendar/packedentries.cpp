@@ -12,6 +12,8 @@ namespace {
 
 // Up to this many texts a scan finds a text sooner than a hash would.
 constexpr std::size_t kScannedTexts = 16;
+// Up to this many entries a sort by insertion moves less than a merge would.
+constexpr std::size_t kInsertionSorted = 64;
 
 }  // namespace
 
@@ -67,8 +69,13 @@ void PackedEntries::sortFrom(std::size_t offset) {
     // By date, then counted into place by the type's rank: both steps keep equal keys in order.
     thread_local std::vector<Packed> byDate;
     byDate.assign(first, entries_.end());
-    std::stable_sort(byDate.begin(), byDate.end(),
-                     [](const Packed& a, const Packed& b) { return a.from < b.from; });
+    const auto earlier = [](const Packed& a, const Packed& b) { return a.from < b.from; };
+    if (byDate.size() <= kInsertionSorted) {  // a row's few entries: no buffer to allocate
+        for (auto i = byDate.begin(); i != byDate.end(); ++i)
+            std::rotate(std::upper_bound(byDate.begin(), i, *i, earlier), i, i + 1);
+    } else {
+        std::stable_sort(byDate.begin(), byDate.end(), earlier);
+    }
     thread_local std::vector<std::uint32_t> start;
     start.assign(texts_.size() + 1, 0);
     for (const Packed& p : byDate)

@@ -147,7 +147,7 @@ std::vector<Employee> generatedStaff(unsigned seed, int count, Date around) {
         e.inaktiv = random() % 6 == 0;
         for (bool& w : e.works)
             w = random() % 4 != 0;
-        const int lines = int(random() % 30);
+        const int lines = int(random() % 20 == 0 ? 90 : random() % 30);  // now and then a long list
         for (int j = 0; j < lines; ++j)
             e.daten += memoLine(random, around);
         if (random() % 2) {  // stored in the list's order, as the program writes
