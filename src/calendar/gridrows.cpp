@@ -93,9 +93,11 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
     return row;
 }
 
-// The filled days of a row, joined into runs of one entry and type.
-std::vector<DayRun> dayRuns(const std::vector<DayRun>& days) {
-    std::vector<DayRun> runs;
+// The filled days of a row, joined into runs of one entry and type, put into `out` at its exact
+// size, or into the room it has from an earlier step.
+void dayRuns(const std::vector<DayRun>& days, std::vector<DayRun>& out) {
+    thread_local std::vector<DayRun> runs;
+    runs.clear();
     for (std::uint32_t k = 0; k < days.size(); ++k) {
         const DayRun& d = days[k];
         if (d.entry == 0)
@@ -106,8 +108,7 @@ std::vector<DayRun> dayRuns(const std::vector<DayRun>& days) {
         else
             runs.push_back({k, 1, d.entry, d.type});
     }
-    runs.shrink_to_fit();
-    return runs;
+    out.assign(runs.begin(), runs.end());
 }
 
 LegendRow shadedDayRow(const char* name, long colour) { return {"", name, -1, colour, false, 0}; }
@@ -278,7 +279,7 @@ private:
 };
 
 bool DayFill::fill(GridRow& row) {
-    row.runs.clear();
+    row.runs.clear();  // its room stays for the next step
     row.types = types_.cellTypes();
     const Date dStart = range_.first;
     const long count = std::min<long>(range_.days, static_cast<long>(row.dayColumns));
@@ -310,7 +311,7 @@ bool DayFill::fill(GridRow& row) {
         }
     }
     if (filled)
-        row.runs = dayRuns(days);
+        dayRuns(days, row.runs);
     return filled;
 }
 
