@@ -15,6 +15,18 @@ constexpr std::size_t kScannedTexts = 16;
 // Up to this many entries a sort by insertion moves less than a merge would.
 constexpr std::size_t kInsertionSorted = 64;
 
+// Stable: an entry moves only past those that sort strictly after it.
+template <class It, class Less>
+void insertionSort(It begin, It end, Less less) {
+    for (It i = begin; i != end; ++i) {
+        auto item = *i;
+        It j = i;
+        for (; j != begin && less(item, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = item;
+    }
+}
+
 }  // namespace
 
 std::uint32_t PackedEntries::intern(std::string_view text) {
@@ -66,23 +78,27 @@ void PackedEntries::sortFrom(std::size_t offset) {
     // Memos are mostly stored in the list's order already.
     if (std::is_sorted(first, entries_.end(), before))
         return;
-    // By date, then counted into place by the type's rank: both steps keep equal keys in order.
-    thread_local std::vector<Packed> byDate;
-    byDate.assign(first, entries_.end());
-    const auto earlier = [](const Packed& a, const Packed& b) { return a.from < b.from; };
-    if (byDate.size() <= kInsertionSorted) {  // a row's few entries: no buffer to allocate
-        for (auto i = byDate.begin(); i != byDate.end(); ++i)
-            std::rotate(std::upper_bound(byDate.begin(), i, *i, earlier), i, i + 1);
-    } else {
-        std::stable_sort(byDate.begin(), byDate.end(), earlier);
-    }
+    // Counted into place by the type's rank, then each type's entries by date; both steps keep
+    // equal keys in their order.
+    thread_local std::vector<Packed> held;
+    held.assign(first, entries_.end());
     thread_local std::vector<std::uint32_t> start;
     start.assign(texts_.size() + 1, 0);
-    for (const Packed& p : byDate)
+    for (const Packed& p : held)
         ++start[rank[p.text] + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    for (const Packed& p : byDate)
+    for (const Packed& p : held)
         first[start[rank[p.text]]++] = p;
+    const auto earlier = [](const Packed& x, const Packed& y) { return x.from < y.from; };
+    for (std::size_t r = 0; r + 1 < start.size(); ++r) {
+        // Placing moved each start to its bucket's end, which is where the next bucket begins.
+        const auto begin = first + std::ptrdiff_t(r == 0 ? 0 : start[r - 1]);
+        const auto end = first + std::ptrdiff_t(start[r]);
+        if (end - begin <= std::ptrdiff_t(kInsertionSorted))  // a few entries: no buffer
+            insertionSort(begin, end, earlier);
+        else
+            std::stable_sort(begin, end, earlier);
+    }
 }
 
 PackedEntries::Slice PackedEntries::addEntries(const std::vector<Entry>& entries) {
