@@ -96,8 +96,8 @@ void printAims(const RatioReporter& r) {
         const auto t = r.find("BM_NavigationStep/" + std::to_string(n));
         if (!t)
             continue;
-        std::printf(" %5d employees: step with repaint %7.2f ms wall, %7.2f ms CPU (aim <= 16 at "
-                    "1,000); %5.2f us per employee; rows hold %5.0f bytes each (aim <= 2048)\n",
+        std::printf(" %5d employees: step with repaint %7.2f ms wall, %7.2f ms CPU (aim <= 16 at 1,000, "
+                    "<= 20 at 20,000); %5.2f us per employee; rows hold %5.0f bytes each (aim <= 1024)\n",
                     n, t->realMs, t->cpuMs, t->cpuMs * 1000 / n, t->counters.at("bytes_per_row"));
     }
 }

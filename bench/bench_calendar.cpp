@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,24 @@ void BM_Dbfread(benchmark::State& state) {
 }
 BENCHMARK(BM_Dbfread)->Apply(sizes)->UseManualTime()->Iterations(2);
 
+// pgdbf converting the plan with both memos to SQL text, its output thrown away (the program's
+// start included: a few milliseconds at most).
+void BM_Pgdbf(benchmark::State& state) {
+    const ProgramFolder& f = folder(int(state.range(0)));
+    const std::string command = "pgdbf -m '" + f.planMemo() + "' -s cp1252 '" + f.planTable() +
+                                "' > /dev/null 2>&1";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("pgdbf did not run (pgdbf installed?)");
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_Pgdbf)->Apply(sizes)->UseManualTime()->Iterations(3);
+
 void printAims(const RatioReporter& r) {
     const auto cpu = [&](const std::string& name) -> std::optional<double> {
         if (const auto t = r.find(name))
@@ -120,17 +140,30 @@ void printAims(const RatioReporter& r) {
                    cpu("BM_Scan" + size), "<= 3");
         printRatio("ReadDaten unsorted memos / scan", cpu("BM_ReadDaten" + size + "/0"),
                    cpu("BM_Scan" + size), "<= 3");
-        std::optional<double> dbfread;
-        if (const auto t = r.find("BM_Dbfread" + size + "/iterations:2/manual_time"))
-            dbfread = t->realMs;
-        printRatio("dbfread / ReadDaten sorted", dbfread, cpu("BM_ReadDaten" + size + "/1"),
-                   "as large as it gets");
+        const auto manual = [&](const std::string& name) -> std::optional<double> {
+            if (const auto t = r.find(name))
+                return t->realMs;
+            return std::nullopt;
+        };
+        const auto sorted = cpu("BM_ReadDaten" + size + "/1");
+        printRatio("dbfread / ReadDaten sorted", manual("BM_Dbfread" + size + "/iterations:2/manual_time"),
+                   sorted, ">= 10");
+        printRatio("pgdbf / ReadDaten sorted", manual("BM_Pgdbf" + size + "/iterations:3/manual_time"),
+                   sorted, ">= 4");
         if (const auto t = r.find("BM_ReadDaten" + size + "/1"))
-            std::printf("  %-34s %7.0f  (aim <= 2048)\n", "bytes per employee",
+            std::printf("  %-34s %7.0f  (aim <= 1024)\n", "bytes per employee",
                         t->counters.at("bytes_per_employee"));
-        if (const auto t = cpu("BM_ReadDaten" + size + "/1"))
-            std::printf("  %-34s %7.2f\n", "ReadDaten us per employee", *t * 1000 / n);
+        if (sorted)
+            std::printf("  %-34s %7.2f\n", "ReadDaten us per employee", *sorted * 1000 / n);
     }
+    // Linear growth: the time per employee at the largest plan against the smallest.
+    const auto perEmployee = [&](int n) -> std::optional<double> {
+        if (const auto t = cpu("BM_ReadDaten/" + std::to_string(n) + "/1"))
+            return *t / n;
+        return std::nullopt;
+    };
+    printRatio("growth: us per employee 20,000 / 100", perEmployee(20000), perEmployee(100),
+               "about 1");
 }
 
 }  // namespace

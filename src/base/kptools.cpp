@@ -7,21 +7,12 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "base/trim.h"
 #include "base/win1252.h"
 
 namespace planorix {
 
-std::string TRM(std::string_view text) {
-    // Plain loops: the texts are short and this runs for every memo line.
-    const auto leading = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t first = 0;
-    while (first < text.size() && leading(text[first]))
-        ++first;
-    std::size_t end = text.size();
-    while (end > first && text[end - 1] == ' ')
-        --end;
-    return std::string(text.substr(first, end - first));
-}
+std::string TRM(std::string_view text) { return std::string(trimmedView(text)); }
 
 std::string STG(double number, int width, int decimals) {
     if (decimals < 0)

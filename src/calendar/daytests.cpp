@@ -1,5 +1,6 @@
 #include "calendar/daytests.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dbf/dataset.h"
@@ -74,6 +75,22 @@ bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, int state, const Wor
     // Weekday 1 = Sunday ... 7 = Saturday; works[] runs Monday ... Sunday.
     const int w = dDate.weekday();
     return works[static_cast<std::size_t>((w + 5) % 7)];
+}
+
+VacationDays::VacationDays(HolidayCalendar& holidays, Date first, int days)
+    : holidays_(holidays), first_(first) {
+    weekday_.resize(static_cast<std::size_t>(std::max(days, 0)));
+    const int w = first.empty() ? 0 : first.weekday();
+    for (std::size_t k = 0; k < weekday_.size(); ++k)
+        weekday_[k] = static_cast<std::uint8_t>((w + 5 + int(k % 7)) % 7);
+}
+
+void VacationDays::fill(int state, std::vector<bool>& days) {
+    days.assign(weekday_.size(), false);
+    for (std::size_t k = 0; k < days.size(); ++k) {
+        const Date day = first_ + static_cast<long>(k);
+        days[k] = first_.empty() || day.empty() || holidays_.isHoliday(day, state);
+    }
 }
 
 }  // namespace planorix

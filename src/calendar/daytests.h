@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string_view>
@@ -50,5 +51,32 @@ bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, std::string_view cBu
                      const WorkWeek& works);
 // The same for a state looked up once by HolidayCalendar::stateNumber.
 bool CheckUrlaubstag(HolidayCalendar& holidays, Date dDate, int state, const WorkWeek& works);
+
+// CheckUrlaubstag for the days of one range, answered from a table of the range's holidays per
+// state (made when a state is first asked for) instead of a holiday lookup per day.
+class VacationDays {
+public:
+    VacationDays(HolidayCalendar& holidays, Date first, int days);
+    // Day `first` + k (0 <= k < days) for a state of HolidayCalendar::stateNumber.
+    bool isVacationDay(int state, const WorkWeek& works, long k) {
+        const std::size_t d = static_cast<std::size_t>(k);
+        return !closed(state)[d] && works[weekday_[d]];
+    }
+
+private:
+    // Per day: a holiday of the state, or no date at all.
+    const std::vector<bool>& closed(int state) {
+        auto& days = closed_[static_cast<std::size_t>(state)];
+        if (days.size() != weekday_.size())
+            fill(state, days);
+        return days;
+    }
+    void fill(int state, std::vector<bool>& days);
+
+    HolidayCalendar& holidays_;
+    Date first_;
+    std::vector<std::uint8_t> weekday_;  // index into a WorkWeek, Monday 0
+    std::array<std::vector<bool>, kFederalStateCount + 1> closed_;
+};
 
 }  // namespace planorix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <variant>
 
 #include "settings/appdata.h"
@@ -72,7 +73,8 @@ private:
     std::string spill_;
 };
 
-GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
+GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
+               const std::shared_ptr<PackedEntries>& store) {
     GridRow row;
     row.vorname = TRM(fields.text(PlanFields::Vorname));
     row.nachname = TRM(fields.text(PlanFields::Nachname));
@@ -83,7 +85,7 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
         row.works[i] = fields.flag(PlanFields::Montag + i);
     row.inaktiv = fields.flag(PlanFields::Inaktiv);
     // In the order the writer stores them, so that the memo file is read front to back.
-    row.daten = ReadEintraege(fields.text(PlanFields::Daten));
+    row.daten = EntryList(store, ReadEintraege(fields.text(PlanFields::Daten), *store));
     row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
     row.recno = plan.recno();
     row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
@@ -91,9 +93,11 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns) {
     return row;
 }
 
-// The filled days of a row, joined into runs of one entry and type.
-std::vector<DayRun> dayRuns(const std::vector<DayRun>& days) {
-    std::vector<DayRun> runs;
+// The filled days of a row, joined into runs of one entry and type, put into `out` at its exact
+// size, or into the room it has from an earlier step.
+void dayRuns(const std::vector<DayRun>& days, std::vector<DayRun>& out) {
+    thread_local std::vector<DayRun> runs;
+    runs.clear();
     for (std::uint32_t k = 0; k < days.size(); ++k) {
         const DayRun& d = days[k];
         if (d.entry == 0)
@@ -104,8 +108,7 @@ std::vector<DayRun> dayRuns(const std::vector<DayRun>& days) {
         else
             runs.push_back({k, 1, d.entry, d.type});
     }
-    runs.shrink_to_fit();
-    return runs;
+    out.assign(runs.begin(), runs.end());
 }
 
 LegendRow shadedDayRow(const char* name, long colour) { return {"", name, -1, colour, false, 0}; }
@@ -195,47 +198,6 @@ std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet&
     return legendRows(app.aEintraege, app);
 }
 
-bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int nDays,
-                    HolidayCalendar& holidays) {
-    row.runs.clear();
-    row.types = types.cellTypes();
-    const long count = std::min<long>(nDays, static_cast<long>(row.dayColumns));
-    if (count <= 0 || dStart.empty())
-        return false;
-    const Date last = dStart + (count - 1);
-    const int state = holidays.stateNumber(row.bundesland);
-    const std::string* lastType = nullptr;  // entries come sorted, so types repeat in runs
-    const EntryTypeIndex::CellType* type = nullptr;
-    // The entry and type of each day; reused from row to row.
-    thread_local std::vector<DayRun> days;
-    bool filled = false;
-    // Entries in list order, so that a later entry overwrites an earlier one on its days.
-    for (std::size_t j = 0; j < row.daten.size(); ++j) {
-        const Entry& entry = row.daten[j];
-        if (entry.to.empty() || entry.to < dStart || entry.from > last)
-            continue;  // no day in the range
-        if (lastType == nullptr || entry.type != *lastType) {
-            type = types.find(entry.type);
-            lastType = &entry.type;
-        }
-        if (type == nullptr)
-            continue;
-        const long first = std::max(entry.from, dStart) - dStart;
-        const long end = std::min(entry.to, last) - dStart;
-        for (long k = first; k <= end; ++k) {
-            if (type->urlaub && !CheckUrlaubstag(holidays, dStart + k, state, row.works))
-                continue;
-            if (!filled)  // most rows show no entry: the days are cleared only for those that do
-                days.assign(static_cast<std::size_t>(count), DayRun{});
-            days[static_cast<std::size_t>(k)] = {0, 1, static_cast<std::uint32_t>(j + 1), type->index};
-            filled = true;
-        }
-    }
-    if (filled)
-        row.runs = dayRuns(days);
-    return filled;
-}
-
 namespace {
 
 // A sort key kept contiguously: the key's first eight bytes as a number that orders as they do
@@ -282,14 +244,75 @@ void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
 
 namespace {
 
-// Fills the row's day cells and files it as shown, or as kept aside when item 4 hides it.
-void placeRow(RowBuild& build, GridRow row, const EntryTypeIndex& types, const DayRange& range,
-              const RowOptions& options, HolidayCalendar& holidays) {
-    const bool filled = SetGanttValues(row, types, range.first, range.days, holidays);
-    if (filled || !options.onlyWithEntries)
-        build.rows.push_back(std::move(row));
-    else
-        build.withoutEntries.push_back(std::move(row));
+// What filling the day cells of a build's rows needs: the entry types by the type text numbers
+// of the rows' store, each looked up once, and the range's vacation days.
+class DayFill {
+public:
+    DayFill(EntryTypeIndex types, HolidayCalendar& holidays, const DayRange& range)
+        : types_(std::move(types)), holidays_(holidays), range_(range),
+          vacation_(holidays, range.first, range.days) {}
+
+    // Fills the row's day cells afresh from its entry list; later entries win a day; vacation
+    // types only on the employee's vacation days. True when a cell was filled.
+    bool fill(GridRow& row);
+
+private:
+    const EntryTypeIndex::CellType* typeOf(const PackedEntries& store, std::uint32_t text) {
+        if (store_ != &store) {  // rows made by hand have stores of their own
+            store_ = &store;
+            known_.clear();
+        }
+        if (text >= known_.size())
+            known_.resize(store.textCount(), std::nullopt);
+        auto& known = known_[text];
+        if (!known)
+            known = types_.find(store.text(text));
+        return *known;
+    }
+
+    EntryTypeIndex types_;
+    HolidayCalendar& holidays_;
+    DayRange range_;
+    VacationDays vacation_;
+    const PackedEntries* store_ = nullptr;
+    std::vector<std::optional<const EntryTypeIndex::CellType*>> known_;
+};
+
+bool DayFill::fill(GridRow& row) {
+    row.runs.clear();  // its room stays for the next step
+    row.types = types_.cellTypes();
+    const Date dStart = range_.first;
+    const long count = std::min<long>(range_.days, static_cast<long>(row.dayColumns));
+    if (count <= 0 || dStart.empty() || row.daten.empty())
+        return false;
+    const Date last = dStart + (count - 1);
+    const int state = holidays_.stateNumber(row.bundesland);
+    const PackedEntries& store = *row.daten.store();
+    // The entry and type of each day; reused from row to row.
+    thread_local std::vector<DayRun> days;
+    bool filled = false;
+    // Entries in list order, so that a later entry overwrites an earlier one on its days.
+    for (std::size_t j = 0; j < row.daten.size(); ++j) {
+        const PackedEntries::Packed& entry = row.daten.packed(j);
+        if (entry.to.empty() || entry.to < dStart || entry.from > last)
+            continue;  // no day in the range
+        const EntryTypeIndex::CellType* type = typeOf(store, entry.text);
+        if (type == nullptr)
+            continue;
+        const long first = std::max(entry.from, dStart) - dStart;
+        const long end = std::min(entry.to, last) - dStart;
+        for (long k = first; k <= end; ++k) {
+            if (type->urlaub && !vacation_.isVacationDay(state, row.works, k))
+                continue;
+            if (!filled)  // most rows show no entry: the days are cleared only for those that do
+                days.assign(static_cast<std::size_t>(count), DayRun{});
+            days[static_cast<std::size_t>(k)] = {0, 1, static_cast<std::uint32_t>(j + 1), type->index};
+            filled = true;
+        }
+    }
+    if (filled)
+        dayRuns(days, row.runs);
+    return filled;
 }
 
 EntryTypeIndex readTypes(DataSet& eintraege, HolidayCalendar& holidays) {
@@ -297,48 +320,67 @@ EntryTypeIndex readTypes(DataSet& eintraege, HolidayCalendar& holidays) {
     return EntryTypeIndex(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
 }
 
+// Fills the rows' day cells and files each as shown, or as kept aside when item 4 hides it;
+// both keep the rows' order.
+RowBuild placeRows(std::vector<GridRow> rows, DataSet& eintraege, HolidayCalendar& holidays,
+                   const DayRange& range, const RowOptions& options) {
+    DayFill days(readTypes(eintraege, holidays), holidays, range);
+    RowBuild build;
+    for (GridRow& row : rows) {
+        row.dayColumns = static_cast<std::uint32_t>(std::max(range.columns, 0));
+        const bool filled = days.fill(row);
+        if (options.onlyWithEntries && !filled)
+            build.withoutEntries.push_back(std::move(row));
+        else if (options.onlyWithEntries)
+            build.rows.push_back(std::move(row));
+    }
+    if (!options.onlyWithEntries)
+        build.rows = std::move(rows);
+    return build;
+}
+
 }  // namespace
 
 RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
                    const DayRange& range, const RowOptions& options) {
-    RowBuild build;
-    build.rows.reserve(static_cast<std::size_t>(std::max(0L, plan.table().recordCount())));
-    const EntryTypeIndex types = readTypes(eintraege, holidays);
+    std::vector<GridRow> rows;
+    rows.reserve(static_cast<std::size_t>(std::max(0L, plan.table().recordCount())));
+    const auto store = std::make_shared<PackedEntries>();
     bool ok = plan.first();
     PlanFields fields(plan);
     while (ok && !plan.eof()) {
-        GridRow row = readRow(plan, fields, range.columns);
+        GridRow row = readRow(plan, fields, range.columns, store);
         if (options.showInactive || !row.inaktiv)
-            placeRow(build, std::move(row), types, range, options, holidays);
+            rows.push_back(std::move(row));
         ok = plan.next();
     }
+    store->shrink();
+    Result status;
     if (plan.table().damaged())
-        build.status = plan.table().lastError();
-    sortRows(build.rows, options);
+        status = plan.table().lastError();
+    // Sorted once with the rows that item 4 hides, so that a step keeps the order as it is.
+    sortRows(rows, options);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].sortPlace = static_cast<std::uint32_t>(i);
+    RowBuild build = placeRows(std::move(rows), eintraege, holidays, range, options);
+    build.status = status;
     return build;
 }
 
 RowBuild RefillRows(RowBuild earlier, DataSet& eintraege, HolidayCalendar& holidays,
                     const DayRange& range, const RowOptions& options) {
-    // Back into table order, which is record-number order, then placed as a read would.
-    std::vector<GridRow> rows = std::move(earlier.rows);
-    rows.insert(rows.end(), std::make_move_iterator(earlier.withoutEntries.begin()),
-                std::make_move_iterator(earlier.withoutEntries.end()));
-    std::vector<std::uint32_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = std::uint32_t(i);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return rows[a].recno < rows[b].recno; });
-    applyOrder(rows, std::move(order));
-    RowBuild build;
-    build.rows.reserve(rows.size());
-    const EntryTypeIndex types = readTypes(eintraege, holidays);
-    for (GridRow& row : rows) {
-        row.dayColumns = static_cast<std::uint32_t>(std::max(range.columns, 0));
-        placeRow(build, std::move(row), types, range, options, holidays);
+    std::vector<GridRow> rows;
+    if (earlier.withoutEntries.empty()) {
+        rows = std::move(earlier.rows);
+    } else {  // both parts back into the one order of the read
+        rows.reserve(earlier.rows.size() + earlier.withoutEntries.size());
+        std::merge(std::make_move_iterator(earlier.rows.begin()),
+                   std::make_move_iterator(earlier.rows.end()),
+                   std::make_move_iterator(earlier.withoutEntries.begin()),
+                   std::make_move_iterator(earlier.withoutEntries.end()), std::back_inserter(rows),
+                   [](const GridRow& a, const GridRow& b) { return a.sortPlace < b.sortPlace; });
     }
-    sortRows(build.rows, options);
-    return build;
+    return placeRows(std::move(rows), eintraege, holidays, range, options);
 }
 
 }  // namespace planorix

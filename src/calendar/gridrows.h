@@ -71,16 +71,11 @@ std::vector<LegendRow> legendRows(const std::vector<EntryType>& types, const App
 std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet& betriebsurlaub,
                                     DataSet& eintraege);
 
-// Fills the row's day cells afresh for `nDays` days from dStart from its entry list; later
-// entries win a day; vacation types only on the employee's vacation days. True when a cell was
-// filled.
-bool SetGanttValues(GridRow& row, const EntryTypeIndex& types, Date dStart, int nDays,
-                    HolidayCalendar& holidays);
-
 // The rows of the open plan for the range, filtered and sorted by the options. The entry type
 // table is read once, at the start; the holiday cache is cleared first. `status` names a
 // damaged plan table; the rows read up to then are kept.
-// `withoutEntries` keeps the rows that item 4 left out for lack of a shown entry, in table order.
+// `withoutEntries` keeps the rows that item 4 left out for lack of a shown entry, in the rows'
+// order.
 struct RowBuild {
     std::vector<GridRow> rows;
     Result status;
@@ -90,8 +85,8 @@ RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
                    const DayRange& range, const RowOptions& options);
 
 // The rows of an earlier build (with the same options, of a plan unchanged since) for another
-// range, without reading the plan: their day cells filled afresh, filtered and sorted as
-// ReadDaten would. The entry type table is read again and the holiday cache cleared.
+// range, without reading the plan: their day cells filled afresh and filtered as ReadDaten would,
+// in the order of that read. The entry type table is read again and the holiday cache cleared.
 RowBuild RefillRows(RowBuild earlier, DataSet& eintraege, HolidayCalendar& holidays,
                     const DayRange& range, const RowOptions& options);
 

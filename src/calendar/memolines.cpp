@@ -8,6 +8,7 @@
 
 #include "base/kptools.h"
 #include "base/numbers.h"
+#include "base/trim.h"
 #include "base/win1252.h"
 
 namespace planorix {
@@ -304,7 +305,7 @@ std::optional<Date> fixedDate(const char* p) {
 
 // Appends an entry line "TEXT|dd.mm.yyyy|dd.mm.yyyy" that the wrapper would pass as it stands
 // (no tab, exactly two "|", narrow enough) and whose dates are plain; false for any other line.
-bool addPlainEntry(std::string_view line, std::vector<Entry>& entries) {
+bool addPlainEntry(std::string_view line, PackedEntries& store) {
     constexpr std::size_t date = 10;  // "dd.mm.yyyy"
     if (line.size() < 2 * (date + 1) || line.size() + 2 > kWidth)
         return false;
@@ -318,26 +319,34 @@ bool addPlainEntry(std::string_view line, std::vector<Entry>& entries) {
     const auto to = from ? fixedDate(text + bar + date + 2) : std::nullopt;
     if (!to)
         return false;
-    entries.push_back({TRM(std::string_view(text, bar)), *from, *to});
+    store.append({*from, *to, store.intern(trimmedView(std::string_view(text, bar)))});
     return true;
 }
 
 }  // namespace
 
-std::vector<Entry> ReadEintraege(std::string_view memo) {
-    // Gathered here, then copied into a list of the exact size, which lives as long as its row.
-    thread_local std::vector<Entry> entries;
-    entries.clear();
+PackedEntries::Slice ReadEintraege(std::string_view memo, PackedEntries& store) {
+    const std::size_t offset = store.size();
     visitLines(
         memo,
         [&](std::string_view line, std::size_t columns) {
             if (const auto f = firstFields<3>(line, columns))
-                entries.push_back({TRM((*f)[0]), Date::fromText((*f)[1]), Date::fromText((*f)[2])});
+                store.append({Date::fromText((*f)[1]), Date::fromText((*f)[2]),
+                              store.intern(trimmedView((*f)[0]))});
         },
-        [&](std::string_view line) { return addPlainEntry(line, entries); });
-    sortEntries(entries);
-    return std::vector<Entry>(std::make_move_iterator(entries.begin()),
-                              std::make_move_iterator(entries.end()));
+        [&](std::string_view line) { return addPlainEntry(line, store); });
+    store.sortFrom(offset);
+    return {std::uint32_t(offset), std::uint32_t(store.size() - offset)};
+}
+
+std::vector<Entry> ReadEintraege(std::string_view memo) {
+    PackedEntries store;
+    const PackedEntries::Slice slice = ReadEintraege(memo, store);
+    std::vector<Entry> entries;
+    entries.reserve(slice.count);
+    for (std::size_t i = 0; i < slice.count; ++i)
+        entries.push_back(store.entry(slice.offset + i));
+    return entries;
 }
 
 std::vector<Entitlement> ReadUrlaub(std::string_view memo) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/packedentries.h"
 #include "calendar/rows.h"
 
 // The two memo formats of a plan record: DATEN (entry lines "TEXT|dd.mm.yyyy|dd.mm.yyyy")
@@ -61,6 +62,8 @@ void sortByKeys(std::vector<T>& items, std::vector<Key>& keys, std::uint32_t Key
 
 // Readers of the memo text: sorted lists; lines with too few fields are skipped.
 std::vector<Entry> ReadEintraege(std::string_view memo);
+// The same list appended to a build's store; its place there.
+PackedEntries::Slice ReadEintraege(std::string_view memo, PackedEntries& store);
 std::vector<Entitlement> ReadUrlaub(std::string_view memo);
 
 // Writers: one line per element, in the given order.

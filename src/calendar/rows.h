@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/packedentries.h"
 #include "store/records.h"
 
 // The in-memory calendar model shared by the grid, the printouts and the reports.
@@ -41,8 +42,9 @@ struct GridRow {
     WorkWeek works = {};
     bool inaktiv = false;
     std::vector<Entitlement> urlaub;
-    std::vector<Entry> daten;
+    EntryList daten;  // the entries of the build's store, formatted when asked for
     long recno = 0;
+    std::uint32_t sortPlace = 0;  // the row's place in its build's sorted order
 };
 
 // Positional access to the tail by the negative slot numbers of AppData (POS_...), for code
