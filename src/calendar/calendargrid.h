@@ -4,7 +4,13 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QBrush>
+#include <QFont>
+#include <QPen>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "calendar/calendarview.h"
@@ -17,6 +23,14 @@ namespace planorix {
 
 // Paint handler: the look of the cell at (0-based row, 1-based column).
 using CellPainter = std::function<CellLook(int row, int column)>;
+
+// Consecutive day columns (1-based, `first` to `last`) of a row that show one entry; `type`
+// stands for the entry's type, the same for every span of that type in one build.
+struct CellSpan {
+    int first = 0;
+    int last = 0;
+    const void* type = nullptr;
+};
 
 // The calendar grid's rows: column k shows slot k of the row.
 class CalendarGridModel : public QAbstractTableModel {
@@ -31,6 +45,8 @@ public:
     const GridRow* row(int index) const;
     // The text of a row's 1-based column; "" outside the rows and slots.
     std::string cellText(int index, int column) const;
+    // The span of days around a row's 1-based column that show one entry, if the cell shows one.
+    std::optional<CellSpan> span(int index, int column) const;
     // 1-based column; day columns take "\r\n" titles.
     void setTitle(int column, const std::string& title);
     QString title(int column) const { return titles_.value(column - 1); }
@@ -65,7 +81,9 @@ private:
 };
 
 // Paints a cell in the colours a paint handler gives, on the list's normal or selection
-// colours; light-grey row dividers, column dividers when asked.
+// colours; light-grey row dividers, column dividers when asked. With spans on (over a
+// CalendarGridModel in a FixedColumnsView), the days of one entry are painted in one go, with
+// the brush, pens and font of its type made once per paint.
 class PaintHookDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -75,15 +93,36 @@ public:
     void setColumnDividers(bool on) { columnDividers_ = on; }
     bool columnDividers() const { return columnDividers_; }
     void setShowSelection(bool on) { showSelection_ = on; }
+    void setPaintSpans(bool on) { paintSpans_ = on; }
+    // Forgets the spans and looks of the previous paint.
+    void beginPaint() const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
 private:
+    struct SpanLook {
+        QBrush back;
+        QPen fore;
+        QFont font;
+        QString text;
+        QString elided;
+        int elidedWidth = -1;
+    };
+
+    bool paintSpan(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    SpanLook& spanLook(const CellSpan& span, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const;
+    QRect textRect(const QRect& cell, int column) const;
+
     CellPainter painter_;
     std::function<bool(int)> centred_;
     bool columnDividers_ = false;
     bool showSelection_ = true;
+    bool paintSpans_ = false;
+    mutable std::map<const void*, SpanLook> looks_;
+    mutable std::set<std::pair<int, int>> paintedSpans_;  // row, first column
 };
 
 // A table view without sideways scrolling: the shown columns always start at column 1.
@@ -95,6 +134,9 @@ public:
     // that does not fit the area.
     void setShownColumns(int count);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace planorix

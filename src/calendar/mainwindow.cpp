@@ -355,6 +355,7 @@ void TForm1::createGridArea(QWidget* parent) {
             return column <= kNameColumns ? ShowGanttCell2(row, column) : ShowGanttCell(row, column);
         },
         [](int column) { return column > kNameColumns; }, this);
+    gridDelegate_->setPaintSpans(true);
     oBrwDaten->setItemDelegate(gridDelegate_);
     oBrwDaten->setSelectionMode(QAbstractItemView::SingleSelection);
     oBrwDaten->setSelectionBehavior(QAbstractItemView::SelectItems);

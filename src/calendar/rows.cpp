@@ -19,13 +19,13 @@ const DayRun* runAt(const GridRow& row, std::size_t day) {
     return day < std::size_t(run.first) + run.count ? &run : nullptr;
 }
 
+}  // namespace
+
 const DayRun* runAtColumn(const GridRow& row, std::size_t column) {
     if (column < 2 || column - 2 >= row.dayColumns)
         return nullptr;
     return runAt(row, column - 2);
 }
-
-}  // namespace
 
 const std::string& tailText(const GridRow& row, int pos) {
     switch (pos) {

@@ -60,6 +60,8 @@ std::size_t gridColumnCount(const GridRow& row);
 // The 1-based index in `daten` of the entry that grid column `column` (numbered as for
 // gridCellText) shows; 0 for a day without an entry, a name column or a column past the row's.
 int gridEntryIndex(const GridRow& row, std::size_t column);
+// The run that grid column `column` (numbered as for gridCellText) shows, or nullptr.
+const DayRun* runAtColumn(const GridRow& row, std::size_t column);
 bool tailFlag(const GridRow& row, int pos);
 
 }  // namespace planorix

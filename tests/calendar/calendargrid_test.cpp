@@ -70,6 +70,7 @@ struct Grid {
         const auto centred = [](int column) { return column > kNameColumns; };
         spans = new PaintHookDelegate(painter, centred, &view);
         cells = new PaintHookDelegate(painter, centred, &view);
+        spans->setPaintSpans(true);
         model.setRows(&rows);
         view.setModel(&model);
         view.horizontalHeader()->setMinimumSectionSize(kDayWidth);
