@@ -47,7 +47,7 @@
 #include "gui/widgets/style.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
-#include "dbf/files.h"
+#include "base/files.h"
 #include "store/planfiles.h"
 #include "store/schemas.h"
 #include "store/structure.h"

@@ -17,8 +17,8 @@
 #include <sys/stat.h>
 
 #include "dbf/dbfheader.h"
-#include "dbf/fileio.h"
-#include "dbf/files.h"
+#include "base/fileio.h"
+#include "base/files.h"
 #include "dbf/locks.h"
 #include "dbf/memofile.h"
 #include "dbf/rebuildswap.h"

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "dbf/status.h"
+#include "base/status.h"
 #include "base/date.h"
 
 namespace planorix {
