@@ -127,6 +127,8 @@ QVariant DataSetGridModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 Qt::ItemFlags DataSetGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.row() == editRow_ &&
         std::find(editColumns_.begin(), editColumns_.end(), index.column()) != editColumns_.end())
