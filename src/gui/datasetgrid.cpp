@@ -11,6 +11,7 @@
 
 #include "gui/colors.h"
 #include "gui/messagebox.h"
+#include "gui/qtext.h"
 
 namespace planorix {
 
@@ -561,7 +562,7 @@ bool DataSetGrid::refuseInvalidInput() {
         const QString typed = edit ? edit->text() : QString();
         stopBox(cell->format().kind == CellKind::Date
                     ? QStringLiteral("Das Datum %1 gibt es nicht.").arg(typed)
-                    : QStringLiteral("Die Eingabe %1 ist ungültig.").arg(typed));
+                    : toQt("Die Eingabe %1 ist ung\xFCltig.").arg(typed));
         cell->setFocus();
         return true;
     }
