@@ -96,7 +96,7 @@ void TFormZugang::CreateForm() {
     oBtnEingeschraenkt = button(oBevelOhneAnmeldung,
                                 QStringLiteral("Planorix im Nur-Lesen-Modus starten *"),
                                 QRect(100, 36, 216, 28));
-    oLabel1 = new QLabel(QStringLiteral("* Ein Passwort ist hierfür nicht nötig."),
+    oLabel1 = new QLabel(toQt("* Ein Passwort ist hierf\xFCr nicht n\xF6tig."),
                          oBevelOhneAnmeldung);
     // Right edge as designed; wider to the left, as desktop fonts run wider.
     oLabel1->setGeometry(12, 68, 304, 14);

@@ -13,7 +13,7 @@
 #include "gui/application.h"
 #include "gui/errorhandler.h"
 #include "gui/qtext.h"
-#include "dbf/files.h"
+#include "base/files.h"
 #include "gui/messagebox.h"
 #include "store/structure.h"
 #include "store/workfolder.h"

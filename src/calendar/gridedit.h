@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calendar/rows.h"
-#include "dbf/status.h"
+#include "base/status.h"
 
 // The model side of editing entries and employees on the calendar grid: the overlap test of
 // the entry dialog, finding the entry a day cell shows, and storing one user's change to an

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calendar/rows.h"
-#include "dbf/status.h"
+#include "base/status.h"
 #include "base/date.h"
 
 // The grid rows built from the plan table, and the master lists they depend on.

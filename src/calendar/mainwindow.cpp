@@ -48,7 +48,7 @@
 #include "gui/widgets/style.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
-#include "dbf/files.h"
+#include "base/files.h"
 #include "store/planfiles.h"
 #include "store/schemas.h"
 #include "store/structure.h"
@@ -239,20 +239,13 @@ void TForm1::createToolBar() {
                    {"Einstellen", "Settings"},  {nullptr, nullptr},
                    {"Beenden", "32Exit"}};
     for (const auto& b : buttons) {
-        if (!b.caption) {
+        if (b.caption)
+            oToolBar1->addAction(icon(QString::fromLatin1(b.image)), q(b.caption));
+        else
             oToolBar1->addSeparator();
-            continue;
-        }
-        QAction* item = oToolBar1->addAction(icon(QString::fromLatin1(b.image)), q(b.caption));
-        const int pos = int(oToolBar1->actions().size());  // 4 to 6: editing on the grid
-        if (item->text() != q("Beenden") && (pos < 4 || pos > 6))
-            connect(item, &QAction::triggered, this, [this, item] { notYet(item->text()); });
     }
-    disconnect(toolItem(9), &QAction::triggered, this, nullptr);
     connect(toolItem(9), &QAction::triggered, this, &TForm1::Einstellen);
     connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
-    for (int pos : {1, 2})
-        toolItem(pos)->disconnect(this);
     connect(toolItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
     connect(toolItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
 }

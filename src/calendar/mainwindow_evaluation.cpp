@@ -17,7 +17,6 @@ namespace planorix {
 
 void TForm1::wireEvaluation() {
     connect(fileItem(5), &QAction::triggered, this, &TForm1::Auswerten);
-    disconnect(toolItem(8), nullptr, this, nullptr);
     connect(toolItem(8), &QAction::triggered, this, &TForm1::Auswerten);
 }
 

@@ -7,6 +7,7 @@
 #include "calendar/rows.h"
 #include "print/canvas.h"
 #include "print/printjob.h"
+#include "store/employeesheet.h"
 #include "store/records.h"
 
 // The main window's two printouts, the list of entry types and an employee's data sheet, as
@@ -15,16 +16,6 @@ namespace planorix {
 
 inline constexpr const char* kEntryTypeListTitle = "Liste der Eintragsarten";
 inline constexpr const char* kEmployeeSheetTitle = "Mitarbeiterdaten";
-
-// What the data sheet shows of one employee, in the order given.
-struct EmployeeSheet {
-    std::string name;
-    std::string abteilung;
-    std::string bundesland;
-    WorkWeek works = {};
-    std::vector<Entitlement> urlaub;
-    std::vector<Entry> daten;
-};
 
 // The sheet of a grid row: display name, department, federal state, working days and the
 // lists parsed when the grid was built.

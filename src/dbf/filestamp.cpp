@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "dbf/fileio.h"
+#include "base/fileio.h"
 
 namespace planorix {
 

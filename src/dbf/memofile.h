@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "dbf/fileio.h"
-#include "dbf/status.h"
+#include "base/fileio.h"
+#include "base/status.h"
 
 // The FPT memo file: a 512-byte header (next free block and block size, big-endian), then
 // blocks; a memo starts at a block with its type and length (big-endian) and its bytes.

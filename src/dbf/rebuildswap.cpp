@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "dbf/files.h"
+#include "base/files.h"
 #include "base/messagetext.h"
 
 namespace planorix::rebuildswap {

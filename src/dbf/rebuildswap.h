@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbf/status.h"
+#include "base/status.h"
 
 // The hand-over of a rebuilt table: the structure upgrade writes the new table into a hidden
 // work folder beside the old one and renames its files into place, the memo file first. An

@@ -17,8 +17,8 @@
 #include <sys/stat.h>
 
 #include "dbf/dbfheader.h"
-#include "dbf/fileio.h"
-#include "dbf/files.h"
+#include "base/fileio.h"
+#include "base/files.h"
 #include "dbf/locks.h"
 #include "dbf/memofile.h"
 #include "dbf/rebuildswap.h"
@@ -1168,40 +1168,6 @@ Result Table::pack()
     d.invalidateCache();
     d.resetPosition();
     return first();
-}
-
-Result Table::appendFrom(Table& source)
-{
-    std::vector<std::pair<int, int>> pairs;  // target position, source position
-    for (int i = 0; i < fieldCount(); ++i)
-        if (int j = source.fieldIndex(fields()[static_cast<std::size_t>(i)].name); j >= 0)
-            pairs.emplace_back(i, j);
-    const bool hide = source.hideDeleted();
-    source.setHideDeleted(true);
-    Result r;
-    for (r = source.first(); r && !source.eof(); r = source.next()) {
-        beginAppend();
-        for (const auto& [to, from] : pairs) {
-            const char toType = fields()[static_cast<std::size_t>(to)].type;
-            const char fromType = source.fields()[static_cast<std::size_t>(from)].type;
-            Value v = source.value(from);
-            if (source.damaged()) {
-                r = source.lastError();
-                break;
-            }
-            const bool texts = (toType == 'C' || toType == 'M') && (fromType == 'C' || fromType == 'M');
-            if (fromType == 'C' && toType == 'M')
-                v = std::string(std::get<std::string>(v).substr(0, std::get<std::string>(v).find_last_not_of(' ') + 1));
-            if (toType == fromType || texts)
-                setValue(to, v);
-        }
-        if (r)
-            r = writeRecord();
-        if (!r)
-            break;
-    }
-    source.setHideDeleted(hide);
-    return r;
 }
 
 bool Table::isLocked(long recno) const { return d_->holdsWriteLock(recno) && d_->isOpen(); }

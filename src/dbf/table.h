@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "dbf/status.h"
+#include "base/status.h"
 #include "base/date.h"
 
 namespace planorix {
@@ -162,9 +162,6 @@ public:
     // Removes the deleted records: the new files are written beside the old ones and renamed
     // into place. Needs an exclusive open (Invalid otherwise). Ends on the first record.
     Result pack();
-    // Appends every record of `source` that is not marked deleted, fields matched by name
-    // (any case), texts cut to the new width; fields the source lacks stay empty.
-    Result appendFrom(Table& source);
 
     // True once a damaged part was found; writes are then refused with Corrupt.
     bool damaged() const;

@@ -8,6 +8,7 @@
 
 #include "dialogs/employeerecord.h"
 #include "settings/appdata.h"
+#include "store/employeesheet.h"
 #include "store/records.h"
 
 class QCheckBox;
@@ -22,16 +23,6 @@ namespace planorix {
 class AlertSink;
 class DataSet;
 class ListGrid;
-
-// The data sheet of the values the dialog shows, for the printout.
-struct EmployeeSheet {
-    std::string name;  // the display name
-    std::string abteilung;
-    std::string bundesland;
-    WorkWeek works = {};
-    std::vector<Entitlement> urlaub;
-    std::vector<Entry> daten;
-};
 
 // The employee dialog: the fields of one plan record, bound to the plan data set's pending
 // record, with the employee's vacation entitlements and entries. "Übernehmen" puts the memo

@@ -9,7 +9,7 @@
 #include "base/kptools.h"
 #include "base/win1252.h"
 #include "calendar/mainwindow.h"
-#include "dbf/files.h"
+#include "base/files.h"
 #include "dialogs/plancopy.h"
 #include "dialogs/planlist.h"
 #include "gui/messagebox.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dbf/files.h"
+#include "base/files.h"
 #include "dbf/table.h"
 #include "base/messagetext.h"
 #include "store/workfolder.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "dbf/status.h"
+#include "base/status.h"
 #include "store/planfiles.h"
 
 // Copying one plan's files onto another's, for the new-plan and save-as dialog. No Qt here.

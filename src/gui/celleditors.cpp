@@ -169,9 +169,9 @@ CellEditor::CellEditor(const CellFormat& format, QWidget* parent) : QWidget(pare
     setFocusProxy(control_);
     if (format_.kind == CellKind::Colour) {
         auto* button = new QToolButton(this);
-        button->setText(QStringLiteral("…"));
-        button->setToolTip(QStringLiteral("Farbe wählen"));
-        button->setAccessibleName(QStringLiteral("Farbe wählen"));
+        button->setText(toQt("\x85"));
+        button->setToolTip(toQt("Farbe w\xE4hlen"));
+        button->setAccessibleName(toQt("Farbe w\xE4hlen"));
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QToolButton::clicked, this, &CellEditor::chooseColour);
         layout->addWidget(button);

@@ -11,6 +11,7 @@
 
 #include "gui/colors.h"
 #include "gui/messagebox.h"
+#include "gui/qtext.h"
 #include "gui/tabkeys.h"
 
 namespace planorix {
@@ -128,6 +129,8 @@ QVariant DataSetGridModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 Qt::ItemFlags DataSetGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.row() == editRow_ &&
         std::find(editColumns_.begin(), editColumns_.end(), index.column()) != editColumns_.end())
@@ -561,7 +564,7 @@ bool DataSetGrid::refuseInvalidInput() {
         const QString typed = edit ? edit->text() : QString();
         stopBox(cell->format().kind == CellKind::Date
                     ? QStringLiteral("Das Datum %1 gibt es nicht.").arg(typed)
-                    : QStringLiteral("Die Eingabe %1 ist ungültig.").arg(typed));
+                    : toQt("Die Eingabe %1 ist ung\xFCltig.").arg(typed));
         cell->setFocus();
         return true;
     }

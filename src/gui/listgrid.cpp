@@ -25,16 +25,23 @@ public:
         beginResetModel();
         endResetModel();
     }
-    void rowAdded(int row) {
+    // The change that adds or drops the row runs between the announcements, so that views
+    // and proxies see the old row count until they are told.
+    void addRow(int row, const std::function<void()>& change) {
         beginInsertRows({}, row, row);
+        change();
         endInsertRows();
     }
-    void rowRemoved(int row) {
+    void removeRow(int row, const std::function<void()>& change) {
         beginRemoveRows({}, row, row);
+        change();
         endRemoveRows();
     }
     void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
-    void allChanged() { emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1)); }
+    void allChanged() {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         if (parent.isValid() || !grid_.list_)
@@ -185,9 +192,10 @@ void ListGrid::beginEdit(int row, bool isNew, std::vector<int> cells) {
     RowEdit edit{row, isNew, {}, std::move(cells), 0};
     for (std::size_t c = 0; c < columns_.size(); ++c)
         edit.values.push_back(isNew ? columns_[c].defaultValue : list_->value(row, int(c)));
-    edit_ = std::move(edit);
     if (isNew)
-        model_->rowAdded(row);
+        model_->addRow(row, [&] { edit_ = std::move(edit); });
+    else
+        edit_ = std::move(edit);
     openCell();
 }
 
@@ -248,13 +256,13 @@ void ListGrid::cancelEdit() {
         return;
     if (QWidget* editor = indexWidget(currentIndex()))
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    const RowEdit edit = std::move(*edit_);
-    edit_.reset();
-    if (edit.isNew) {
-        model_->rowRemoved(edit.row);
+    const int row = edit_->row;
+    if (edit_->isNew) {
+        model_->removeRow(row, [this] { edit_.reset(); });
         selectRow(list_->count());
     } else {
-        model_->rowChanged(edit.row);
+        edit_.reset();
+        model_->rowChanged(row);
     }
 }
 
@@ -264,8 +272,7 @@ void ListGrid::removeSelected() {
     cancelEdit();
     const int row = nArrayAt() - 1;
     const int column = std::max(0, currentIndex().column());
-    list_->remove(row);
-    model_->rowRemoved(row);
+    model_->removeRow(row, [this, row] { list_->remove(row); });
     if (list_->count() > 0)
         setCurrentIndex(model_->index(std::min(row, list_->count() - 1), column));
     emit listChanged();

@@ -154,15 +154,15 @@ void PrintPreviewWindow::createToolBar()
     pageCount_ = new QLabel(bar);
     bar->addWidget(pageCount_);
     connect(pageBox_, &QSpinBox::valueChanged, preview_, &QPrintPreviewWidget::setCurrentPage);
-    add(QStringLiteral("Nächste Seite"), [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    add(toQt("N\xE4" "chste Seite"), [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
     add(QStringLiteral("Letzte Seite"), [this] { preview_->setCurrentPage(preview_->pageCount()); });
     bar->addSeparator();
-    add(QStringLiteral("Vergrößern"), [this] { preview_->zoomIn(); });
+    add(toQt("Vergr\xF6\xDF" "ern"), [this] { preview_->zoomIn(); });
     add(QStringLiteral("Verkleinern"), [this] { preview_->zoomOut(); });
     add(QStringLiteral("Ganze Seite"), [this] { preview_->fitInView(); });
     add(QStringLiteral("Seitenbreite"), [this] { preview_->fitToWidth(); });
     bar->addSeparator();
-    add(QStringLiteral("Schließen"), [this] { close(); });
+    add(toQt("Schlie\xDF" "en"), [this] { close(); });
 }
 
 void PrintPreviewWindow::showPageNumber()
@@ -219,7 +219,7 @@ bool PrintPreviewWindow::sendMail()
     const QString path = dir->filePath(suggestedFileName());
     if (!dir->isValid() || !writePdf(document_, pageSize_, path) ||
         !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
-        stopBox(QStringLiteral("Die PDF-Datei für die E-Mail konnte nicht geschrieben werden."));
+        stopBox(toQt("Die PDF-Datei f\xFCr die E-Mail konnte nicht geschrieben werden."));
         return false;
     }
     const QTemporaryDir* folder = dir.get();

@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "dbf/fileio.h"
-#include "dbf/files.h"
+#include "base/fileio.h"
+#include "base/files.h"
 #include "ini/inilock.h"
 #include "base/kptools.h"
 #include "base/numbers.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/date.h"
-#include "dbf/status.h"
+#include "base/status.h"
 
 namespace planorix {
 

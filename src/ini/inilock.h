@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "dbf/fileio.h"
+#include "base/fileio.h"
 
 namespace planorix {
 

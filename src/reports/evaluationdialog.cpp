@@ -36,11 +36,8 @@
 namespace planorix {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-
 QPushButton* button(const char* text) {
-    auto* b = new QPushButton(u(text));
+    auto* b = new QPushButton(toQt(text));
     b->setAutoDefault(false);
     return b;
 }
@@ -69,7 +66,7 @@ TFormAuswerten::TFormAuswerten(TForm1& main, print::PrintJob& printer, QPrinter*
 TFormAuswerten::~TFormAuswerten() = default;
 
 void TFormAuswerten::CreateForm() {
-    setWindowTitle(u("Auswertungen"));
+    setWindowTitle(toQt("Auswertungen"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     auto* left = new QVBoxLayout;
@@ -95,22 +92,22 @@ void TFormAuswerten::CreateForm() {
 }
 
 QWidget* TFormAuswerten::createChoices() {
-    auto* box = new QGroupBox(u("Auswahl"));
+    auto* box = new QGroupBox(toQt("Auswahl"));
     auto* lay = new QVBoxLayout(box);
     oRadioAuswahl_ = new QButtonGroup(this);
     const char* items[] = {"Kalender",
                            "Auswertung der Eintragsarten (Tage)",
                            "Auswertung der Eintragsarten (Stunden)",
                            "Liste der Eintragsarten",
-                           "Daten des gewählten Mitarbeiters",
-                           "Urlaubskontenübersicht"};
+                           "Daten des gew\xE4hlten Mitarbeiters",
+                           "Urlaubskonten\xFC" "bersicht"};
     QFont bold = font();
     bold.setBold(true);
     QPalette pal;
     pal.setColor(QPalette::WindowText, toQColor(11168318));
     pal.setColor(QPalette::ButtonText, toQColor(11168318));
     for (int i = 0; i < 6; ++i) {
-        auto* r = new QRadioButton(u(items[i]));
+        auto* r = new QRadioButton(toQt(items[i]));
         r->setFont(bold);
         r->setPalette(pal);
         oRadioAuswahl_->addButton(r, i + 1);
@@ -132,18 +129,18 @@ QWidget* TFormAuswerten::createChoices() {
 }
 
 QWidget* TFormAuswerten::createOptions() {
-    oGroupBoxOptionen = new QGroupBox(u("Optionen"));
+    oGroupBoxOptionen = new QGroupBox(toQt("Optionen"));
     auto* lay = new QVBoxLayout(oGroupBoxOptionen);
     auto* period = new QHBoxLayout;
     oDatePickerVon = newDatePicker();
     oDatePickerBis = newDatePicker();
-    auto* bis = new QLabel(u("bis"));
+    auto* bis = new QLabel(toQt("bis"));
     bis->setAlignment(Qt::AlignCenter);
-    period->addWidget(new QLabel(u("Zeitraum von:")));
+    period->addWidget(new QLabel(toQt("Zeitraum von:")));
     period->addWidget(oDatePickerVon);
     period->addWidget(bis);
     period->addWidget(oDatePickerBis);
-    oCbxGesZeitraum = new QCheckBox(u("gesamter Zeitraum"));
+    oCbxGesZeitraum = new QCheckBox(toQt("gesamter Zeitraum"));
     oCbxGesZeitraum->setEnabled(false);
     period->addWidget(oCbxGesZeitraum);
     period->addStretch();
@@ -162,11 +159,11 @@ QWidget* TFormAuswerten::createCalendarOptions() {
     auto* w = new QWidget;
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(0, 0, 0, 0);
-    oCbxSpaltenDrucken = new QCheckBox(u("Spalten Mitarbeiter und Abteilung drucken"));
+    oCbxSpaltenDrucken = new QCheckBox(toQt("Spalten Mitarbeiter und Abteilung drucken"));
     oCbxSpaltenDrucken->setChecked(true);
-    oCbxKopfNurErste = new QCheckBox(u("Kalenderkopf nur auf der ersten Seite"));
-    oCbxVertLines = new QCheckBox(u("senkrechte Linien zeichnen"));
-    oCbxQuerformat = new QCheckBox(u("im Querformat drucken"));
+    oCbxKopfNurErste = new QCheckBox(toQt("Kalenderkopf nur auf der ersten Seite"));
+    oCbxVertLines = new QCheckBox(toQt("senkrechte Linien zeichnen"));
+    oCbxQuerformat = new QCheckBox(toQt("im Querformat drucken"));
     for (QCheckBox* c : {oCbxSpaltenDrucken, oCbxKopfNurErste, oCbxVertLines, oCbxQuerformat})
         lay->addWidget(c);
     // However the box changes (a click, a key, a screen reader's toggle), the orientation
@@ -174,15 +171,15 @@ QWidget* TFormAuswerten::createCalendarOptions() {
     connect(oCbxQuerformat, &QCheckBox::toggled, this, [this] { CbxQuerformatChange(oCbxQuerformat); });
 
     auto* block = new QHBoxLayout;
-    oCbxBlockumbruch = new QCheckBox(u("Blockumbruch alle"));
+    oCbxBlockumbruch = new QCheckBox(toQt("Blockumbruch alle"));
     connect(oCbxBlockumbruch, &QCheckBox::toggled, this,
             [this] { CbxQuerformatChange(oCbxBlockumbruch); });
     oEditUmbruchTage = new QSpinBox;
     oEditUmbruchTage->setRange(0, kMaxBlockLength);
     oEditUmbruchTage->setAlignment(Qt::AlignRight);
-    oEditUmbruchTage->setAccessibleName(u("Blockumbruch alle"));
-    oUmbruchTage = new QRadioButton(u("Tage"));
-    oUmbruchMonate = new QRadioButton(u("Monate"));
+    oEditUmbruchTage->setAccessibleName(toQt("Blockumbruch alle"));
+    oUmbruchTage = new QRadioButton(toQt("Tage"));
+    oUmbruchMonate = new QRadioButton(toQt("Monate"));
     auto* unit = new QButtonGroup(this);
     unit->addButton(oUmbruchTage, 1);
     unit->addButton(oUmbruchMonate, 2);
@@ -194,23 +191,23 @@ QWidget* TFormAuswerten::createCalendarOptions() {
     lay->addLayout(block);
 
     auto* sizes = new QGridLayout;
-    const char* labels[] = {"Zellenhöhe:", "Zellenbreite:", "Rand oben:", "Rand links:"};
+    const char* labels[] = {"Zellenh\xF6he:", "Zellenbreite:", "Rand oben:", "Rand links:"};
     QDoubleSpinBox** fields[] = {&oEditHoehe, &oEditBreite, &oEditRandOben, &oEditRandLinks};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(u(labels[i]));
+        auto* label = new QLabel(toQt(labels[i]));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *fields[i] = millimetreField();
-        (*fields[i])->setAccessibleName(u(labels[i]));
+        (*fields[i])->setAccessibleName(toQt(labels[i]));
         label->setBuddy(*fields[i]);
         sizes->addWidget(label, i, 0);
         sizes->addWidget(*fields[i], i, 1);
-        sizes->addWidget(new QLabel(u("mm")), i, 2);
+        sizes->addWidget(new QLabel(toQt("mm")), i, 2);
     }
     sizes->setColumnStretch(3, 1);
     lay->addLayout(sizes);
 
     oBtnPrinterSetup = button("Drucker einstellen");
-    oBtnSchrift = button("Schriftart wählen");
+    oBtnSchrift = button("Schriftart w\xE4hlen");
     oBtnPageSetup = button("Seite einrichten");
     connect(oBtnPrinterSetup, &QPushButton::clicked, this, &TFormAuswerten::PrinterSetup);
     connect(oBtnSchrift, &QPushButton::clicked, this, &TFormAuswerten::BtnSchriftClick);
@@ -221,8 +218,8 @@ QWidget* TFormAuswerten::createCalendarOptions() {
     buttons->addWidget(oBtnPageSetup);
     lay->addLayout(buttons);
 
-    oHyperLinkStandard = new QLabel(u("<a href=\"standard\" style=\"color:#000000\">Standardwerte einstellen</a>"));
-    oHyperLinkStandard->setAccessibleName(u("Standardwerte einstellen"));
+    oHyperLinkStandard = new QLabel(toQt("<a href=\"standard\" style=\"color:#000000\">Standardwerte einstellen</a>"));
+    oHyperLinkStandard->setAccessibleName(toQt("Standardwerte einstellen"));
     oHyperLinkStandard->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(oHyperLinkStandard, &QLabel::linkActivated, this, &TFormAuswerten::HyperLinkStandardClick);
     lay->addWidget(oHyperLinkStandard);
@@ -234,9 +231,9 @@ QWidget* TFormAuswerten::createDepartments() {
     auto* w = new QWidget;
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(0, 0, 0, 0);
-    oLabelAbteilung = new QLabel(u("Abteilung:"));
-    oAbteilungAlle = new QRadioButton(u("alle"));
-    oAbteilungAuswahl = new QRadioButton(u("Auswahl:"));
+    oLabelAbteilung = new QLabel(toQt("Abteilung:"));
+    oAbteilungAlle = new QRadioButton(toQt("alle"));
+    oAbteilungAuswahl = new QRadioButton(toQt("Auswahl:"));
     auto* group = new QButtonGroup(this);
     group->addButton(oAbteilungAlle);
     group->addButton(oAbteilungAuswahl);
@@ -246,10 +243,10 @@ QWidget* TFormAuswerten::createDepartments() {
     radios->addWidget(oAbteilungAuswahl);
     oLbxAbteilungen = new QListWidget;
     oLbxAbteilungen->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    oLbxAbteilungen->setAccessibleName(u("Abteilungen"));
+    oLbxAbteilungen->setAccessibleName(toQt("Abteilungen"));
     connect(oLbxAbteilungen, &QListWidget::itemSelectionChanged, this,
             [this] { oAbteilungAuswahl->setChecked(true); });
-    auto* hint = new QLabel(u("Halten Sie die Strg-Taste gedrückt, um mehrere Einträge auszuwählen."));
+    auto* hint = new QLabel(toQt("Halten Sie die Strg-Taste gedr\xFC" "ckt, um mehrere Eintr\xE4ge auszuw\xE4hlen."));
     hint->setWordWrap(true);
     QPalette grey = hint->palette();
     grey.setColor(QPalette::WindowText, toQColor(8421504));
@@ -367,7 +364,7 @@ void TFormAuswerten::RadioAuswahlChange(int c) {
 void TFormAuswerten::Drucken(int mode) {
     nMode = mode;
     if (main_.oDbfDaten().count() == 0) {
-        stopBox(u("Es wurde noch kein Datensatz angelegt."));
+        stopBox(toQt("Es wurde noch kein Datensatz angelegt."));
         return;
     }
     switch (choice()) {
@@ -385,13 +382,13 @@ bool TFormAuswerten::KalenderDrucken() {
     in.settings = settings();
     const int days = int(in.settings.datumBis - in.settings.datumVon) + 1;
     if (days < 1) {
-        stopBox(u("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
+        stopBox(toQt("Bitte \xFC" "berarbeiten Sie den eingegebenen Zeitraum."));
         return false;
     }
     main_.ReadAuswertDaten(in.settings.datumVon, in.settings.datumBis);
     const std::vector<GridRow> rows = main_.aAuswertDaten;
     if (rows.empty()) {
-        stopBox(u("Es wurden keine Daten gefunden."));
+        stopBox(toQt("Es wurden keine Daten gefunden."));
         return false;
     }
     const AppData& app = main_.appData();
@@ -451,7 +448,7 @@ void TFormAuswerten::BtnSchriftClick() {
     preset.setBold(lFontBold);
     preset.setItalic(lFontItalic);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, preset, this, u("Schriftart wählen"));
+    const QFont chosen = QFontDialog::getFont(&ok, preset, this, toQt("Schriftart w\xE4hlen"));
     if (!ok)
         return;
     cFontName = fromQt(chosen.family());
@@ -471,7 +468,7 @@ void TFormAuswerten::HyperLinkStandardClick() {
     oCbxVertLines->setChecked(true);
     oCbxQuerformat->setChecked(false);
     setOrientation(false);
-    infoBox(u("Die Standardwerte wurden eingestellt."));
+    infoBox(toQt("Die Standardwerte wurden eingestellt."));
 }
 
 }  // namespace planorix

@@ -30,6 +30,17 @@ print::ReportProgress progressOf(ReportProgressSession& session) {
     return {[&session](int page) { return session.update(page); }, [&session] { session.finish(); }};
 }
 
+// The settings outlive every window, so the reset may reach them when the window goes.
+void setActiveForm(AppData& app, QWidget* dialog) {
+    if (app.oActiveForm == dialog || !dialog)
+        return;
+    app.oActiveForm = dialog;
+    QObject::connect(dialog, &QObject::destroyed, [&app, dialog] {
+        if (app.oActiveForm == dialog)
+            app.oActiveForm = nullptr;
+    });
+}
+
 }  // namespace
 
 bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
@@ -37,7 +48,7 @@ bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool prev
                             const std::vector<GridRow>& aJobDaten,
                             const std::string& firstColumnTitle, AppData& app,
                             HolidayCalendar& holidays) {
-    app.oActiveForm = dialog;
+    setActiveForm(app, dialog);
     ReportProgressSession progress(dialog, toQt(totalsTitle(choice)));
     const TotalsRequest request{choice, period, firstColumnTitle, Date::today()};
     return shown(runEntryTypeTotals(printer, preview, aJobDaten, app.aEintraege, request, holidays,
@@ -47,7 +58,7 @@ bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool prev
 bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
                    const std::vector<GridRow>& aJobDaten, const std::string& firstColumnTitle,
                    const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays) {
-    app.oActiveForm = dialog;
+    setActiveForm(app, dialog);
     ReportProgressSession progress(dialog, toQt(kAccountsTitle));
     return shown(runVacationAccounts(printer, preview, aJobDaten, app.aEintraege, firstColumnTitle,
                                      secondColumnTitle, Date::today(), holidays,

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/fileio.h"
+#include "base/fileio.h"
 #include "dbf/locks.h"
 #include "base/messagetext.h"
 

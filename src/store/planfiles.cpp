@@ -4,7 +4,7 @@
 
 #include "base/kptools.h"
 #include "base/win1252.h"
-#include "dbf/files.h"
+#include "base/files.h"
 
 namespace planorix {
 

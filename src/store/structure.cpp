@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dbf/files.h"
+#include "base/files.h"
 #include "dbf/rebuildswap.h"
 #include "base/kptools.h"
 #include "base/numbers.h"

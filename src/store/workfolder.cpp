@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "dbf/files.h"
+#include "base/files.h"
 #include "dbf/rebuildswap.h"
 #include "dbf/table.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbf/status.h"
+#include "base/status.h"
 
 // New tables are written in a hidden folder of their own beside the table they replace, and
 // handed over by the engine's rebuild swap, so that whoever opens the table next finishes a

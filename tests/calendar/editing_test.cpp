@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -92,6 +93,7 @@ struct Folder {
 
 std::unique_ptr<TForm1> openWindow(Folder& f) {
     auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
+    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
     w->setWindowState(Qt::WindowNoState);
     w->resize(1280 + 160, 700);
     w->show();

@@ -1,5 +1,6 @@
 #include "calendar/mainwindow.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
@@ -131,6 +132,8 @@ std::vector<Employee> staff() {
 // Opens the window with a grid area of the given width (legend open: 160 pixels beside it).
 std::unique_ptr<TForm1> openWindow(Folder& f, int areaWidth = 1280) {
     auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
+    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
+    new QAbstractItemModelTester(w->legendModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
     w->setWindowState(Qt::WindowNoState);
     w->resize(areaWidth + (w->oShiftPanelLegende->isOpen() ? ShiftPanel::kOpenWidth
                                                             : ShiftPanel::kClosedWidth),

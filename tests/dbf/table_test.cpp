@@ -392,35 +392,6 @@ TEST(Table, OpenFinishesAPackInterruptedAfterItsTableWentIntoPlace)
     EXPECT_FALSE(std::filesystem::exists(dir.file("P.FPT.pack")));
 }
 
-TEST(Table, AppendFromMatchesFieldsByNameAndCutsTexts)
-{
-    TempDir dir;
-    Table old;
-    ASSERT_TRUE(old.create(dir.file("old"), {{"URLAUB", 'M', 10, 0}, {"TEXT", 'C', 40, 0},
-                                              {"WEG", 'C', 5, 0}, {"ZAHL", 'N', 10, 3}}));
-    for (int i = 1; i <= 3; ++i) {
-        old.beginAppend();
-        old.setString("TEXT", std::string(static_cast<std::size_t>(i == 2 ? 40 : 12), static_cast<char>('A' + i)));
-        old.setString("URLAUB", "2024;" + std::to_string(i));
-        old.setString("WEG", "x");
-        old.setNumber("ZAHL", i * 1.5);
-        old.setDeleted(i == 3);
-        ASSERT_TRUE(old.writeRecord());
-    }
-    Table fresh;
-    ASSERT_TRUE(fresh.create(dir.file("new"), {{"TEXT", 'C', 20, 0}, {"NEU", 'L', 1, 0},
-                                               {"ZAHL", 'N', 5, 1}, {"URLAUB", 'M', 10, 0}}));
-    ASSERT_TRUE(fresh.appendFrom(old));
-    EXPECT_EQ(fresh.recordCount(), 2);
-    ASSERT_TRUE(fresh.goTo(2));
-    EXPECT_EQ(fresh.getString("TEXT"), std::string(20, 'C'));
-    EXPECT_EQ(fresh.getBool("NEU"), false);
-    EXPECT_EQ(fresh.getNumber("ZAHL"), 3.0);
-    EXPECT_EQ(fresh.getString("URLAUB"), "2024;2");
-    ASSERT_TRUE(fresh.goTo(1));
-    EXPECT_EQ(fresh.getString("TEXT"), std::string(12, 'B') + std::string(8, ' '));
-}
-
 TEST(Table, ExistingFileIsFoundWhateverTheCaseOfItsName)
 {
     TempDir dir;

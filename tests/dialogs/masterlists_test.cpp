@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
@@ -30,6 +31,8 @@ struct Open {
     explicit Open(std::vector<std::string> departments = {"Lager", "Vertrieb", "Einkauf"})
         : f(std::move(departments)) {
         dlg.emplace(f.app, f.sets(), f.alerts, SetupHooks{});
+        for (DataSetGrid* grid : {dlg->oBrwEintraege, dlg->oBrwAbteilungen, dlg->oBrwBetriebsurlaub, dlg->oBrwFeiertage})
+            new QAbstractItemModelTester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, &*dlg);
         dlg->show();
     }
     DataSetGrid* page(int p) {

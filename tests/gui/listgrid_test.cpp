@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -40,6 +41,8 @@ struct Window {
         layout->addWidget(grid);
         layout->addWidget(other);
         grid->setList(std::make_unique<VectorList<Entitlement>>(list, entitlementFields()));
+        new QAbstractItemModelTester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     grid);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -175,6 +178,9 @@ private slots:
         QCOMPARE(w.grid->nArrayAt(), 2);
         w.grid->removeSelected();  // the last row: the selection moves to the new last row
         QCOMPARE(w.grid->nArrayAt(), 1);
+        w.grid->removeSelected();
+        w.grid->sortByColumn(0);  // an empty list sorts without announcing a change
+        QCOMPARE(listText(w.list), QString());
     }
 
     void typeAheadIgnoresCaseOnlyOnceSorted() {
@@ -184,6 +190,7 @@ private slots:
                        {"von", 70, CellFormat::date(), false, {}}});
         grid.setList(std::make_unique<VectorList<Entry>>(
             entries, std::vector{field(&Entry::type), field(&Entry::from)}));
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTest::keyClicks(&grid, "k");
         QCOMPARE(grid.nArrayAt(), 1);
         grid.sortByColumn(1);

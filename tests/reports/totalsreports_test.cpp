@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 #include "gui/messagebox.h"
 #include "gui/printer.h"
@@ -26,6 +27,7 @@ class TotalsReportsTest : public QObject {
     Q_OBJECT
 private slots:
     void messagesInPlaceOfEmptyReports();
+    void activeFormIsALiveWindowOnly();
     void cancelAfterTheFirstPage();
     void printedNumbersReadBackFromThePdf();
     void modelessPreviewOutlivesTheDialog();
@@ -94,6 +96,27 @@ void TotalsReportsTest::messagesInPlaceOfEmptyReports() {
     QCOMPARE(boxes.shown()[2].text, QString("Es wurden keine Eintragsart als Urlaub definiert."));
     QCOMPARE(job.documentsEnded(), 0);
     QVERIFY(app.oActiveForm == &dialog);
+}
+
+void TotalsReportsTest::activeFormIsALiveWindowOnly() {
+    testing::ReportPlan plan;
+    AppData app;
+    app.aEintraege = testing::reportTypes();
+    print::RecordingJob job(kMeasurer);
+    ScriptedBoxes boxes;
+    auto first = std::make_unique<QDialog>();
+    Urlaubskonten(first.get(), job, true, {}, "Mitarbeiter", "Abteilung", app, plan.holidays);
+    QVERIFY(app.oActiveForm == first.get());
+    {
+        QDialog second;
+        EintragsartenAuswerten(&second, job, false, TotalsChoice::Days, std::nullopt, {},
+                               "Mitarbeiter", app, plan.holidays);
+        QVERIFY(app.oActiveForm == &second);
+        first.reset();  // an earlier window going leaves the current one
+        QVERIFY(app.oActiveForm == &second);
+        Urlaubskonten(&second, job, true, {}, "Mitarbeiter", "Abteilung", app, plan.holidays);
+    }
+    QVERIFY(app.oActiveForm == nullptr);
 }
 
 void TotalsReportsTest::cancelAfterTheFirstPage() {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "dbf/files.h"
+#include "base/files.h"
 #include "dbf/table.h"
 #include "store/planfiles.h"
 #include "store/structure.h"

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dbf/files.h"
+#include "base/files.h"
 #include "base/kptools.h"
 #include "store/structure.h"
 #include "support/interruption.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dbf/fileio.h"
+#include "base/fileio.h"
 
 // Helpers for tests that interrupt the engine at one step of a write (kill -9 there) and then
 // look at what is left: as a reader without write permission, and through dbfread.

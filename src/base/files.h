@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbf/status.h"
+#include "base/status.h"
 
 namespace planorix {
 

@@ -5,7 +5,7 @@
 
 namespace planorix {
 
-// What an expected failure of the table engine was.
+// What an expected failure of a file operation or of the table engine was.
 enum class Status {
     Ok,
     Busy,      // an exclusive open, or a pack, that another open prevents

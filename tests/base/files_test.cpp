@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "dbf/files.h"
+#include "base/files.h"
 #include "support/tempdir.h"
 
 using namespace planorix;

@@ -1,4 +1,4 @@
-#include "dbf/files.h"
+#include "base/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "dbf/fileio.h"
+#include "base/fileio.h"
 #include "base/messagetext.h"
 #include "base/win1252.h"
 

@@ -1,4 +1,4 @@
-#include "dbf/fileio.h"
+#include "base/fileio.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

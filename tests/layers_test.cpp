@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+
+// The folders of src/ are layers: a file includes its own folder and the layers below it,
+// never a layer above nor a sibling on the same level.
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::map<std::string, int> kLevel = {
+    {"base", 0},  {"dbf", 1},      {"ini", 1},      {"store", 2},   {"settings", 3},
+    {"print", 4}, {"gui", 5},      {"calendar", 6}, {"dialogs", 6}, {"reports", 6},
+    {"app", 7},
+};
+
+using Include = std::pair<std::string, std::string>;  // file under src/, included path
+
+// Known violations, to be removed as the subsystems stop including each other. Nothing may
+// be added here.
+const std::set<Include> kKnown = {
+    {"calendar/mainwindow_admin.cpp", "dialogs/aboutdialog.h"},
+    {"calendar/mainwindow_admin.cpp", "dialogs/reorgadialog.h"},
+    {"calendar/mainwindow_admin.cpp", "dialogs/setupdialog.h"},
+    {"calendar/mainwindow_employee.cpp", "dialogs/employeedialog.h"},
+    {"calendar/mainwindow_evaluation.cpp", "reports/evaluationdialog.h"},
+    {"calendar/mainwindow_evaluation.cpp", "reports/totalsreports.h"},
+    {"calendar/mainwindow_files.cpp", "dialogs/newplandialog.h"},
+    {"calendar/mainwindow_files.cpp", "dialogs/openplandialog.h"},
+    {"dialogs/employeedialog.cpp", "calendar/gridrows.h"},
+    {"dialogs/employeedialog.cpp", "calendar/memolines.h"},
+    {"dialogs/employeerecord.cpp", "calendar/memolines.h"},
+    {"dialogs/newplandialog.cpp", "calendar/mainwindow.h"},
+    {"dialogs/openplandialog.cpp", "calendar/mainwindow.h"},
+    {"dialogs/planlist.cpp", "calendar/calendargrid.h"},
+    {"reports/calendarprintout.h", "calendar/calendarview.h"},
+    {"reports/calendarprintout.h", "calendar/rows.h"},
+    {"reports/evaluationdialog.cpp", "calendar/calendargrid.h"},
+    {"reports/evaluationdialog.cpp", "calendar/daytests.h"},
+    {"reports/evaluationdialog.cpp", "calendar/mainwindow.h"},
+    {"reports/reportframe.h", "calendar/daytests.h"},
+    {"reports/totals.h", "calendar/daytests.h"},
+    {"reports/totals.h", "calendar/rows.h"},
+    {"reports/totalsreports.h", "calendar/daytests.h"},
+    {"reports/totalsreports.h", "calendar/rows.h"},
+};
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::set<Include> violations(const fs::path& src) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::set<Include> found;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string file = fs::relative(entry.path(), src).generic_string();
+        const auto own = kLevel.find(folderOf(file));
+        if (own == kLevel.end())
+            continue;  // src/main.cpp and the like stand above every layer
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (!std::regex_search(line, m, include))
+                continue;
+            const std::string target = m[1];
+            const std::string folder = folderOf(target);
+            const auto level = kLevel.find(folder);
+            if (level == kLevel.end() || folder == own->first)
+                continue;
+            if (level->second >= own->second)
+                found.emplace(file, target);
+        }
+    }
+    return found;
+}
+
+TEST(Layers, NoIncludeRunsUpOrSideways)
+{
+    const fs::path src = fs::path(PLANORIX_SOURCE_DIR);
+    ASSERT_TRUE(fs::is_directory(src / "base"));
+    std::string unexpected;
+    for (const auto& [file, target] : violations(src))
+        if (!kKnown.count({file, target}))
+            unexpected += "  " + file + " includes " + target + "\n";
+    EXPECT_TRUE(unexpected.empty()) << "includes against the layers:\n" << unexpected;
+}
+
+}  // namespace
