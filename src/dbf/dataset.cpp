@@ -1,12 +1,11 @@
 #include "dbf/dataset.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "base/messagetext.h"
 #include "base/win1252.h"
+#include "dbf/locks.h"
 #include "dbf/recordlock.h"
 
 namespace planorix {
@@ -403,16 +402,13 @@ bool DataSet::pack()
 
 bool DataSet::reopen(bool* busy)
 {
-    using Clock = std::chrono::steady_clock;
     close();
-    const LockWait wait = lockWait();
-    const auto deadline = Clock::now() + wait.total;
     table_.setHideDeleted(hideDeleted_);
-    Result r = table_.open(path_, OpenMode::Shared);
-    while (r.status() == Status::Busy && Clock::now() < deadline) {
-        std::this_thread::sleep_for(wait.step);
+    Result r = Result::ok();
+    locks::retryOverLockWait([&] {
         r = table_.open(path_, OpenMode::Shared);
-    }
+        return r.status() != Status::Busy;
+    });
     if (busy)
         *busy = r.status() == Status::Busy;
     return report(r) && first();

@@ -26,18 +26,23 @@ bool tryLock(int fd, short type, off_t start, off_t length)
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-bool lockWithRetry(int fd, short type, off_t start, off_t length)
+bool retryOverLockWait(const std::function<bool()>& attempt)
 {
     using Clock = std::chrono::steady_clock;
     const LockWait wait = lockWait();
     const auto deadline = Clock::now() + wait.total;
-    while (!tryLock(fd, type, start, length)) {
+    while (!attempt()) {
         const auto now = Clock::now();
         if (now >= deadline)
             return false;
         std::this_thread::sleep_for(std::min<Clock::duration>(wait.step, deadline - now));
     }
     return true;
+}
+
+bool lockWithRetry(int fd, short type, off_t start, off_t length)
+{
+    return retryOverLockWait([&] { return tryLock(fd, type, start, length); });
 }
 
 void unlock(int fd, off_t start, off_t length)

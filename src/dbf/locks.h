@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 // Byte-range locks on a table's DBF file. Open-file-description locks, so that two opens in
 // one process conflict just as two processes do. The bytes lie far beyond any file's end.
 namespace planorix::locks {
@@ -17,6 +19,9 @@ inline off_t recordByte(long recno) { return kFirstRecordByte + recno; }
 
 // One attempt; false when another open holds a conflicting lock (or the system refuses).
 bool tryLock(int fd, short type, off_t start, off_t length);
+// Runs `attempt` until it succeeds or the table engine's lock wait is over, pausing a step
+// between attempts; the last attempt's answer.
+bool retryOverLockWait(const std::function<bool()>& attempt);
 // Retried by the table engine's lock wait.
 bool lockWithRetry(int fd, short type, off_t start, off_t length);
 void unlock(int fd, off_t start, off_t length);
