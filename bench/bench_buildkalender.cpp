@@ -11,7 +11,7 @@
 
 #include "benchplan.h"
 #include "calendar/calendargrid.h"
-#include "calendar/mainwindow.h"
+#include "app/mainwindow.h"
 #include "dbf/filestamp.h"
 #include "ratios.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "benchplan.h"
-#include "calendar/daytests.h"
-#include "calendar/gridrows.h"
+#include "plan/daytests.h"
+#include "plan/gridrows.h"
 #include "dbf/dataset.h"
 #include "ratios.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "calendar/calendarview.h"
+#include "plan/calendarview.h"
 #include "gui/printpainter.h"
 #include "print/recording.h"
 #include "reports/calendarprintout.h"

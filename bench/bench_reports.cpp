@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "benchplan.h"
-#include "calendar/daytests.h"
-#include "calendar/gridrows.h"
-#include "calendar/memolines.h"
+#include "plan/daytests.h"
+#include "plan/gridrows.h"
+#include "plan/memolines.h"
 #include "dbf/dataset.h"
 #include "print/recording.h"
 #include "reports/reportframe.h"

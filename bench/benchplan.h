@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "calendar/calendartables.h"
-#include "calendar/memolines.h"
+#include "support/calendartables.h"
+#include "plan/memolines.h"
 #include "settings/appdata.h"
 
 namespace planorix::bench {

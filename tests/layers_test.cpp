@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, int> kLevel = {
     {"base", 0},  {"dbf", 1},      {"ini", 1},      {"store", 2},   {"settings", 3},
-    {"print", 4}, {"gui", 5},      {"calendar", 6}, {"dialogs", 6}, {"reports", 6},
-    {"app", 7},
+    {"print", 4}, {"gui", 5},      {"plan", 6},     {"calendar", 7}, {"dialogs", 7},
+    {"reports", 7}, {"app", 8},
 };
 
 using Include = std::pair<std::string, std::string>;  // file under src/, included path
@@ -25,30 +25,10 @@ using Include = std::pair<std::string, std::string>;  // file under src/, includ
 // Known violations, to be removed as the subsystems stop including each other. Nothing may
 // be added here.
 const std::set<Include> kKnown = {
-    {"calendar/mainwindow_admin.cpp", "dialogs/aboutdialog.h"},
-    {"calendar/mainwindow_admin.cpp", "dialogs/reorgadialog.h"},
-    {"calendar/mainwindow_admin.cpp", "dialogs/setupdialog.h"},
-    {"calendar/mainwindow_employee.cpp", "dialogs/employeedialog.h"},
-    {"calendar/mainwindow_evaluation.cpp", "reports/evaluationdialog.h"},
-    {"calendar/mainwindow_evaluation.cpp", "reports/totalsreports.h"},
-    {"calendar/mainwindow_files.cpp", "dialogs/newplandialog.h"},
-    {"calendar/mainwindow_files.cpp", "dialogs/openplandialog.h"},
-    {"dialogs/employeedialog.cpp", "calendar/gridrows.h"},
-    {"dialogs/employeedialog.cpp", "calendar/memolines.h"},
-    {"dialogs/employeerecord.cpp", "calendar/memolines.h"},
-    {"dialogs/newplandialog.cpp", "calendar/mainwindow.h"},
-    {"dialogs/openplandialog.cpp", "calendar/mainwindow.h"},
-    {"dialogs/planlist.cpp", "calendar/calendargrid.h"},
-    {"reports/calendarprintout.h", "calendar/calendarview.h"},
-    {"reports/calendarprintout.h", "calendar/rows.h"},
+    {"dialogs/newplandialog.cpp", "app/mainwindow.h"},
+    {"dialogs/openplandialog.cpp", "app/mainwindow.h"},
+    {"reports/evaluationdialog.cpp", "app/mainwindow.h"},
     {"reports/evaluationdialog.cpp", "calendar/calendargrid.h"},
-    {"reports/evaluationdialog.cpp", "calendar/daytests.h"},
-    {"reports/evaluationdialog.cpp", "calendar/mainwindow.h"},
-    {"reports/reportframe.h", "calendar/daytests.h"},
-    {"reports/totals.h", "calendar/daytests.h"},
-    {"reports/totals.h", "calendar/rows.h"},
-    {"reports/totalsreports.h", "calendar/daytests.h"},
-    {"reports/totalsreports.h", "calendar/rows.h"},
 };
 
 std::string folderOf(const std::string& path) {

@@ -9,7 +9,7 @@
 
 #include "app/accessdialog.h"
 #include "settings/crypt.h"
-#include "calendar/mainwindow.h"
+#include "app/mainwindow.h"
 #include "gui/application.h"
 #include "gui/errorhandler.h"
 #include "gui/qtext.h"

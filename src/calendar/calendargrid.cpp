@@ -1,31 +1,10 @@
 #include "calendar/calendargrid.h"
 
-#include <QPainter>
-#include <QScrollBar>
-
-#include "gui/colors.h"
 #include "gui/qtext.h"
 
 namespace planorix {
 
 namespace {
-
-const QColor kDividerColour(192, 192, 192);
-
-// The back and text colours of a cell: the handler's, else the list's normal or selection ones.
-std::pair<QColor, QColor> cellColours(const CellLook& look, const QPalette& pal, bool selected) {
-    QColor back = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
-    QColor fore = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
-    if (look.background)
-        back = toQColor(*look.background);
-    if (look.textColour)
-        fore = toQColor(*look.textColour);
-    return {back, fore};
-}
-
-int textAlignment(bool centred) {
-    return int(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-}
 
 QString headerText(const std::string& title) {
     QString text = toQt(title);
@@ -120,126 +99,6 @@ QVariant LegendModel::data(const QModelIndex& index, int role) const {
         return {};
     const auto& r = rows_[std::size_t(index.row())];
     return toQt(index.column() == 0 ? r.kuerzel : r.text);
-}
-
-PaintHookDelegate::PaintHookDelegate(CellPainter painter, std::function<bool(int)> centred,
-                                     QObject* parent)
-    : QStyledItemDelegate(parent), painter_(std::move(painter)), centred_(std::move(centred)) {}
-
-void PaintHookDelegate::beginPaint() const {
-    looks_.clear();
-    paintedSpans_.clear();
-}
-
-QRect PaintHookDelegate::textRect(const QRect& cell, int column) const {
-    const bool centred = centred_(column);
-    return cell.adjusted(centred ? 0 : 3, 0, centred ? 0 : -2, 0);
-}
-
-void PaintHookDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
-    if (paintSpans_ && paintSpan(painter, option, index))
-        return;
-    const int column = index.column() + 1;
-    const bool selected = showSelection_ && (option.state & QStyle::State_Selected);
-    const CellLook look = painter_(index.row(), column);
-    const auto [back, fore] = cellColours(look, option.palette, selected);
-
-    painter->save();
-    painter->fillRect(option.rect, back);
-    painter->setPen(fore);
-    painter->setFont(option.font);
-    const QRect text = textRect(option.rect, column);
-    painter->drawText(text, textAlignment(centred_(column)),
-                      option.fontMetrics.elidedText(toQt(look.text), Qt::ElideRight, text.width()));
-    painter->setPen(kDividerColour);
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    if (columnDividers_)
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-    painter->restore();
-}
-
-PaintHookDelegate::SpanLook& PaintHookDelegate::spanLook(const CellSpan& span,
-                                                         const QStyleOptionViewItem& option,
-                                                         const QModelIndex& index) const {
-    const auto found = looks_.find(span.type);
-    if (found != looks_.end())
-        return found->second;
-    const CellLook look = painter_(index.row(), index.column() + 1);
-    const auto [back, fore] = cellColours(look, option.palette, false);
-    return looks_[span.type] = SpanLook{QBrush(back), QPen(fore), option.font, toQt(look.text), {}, -1};
-}
-
-bool PaintHookDelegate::paintSpan(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const {
-    // The selected cell paints itself, over what the style and its span drew before.
-    if (showSelection_ && (option.state & QStyle::State_Selected))
-        return false;
-    // Only that view tells when a paint begins.
-    const auto* view = qobject_cast<const FixedColumnsView*>(option.widget);
-    const auto* model = qobject_cast<const CalendarGridModel*>(index.model());
-    const auto span = view && model ? model->span(index.row(), index.column() + 1) : std::nullopt;
-    if (!span)
-        return false;
-    if (!paintedSpans_.insert({index.row(), span->first}).second)
-        return true;
-    // The span's shown cells, placed as the view placed this one.
-    const int here = index.column();
-    std::vector<QRect> cells;
-    for (int c = span->first - 1; c < span->last && !view->isColumnHidden(c); ++c)
-        cells.emplace_back(
-            option.rect.x() + view->columnViewportPosition(c) - view->columnViewportPosition(here),
-            option.rect.y(), option.rect.width() + view->columnWidth(c) - view->columnWidth(here),
-            option.rect.height());
-    SpanLook& look = spanLook(*span, option, index);
-
-    painter->save();
-    painter->fillRect(cells.front().united(cells.back()), look.back);
-    painter->setPen(look.fore);
-    painter->setFont(look.font);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const int column = span->first + int(i);
-        const QRect text = textRect(cells[i], column);
-        if (look.elidedWidth != text.width()) {
-            look.elided = option.fontMetrics.elidedText(look.text, Qt::ElideRight, text.width());
-            look.elidedWidth = text.width();
-        }
-        painter->drawText(text, textAlignment(centred_(column)), look.elided);
-    }
-    painter->setPen(kDividerColour);
-    painter->drawLine(cells.front().bottomLeft(), cells.back().bottomRight());
-    if (columnDividers_)
-        for (const QRect& cell : cells)
-            painter->drawLine(cell.topRight(), cell.bottomRight());
-    painter->restore();
-    return true;
-}
-
-FixedColumnsView::FixedColumnsView(QWidget* parent) : QTableView(parent) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setShowGrid(false);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != 0)
-            horizontalScrollBar()->setValue(0);
-    });
-}
-
-void FixedColumnsView::setShownColumns(int count) {
-    const int columns = model() ? model()->columnCount() : 0;
-    for (int c = 0; c < columns; ++c)
-        setColumnHidden(c, c >= count);
-}
-
-void FixedColumnsView::paintEvent(QPaintEvent* event) {
-    if (const auto* delegate = qobject_cast<const PaintHookDelegate*>(itemDelegate()))
-        delegate->beginPaint();
-    QTableView::paintEvent(event);
-}
-
-void FixedColumnsView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    // The first column is always in view, so only the vertical position can change.
-    QTableView::scrollTo(index.sibling(index.row(), 0), hint);
 }
 
 }  // namespace planorix

@@ -2,35 +2,16 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <QStyledItemDelegate>
-#include <QTableView>
-#include <QBrush>
-#include <QFont>
-#include <QPen>
-#include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
-#include "calendar/calendarview.h"
-#include "calendar/rows.h"
+#include "plan/calendarview.h"
+#include "plan/rows.h"
+#include "gui/paintdelegate.h"
 
-// The Qt pieces of the calendar grid and the legend list: models over the very row lists the
-// window holds, a delegate that paints what a paint handler decides, and a view that never
-// scrolls sideways.
+// The Qt models of the calendar grid and the legend list, over the very row lists the window
+// holds.
 namespace planorix {
-
-// Paint handler: the look of the cell at (0-based row, 1-based column).
-using CellPainter = std::function<CellLook(int row, int column)>;
-
-// Consecutive day columns (1-based, `first` to `last`) of a row that show one entry; `type`
-// stands for the entry's type, the same for every span of that type in one build.
-struct CellSpan {
-    int first = 0;
-    int last = 0;
-    const void* type = nullptr;
-};
 
 // The calendar grid's rows: column k shows slot k of the row.
 class CalendarGridModel : public QAbstractTableModel {
@@ -78,65 +59,6 @@ public:
 
 private:
     std::vector<LegendRow> rows_;
-};
-
-// Paints a cell in the colours a paint handler gives, on the list's normal or selection
-// colours; light-grey row dividers, column dividers when asked. With spans on (over a
-// CalendarGridModel in a FixedColumnsView), the days of one entry are painted in one go, with
-// the brush, pens and font of its type made once per paint.
-class PaintHookDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    // `centred` tells by the 1-based column whether its text is centred.
-    PaintHookDelegate(CellPainter painter, std::function<bool(int column)> centred,
-                      QObject* parent = nullptr);
-    void setColumnDividers(bool on) { columnDividers_ = on; }
-    bool columnDividers() const { return columnDividers_; }
-    void setShowSelection(bool on) { showSelection_ = on; }
-    void setPaintSpans(bool on) { paintSpans_ = on; }
-    // Forgets the spans and looks of the previous paint.
-    void beginPaint() const;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-
-private:
-    struct SpanLook {
-        QBrush back;
-        QPen fore;
-        QFont font;
-        QString text;
-        QString elided;
-        int elidedWidth = -1;
-    };
-
-    bool paintSpan(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const;
-    SpanLook& spanLook(const CellSpan& span, const QStyleOptionViewItem& option,
-                       const QModelIndex& index) const;
-    QRect textRect(const QRect& cell, int column) const;
-
-    CellPainter painter_;
-    std::function<bool(int)> centred_;
-    bool columnDividers_ = false;
-    bool showSelection_ = true;
-    bool paintSpans_ = false;
-    mutable std::map<const void*, SpanLook> looks_;
-    mutable std::set<std::pair<int, int>> paintedSpans_;  // row, first column
-};
-
-// A table view without sideways scrolling: the shown columns always start at column 1.
-class FixedColumnsView : public QTableView {
-    Q_OBJECT
-public:
-    explicit FixedColumnsView(QWidget* parent = nullptr);
-    // Hides the columns from `count` on, so that neither keys nor clicks select a day column
-    // that does not fit the area.
-    void setShownColumns(int count);
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace planorix

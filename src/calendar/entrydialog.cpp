@@ -7,8 +7,8 @@
 #include <QSignalBlocker>
 
 #include "base/kptools.h"
-#include "calendar/gridedit.h"
-#include "calendar/memolines.h"
+#include "plan/gridedit.h"
+#include "plan/memolines.h"
 #include "gui/datepicker.h"
 #include "gui/qtext.h"
 #include "gui/screenplace.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/rows.h"
+#include "plan/rows.h"
 #include "print/canvas.h"
 #include "print/printjob.h"
 #include "store/employeesheet.h"

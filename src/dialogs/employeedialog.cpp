@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "base/kptools.h"
-#include "calendar/gridrows.h"
-#include "calendar/memolines.h"
+#include "plan/gridrows.h"
+#include "plan/memolines.h"
 #include "dbf/dataset.h"
 #include "gui/listgrid.h"
 #include "gui/messagebox.h"

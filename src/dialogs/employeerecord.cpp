@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/listlookup.h"
-#include "calendar/memolines.h"
+#include "plan/memolines.h"
 
 namespace planorix {
 

@@ -8,7 +8,7 @@
 
 #include "base/kptools.h"
 #include "base/win1252.h"
-#include "calendar/mainwindow.h"
+#include "app/mainwindow.h"
 #include "base/files.h"
 #include "dialogs/plancopy.h"
 #include "dialogs/planlist.h"

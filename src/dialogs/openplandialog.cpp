@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/kptools.h"
-#include "calendar/mainwindow.h"
+#include "app/mainwindow.h"
 #include "gui/qtext.h"
 #include "store/planfiles.h"
 

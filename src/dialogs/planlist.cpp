@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QStringListModel>
 
-#include "calendar/calendargrid.h"
+#include "gui/paintdelegate.h"
 #include "gui/qtext.h"
 #include "gui/tabkeys.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/calendarview.h"
-#include "calendar/rows.h"
+#include "plan/calendarview.h"
+#include "plan/rows.h"
 #include "print/printjob.h"
 #include "reports/evaluationsettings.h"
 

@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 
 #include "base/kptools.h"
-#include "calendar/daytests.h"
+#include "plan/daytests.h"
+#include "app/mainwindow.h"
 #include "calendar/calendargrid.h"
-#include "calendar/mainwindow.h"
 #include "dbf/dataset.h"
 #include "gui/celleditors.h"
 #include "gui/colors.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/daytests.h"
+#include "plan/daytests.h"
 #include "print/report.h"
 #include "reports/totals.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/daytests.h"
-#include "calendar/rows.h"
+#include "plan/daytests.h"
+#include "plan/rows.h"
 #include "store/records.h"
 
 // The counting of the two totals reports: days or hours per entry type and employee, and the

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/daytests.h"
-#include "calendar/rows.h"
+#include "plan/daytests.h"
+#include "plan/rows.h"
 #include "print/printjob.h"
 #include "reports/totals.h"
 #include "settings/appdata.h"

@@ -10,7 +10,7 @@
 
 #include "app/accessdialog.h"
 #include "calendar/entrydialog.h"
-#include "calendar/programfolder.h"
+#include "support/programfolder.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/employeedialog.h"
 #include "dialogs/newplandialog.h"

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "calendar/calendarview.h"
+#include "plan/calendarview.h"
 #include "gui/colors.h"
 
 using namespace planorix;
@@ -70,7 +70,7 @@ struct Grid {
         const auto centred = [](int column) { return column > kNameColumns; };
         spans = new PaintHookDelegate(painter, centred, &view);
         cells = new PaintHookDelegate(painter, centred, &view);
-        spans->setPaintSpans(true);
+        spans->setPaintSpans([this](int r, int c) { return model.span(r, c); });
         model.setRows(&rows);
         view.setModel(&model);
         view.horizontalHeader()->setMinimumSectionSize(kDayWidth);

@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "calendar/gridedit.h"
+#include "plan/gridedit.h"
 #include "gui/enterfilter.h"
 #include "gui/qtext.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "calendar/calendargrid.h"
-#include "calendar/mainwindow.h"
+#include "app/mainwindow.h"
 #include "dialogfixture.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/reorgadialog.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/calendartables.h"
+#include "support/calendartables.h"
 #include "dbf/dataset.h"
 #include "dialogs/setupdialog.h"
 #include "settings/appdata.h"

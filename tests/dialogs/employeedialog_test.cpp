@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "calendar/memolines.h"
+#include "plan/memolines.h"
 #include "dbf/dataset.h"
 #include "dialogs/employeedialog.h"
 #include "gui/celleditors.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "calendar/memolines.h"
+#include "plan/memolines.h"
 #include "dialogs/employeerecord.h"
 
 using namespace planorix;

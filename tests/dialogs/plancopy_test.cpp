@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "calendar/calendartables.h"
+#include "support/calendartables.h"
 #include "base/kptools.h"
 #include "dbf/table.h"
 #include "dialogs/plancopy.h"

@@ -12,7 +12,7 @@
 
 #include "base/kptools.h"
 #include "calendar/calendargrid.h"
-#include "calendar/programfolder.h"
+#include "support/programfolder.h"
 #include "dbf/table.h"
 #include "dialogs/newplandialog.h"
 #include "dialogs/openplandialog.h"

@@ -20,9 +20,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "calendar/calendartables.h"
-#include "calendar/mainwindow.h"
-#include "calendar/memolines.h"
+#include "support/calendartables.h"
+#include "app/mainwindow.h"
+#include "plan/memolines.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "print/recording.h"

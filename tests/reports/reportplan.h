@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar/calendartables.h"
-#include "calendar/daytests.h"
-#include "calendar/gridrows.h"
+#include "support/calendartables.h"
+#include "plan/daytests.h"
+#include "plan/gridrows.h"
 #include "dbf/dataset.h"
 #include "settings/appdata.h"
 

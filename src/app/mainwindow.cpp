@@ -1,0 +1,930 @@
+#include "app/mainwindow.h"
+
+#include <algorithm>
+#include <utility>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include "calendar/calendargrid.h"
+#include "plan/daytests.h"
+#include "plan/gridrows.h"
+#include "dbf/dataset.h"
+#include "gui/application.h"
+#include "gui/colors.h"
+#include "gui/enterfilter.h"
+#include "gui/errorhandler.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "gui/screenplace.h"
+#include "gui/widgets/headerbar.h"
+#include "gui/widgets/icons.h"
+#include "gui/widgets/shiftpanel.h"
+#include "gui/widgets/style.h"
+#include "base/kptools.h"
+#include "base/numbers.h"
+#include "base/files.h"
+#include "store/planfiles.h"
+#include "store/schemas.h"
+#include "store/structure.h"
+#include "base/win1252.h"
+
+namespace planorix {
+
+namespace {
+
+constexpr long kWindowColour = 15785687;
+constexpr long kWhite = 16777215;
+constexpr int kPanel1Width = 384;
+constexpr int kPanel1Height = 35;
+constexpr int kGridTop = 34;
+constexpr int kHeaderHeight = 32;
+constexpr int kLegendTypeWidth = 24;
+constexpr int kLegendTextWidth = 114;
+constexpr int kStatusPanelWidth = 300;
+constexpr char kSection[] = "Allgemein";
+
+QString q(const char* win1252) { return toQt(win1252); }
+
+QAction* at(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
+
+void addItems(QMenu* menu, std::initializer_list<const char*> captions) {
+    for (const char* caption : captions) {
+        if (caption)
+            menu->addAction(q(caption));
+        else
+            menu->addSeparator();
+    }
+}
+
+bool iniFlag(const TIni& ini, const char* key, const char* def) {
+    return ini.GetEntry(kSection, key, def) == "1";
+}
+
+void setFlag(IniBatch& keys, const char* key, bool on) { keys.set(kSection, key, on ? "1" : "0"); }
+
+void applyTitleColour(QWidget* widget) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::ButtonText, kTitleTextColour);
+    pal.setColor(QPalette::WindowText, kTitleTextColour);
+    widget->setPalette(pal);
+}
+
+// The program's file version without its last part ("1.5.2.0" shows as "1.5.2").
+QString shortVersion() {
+    const QString version = Application::fileVersion();
+    return version.left(std::max<qsizetype>(0, version.size() - 2));
+}
+
+std::string programFolderOf(std::string given) {
+    if (given.empty())
+        given = QFile::encodeName(Application::programFolder()).toStdString();
+    if (given.back() != '/')
+        given += '/';
+    return given;
+}
+
+// The data layer's alert: a stop box.
+class BoxAlerts : public AlertSink {
+public:
+    void alert(const std::string& message) override { stopBox(toQt(message)); }
+};
+
+}  // namespace
+
+StepCountBox::StepCountBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(0, 999999999);
+    setAlignment(Qt::AlignRight);
+    setValue(1);
+}
+
+void StepCountBox::stepBy(int steps) { setValue(std::clamp(value() + steps, kMinStep, kMaxStep)); }
+
+QAbstractSpinBox::StepEnabled StepCountBox::stepEnabled() const {
+    StepEnabled enabled = StepNone;
+    if (value() < kMaxStep)
+        enabled |= StepUpEnabled;
+    if (value() > kMinStep)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
+    : QMainWindow(parent),
+      appData_(appData),
+      programFolder_(programFolderOf(std::move(programFolder))),
+      alerts_(std::make_unique<BoxAlerts>()) {
+    for (auto* set : {&oDbfDaten_, &oDbfEintraege_, &oDbfAbteilungen_, &oDbfBetriebsurlaub_,
+                      &oDbfFeiertage_})
+        *set = std::make_unique<DataSet>(*alerts_);
+    holidays_ = std::make_unique<HolidayCalendar>(*oDbfFeiertage_, AppData::aBundeslaender);
+    holidayTest_ = [this](Date day, std::string_view state) {
+        return IsFeierTag(*holidays_, day, state);
+    };
+    CreateForm();
+    FormInitialize();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateForm() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(kWindowColour));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont small = font();  // the window's font is size 8
+    small.setPointSize(8);
+    setFont(small);
+    createMenus();
+    createToolBar();
+    wireEvaluation();
+    createOptions();
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    gridPlace_ = new QWidget(central);
+    auto* placeLayout = new QVBoxLayout(gridPlace_);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    createGridArea(gridPlace_);
+    placeLayout->addWidget(oBevelBrowse);
+    row->addWidget(gridPlace_, 1);
+    createLegend();
+    row->addWidget(oShiftPanelLegende);
+    setCentralWidget(central);
+    createStatusBar();
+
+    // The first build divides the width the window has when shown, which under a window
+    // manager comes before the maximised size: start at the screen's size, not the design size.
+    // A restore from maximised is fitted into the screen by resizeEvent.
+    resize(960, 664);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
+    fitIntoScreen(*this);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TForm1::createMenus() {
+    oMenuDatei = menuBar()->addMenu(q("Datei"));
+    addItems(oMenuDatei, {"Neu", "\xD6" "ffnen", "Speichern unter", nullptr, "Auswerten", nullptr,
+                          "Daten sichern", "Reorganisieren", nullptr, "Beenden"});
+    connect(fileItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(fileItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
+    connect(fileItem(3), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
+    connect(fileItem(7), &QAction::triggered, this, &TForm1::startBackup);
+    connect(fileItem(8), &QAction::triggered, this, [this] { Reorganisation(true); });
+    connect(fileItem(10), &QAction::triggered, this, &QWidget::close);
+    connect(oMenuDatei, &QMenu::aboutToShow, this, &TForm1::updateFileMenu);
+
+    oMenuBearbeiten = menuBar()->addMenu(q("Bearbeiten"));
+    addItems(oMenuBearbeiten,
+             {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
+              "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
+              "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen", nullptr, "Einstellen"});
+    connect(editItem(12), &QAction::triggered, this, &TForm1::Einstellen);
+    connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
+
+    oMenuHilfe = menuBar()->addMenu(q("Hilfe"));
+    addItems(oMenuHilfe, {"letztes Fehlerprotokol", nullptr, "\xDC" "ber"});
+    connect(helpItem(1), &QAction::triggered, this, &TForm1::openErrorLog);
+    connect(helpItem(3), &QAction::triggered, this, &TForm1::Ueber);
+
+    oPopupEintrag = new QMenu(this);
+    addItems(oPopupEintrag,
+             {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
+              "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
+              "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen"});
+}
+
+void TForm1::createToolBar() {
+    oToolBar1 = addToolBar(q("Symbolleiste"));
+    oToolBar1->setMovable(false);
+    oToolBar1->setFloatable(false);
+    oToolBar1->setIconSize(QSize(32, 32));
+    oToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    oToolBar1->setFixedHeight(42);
+    const struct {
+        const char* caption;
+        const char* image;
+    } buttons[] = {{"Neue Datei", "32PageAdd"}, {"Datei \xF6" "ffnen", "32PageFind"},
+                   {nullptr, nullptr},          {"Hinzuf\xFCgen", "UserAdd"},
+                   {"L\xF6schen", "UserDelete"}, {"Bearbeiten", "UserEdit"},
+                   {nullptr, nullptr},          {"Auswerten", "32Print"},
+                   {"Einstellen", "Settings"},  {nullptr, nullptr},
+                   {"Beenden", "32Exit"}};
+    for (const auto& b : buttons) {
+        if (b.caption)
+            oToolBar1->addAction(icon(QString::fromLatin1(b.image)), q(b.caption));
+        else
+            oToolBar1->addSeparator();
+    }
+    connect(toolItem(9), &QAction::triggered, this, &TForm1::Einstellen);
+    connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
+    connect(toolItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(toolItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
+}
+
+void TForm1::createOptions() {
+    oPopupOptionen = new QMenu(this);
+    addItems(oPopupOptionen,
+             {"Sortiert nach Mitarbeiter", "Sortiert nach Abteilung", nullptr,
+              "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist",
+              "Inaktive Mitarbeiter anzeigen", "Legende einblenden", nullptr,
+              "Bezeichnung 'Projekt' statt 'Mitarbeiter'",
+              "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"});
+    for (QAction* item : oPopupOptionen->actions()) {
+        if (!item->isSeparator())
+            item->setCheckable(true);
+    }
+    optionItem(OptionPos::Sort1)->setChecked(true);
+    // The handlers set the marks themselves, so a click must not toggle them first.
+    const auto bind = [this](int pos, void (TForm1::*handler)()) {
+        QAction* item = optionItem(pos);
+        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
+            item->setChecked(!checked);
+            (this->*handler)();
+        });
+    };
+    bind(OptionPos::Sort1, &TForm1::PopupSortItem1Click);
+    bind(OptionPos::Sort2, &TForm1::PopupSortItem2Click);
+    bind(OptionPos::NurWennEintrag, &TForm1::NurWennEintrag);
+    bind(OptionPos::Inaktiv, &TForm1::ShowInaktiv);
+    bind(OptionPos::Legende, &TForm1::ShowLegende);
+    bind(OptionPos::SwitchColName1, &TForm1::SwitchColName1);
+    bind(OptionPos::SwitchColName2, &TForm1::SwitchColName2);
+}
+
+void TForm1::createGridArea(QWidget* parent) {
+    oBevelBrowse = new QWidget(parent);
+    oBevelBrowse->hide();  // no plan until the window has been shown
+    oBevelBrowse->installEventFilter(this);  // lays out its children on resize
+
+    oPanel1 = new QWidget(oBevelBrowse);
+    oPanel1->setFixedHeight(kPanel1Height);
+    auto* bar = new QHBoxLayout(oPanel1);
+    bar->setContentsMargins(2, 3, 2, 3);
+    bar->setSpacing(1);
+    bar->addWidget(new QLabel(q("Suche:"), oPanel1));
+    oEditSuchen = new QLineEdit(oPanel1);
+    oEditSuchen->setFixedWidth(90);
+    keepOwnEnter(oEditSuchen);  // Enter searches, it does not move on
+    oEditSuchen->installEventFilter(this);
+    QAction* clear = oEditSuchen->addAction(icon(QStringLiteral("checkno3")), QLineEdit::TrailingPosition);
+    connect(clear, &QAction::triggered, oEditSuchen, &QLineEdit::clear);
+    bar->addWidget(oEditSuchen);
+    oSplitButton1 = new QToolButton(oPanel1);
+    oSplitButton1->setText(q("Optionen"));
+    oSplitButton1->setAutoRaise(true);
+    oSplitButton1->setPopupMode(QToolButton::MenuButtonPopup);
+    oSplitButton1->setMenu(oPopupOptionen);
+    connect(oSplitButton1, &QToolButton::clicked, oSplitButton1, &QToolButton::showMenu);
+    bar->addWidget(oSplitButton1);
+    oCbxVorZurueck = new QComboBox(oPanel1);
+    oCbxVorZurueck->addItems({q("Woche(n):"), q("Monat(e):"), q("Jahre(e):")});
+    oCbxVorZurueck->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the whole "Monat(e):"
+    oCbxVorZurueck->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    bar->addWidget(oCbxVorZurueck);
+    oEditVorZurueck = new StepCountBox(oPanel1);
+    oEditVorZurueck->setFixedWidth(oEditVorZurueck->sizeHint().width());  // its widest value
+    bar->addWidget(oEditVorZurueck);
+    const auto arrow = [this](const char* image) {
+        auto* button = new QToolButton(oPanel1);
+        button->setIcon(icon(QString::fromLatin1(image)));
+        button->setIconSize(QSize(20, 20));
+        button->setAutoRaise(true);
+        button->setFixedSize(24, 29);
+        return button;
+    };
+    oBtnMonatZurueck = arrow("32Previous");
+    oBtnMonatVor = arrow("32Next");
+    bar->addWidget(oBtnMonatZurueck);
+    bar->addWidget(oBtnMonatVor);
+    connect(oBtnMonatZurueck, &QToolButton::clicked, this, &TForm1::KalenderZurueck);
+    connect(oBtnMonatVor, &QToolButton::clicked, this, &TForm1::KalenderVor);
+    // 384 pixels, or what the controls need in the desktop's font.
+    oPanel1->setFixedWidth(std::max(kPanel1Width, bar->sizeHint().width()));
+
+    oHeaderJahr = new HeaderBar(oBevelBrowse);
+    oHeaderKW = new HeaderBar(oBevelBrowse);
+    for (HeaderBar* header : {oHeaderJahr, oHeaderKW}) {
+        applyTitleStyle(*header);
+        header->setEnabled(false);
+    }
+
+    oBrwDaten = new FixedColumnsView(oBevelBrowse);
+    gridModel_ = new CalendarGridModel(this);
+    gridModel_->setTitle(1, "Mitarbeiter");
+    gridModel_->setTitle(2, "Abteilung");
+    oBrwDaten->setModel(gridModel_);
+    gridModel_->setRows(&aJobDaten);
+    gridDelegate_ = new PaintHookDelegate(
+        [this](int row, int column) {
+            return column <= kNameColumns ? ShowGanttCell2(row, column) : ShowGanttCell(row, column);
+        },
+        [](int column) { return column > kNameColumns; }, this);
+    gridDelegate_->setPaintSpans(
+        [this](int row, int column) { return gridModel_->span(row, column); });
+    oBrwDaten->setItemDelegate(gridDelegate_);
+    oBrwDaten->setSelectionMode(QAbstractItemView::SingleSelection);
+    oBrwDaten->setSelectionBehavior(QAbstractItemView::SelectItems);
+    oBrwDaten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    oBrwDaten->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QHeaderView* top = oBrwDaten->horizontalHeader();
+    top->setFixedHeight(kHeaderHeight);
+    top->setSectionsMovable(false);
+    top->setSectionsClickable(false);
+    top->setHighlightSections(false);
+    top->setMinimumSectionSize(kDayWidth);
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    top->setStretchLastSection(false);
+    for (int c = 0; c < CalendarGridModel::kColumns; ++c)
+        top->resizeSection(c, c < kNameColumns ? kNameColumnWidth : nBrwDayWidth);
+    QHeaderView* side = oBrwDaten->verticalHeader();
+    side->setFixedWidth(kRowSelectorWidth);
+    side->setSectionResizeMode(QHeaderView::Fixed);
+    side->setSectionsClickable(false);
+    connect(oBrwDaten->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TForm1::RefreshAktTag);
+    wireEditing();
+    wireEmployeeDialog();
+    oBrwDaten->viewport()->installEventFilter(this);
+}
+
+void TForm1::createLegend() {
+    oShiftPanelLegende = new ShiftPanel(q("Legende"), this);
+    auto* bevel = new QWidget;
+    QPalette white = bevel->palette();
+    white.setColor(QPalette::Window, toQColor(kWhite));
+    white.setColor(QPalette::Base, toQColor(kWhite));
+    bevel->setPalette(white);
+    bevel->setAutoFillBackground(true);
+    auto* fill = new QVBoxLayout(bevel);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QTableView(bevel);
+    legendModel_ = new LegendModel(this);
+    list->setModel(legendModel_);
+    auto* delegate = new PaintHookDelegate(
+        [this](int row, int column) { return ShowLegendeFarben(row, column); },
+        [](int column) { return column == 1; }, list);
+    delegate->setShowSelection(false);
+    list->setItemDelegate(delegate);
+    list->horizontalHeader()->hide();
+    list->verticalHeader()->hide();
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setShowGrid(false);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->horizontalHeader()->resizeSection(0, kLegendTypeWidth);
+    list->horizontalHeader()->resizeSection(1, kLegendTextWidth);
+    list->setPalette(white);
+    fill->addWidget(list);
+    oBrwLegende = list;
+    oShiftPanelLegende->setBody(bevel);
+    connect(oShiftPanelLegende, &ShiftPanel::toggled, this, [this] {
+        if (planShown())
+            BuildKalender(false);
+    });
+}
+
+void TForm1::createStatusBar() {
+    oStatusPanel1 = new QLabel(this);
+    oStatusPanel1->setFixedWidth(kStatusPanelWidth);
+    oLabelAktTag = new QLabel(this);
+    applyTitleStyle(*oLabelAktTag);
+    statusBar()->addWidget(oStatusPanel1);
+    statusBar()->addWidget(oLabelAktTag, 1);
+    statusBar()->setFixedHeight(23);
+}
+
+void TForm1::layoutGridArea() {
+    const int w = oBevelBrowse->width();
+    const int h = oBevelBrowse->height();
+    oPanel1->move(0, 0);
+    oBrwDaten->setGeometry(0, kGridTop, w, std::max(0, h - kGridTop));
+    // The bars start at the first day column, whatever the grid's frame.
+    const int firstDayX = oBrwDaten->x() + oBrwDaten->frameWidth() + kRowSelectorWidth +
+                          kNameColumns * kNameColumnWidth;
+    const int left = std::max(firstDayX, oPanel1->width());
+    for (HeaderBar* header : {oHeaderJahr, oHeaderKW}) {
+        header->setOffset(firstDayX - left);
+        header->setGeometry(left, header == oHeaderJahr ? 0 : HeaderBar::kHeight,
+                            std::max(0, w - left), HeaderBar::kHeight);
+    }
+    oHeaderKW->resize(oHeaderKW->width(), kGridTop - HeaderBar::kHeight);
+}
+
+// --- life cycle ---
+
+void TForm1::FormInitialize() {
+    SetAppTitle();
+    oStatusPanel1->setText(QLatin1Char(' ') + toQt(kAppTitle) + QLatin1Char(' ') + shortVersion());
+    if (appData_.lEingeschraenkt) {
+        for (int pos : {1, 3, 5})
+            fileItem(pos)->setEnabled(false);
+        oMenuBearbeiten->menuAction()->setEnabled(false);
+        for (int pos : {1, 4, 5, 6, 7, 9})
+            toolItem(pos)->setVisible(false);
+        optionItem(OptionPos::NurWennEintrag)
+            ->setChecked(iniFlag(appData_.oIniLocal, "NurWennEintrag", "1"));
+    }
+    openMasterTables();
+    applyTitleColour(oBrwDaten->horizontalHeader());
+    gridDelegate_->setColumnDividers(appData_.lUseColDevider);
+    dCurDate = Date::today();
+    const bool legend = iniFlag(appData_.oIniLocal, "ShowLegende", "1");
+    optionItem(OptionPos::Legende)->setChecked(legend);
+    oShiftPanelLegende->setOpen(legend);
+    const auto number = [this](const char* key, const char* def) {
+        return readNumber(appData_.oIniLocal.GetEntry(kSection, key, def));
+    };
+    oCbxVorZurueck->setCurrentIndex(int(number("CbxVorZurueck", "2")) - 1);
+    oEditVorZurueck->setValue(int(std::clamp(number("EditVorZurueck", "1"), 0.0, 999999999.0)));
+    RefreshAktTag();
+    SetVariabeln();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void TForm1::FormShow() {
+    const TIni& user = appData_.oIniLocal;
+    const auto stored = storedPlanName(user.GetEntry(kSection, "LastJobName", ""),
+                                       user.GetEntry(kSection, "LastJobFileName", ""),
+                                       appData_.cDateiOrdner);
+    const auto last = stored ? existingPlanName(appData_.cDateiOrdner, *stored) : std::nullopt;
+    if (last)
+        openPlan(*last);
+    else
+        NoFileOpen();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose() {
+    if (planShown())
+        FileSave();
+    IniBatch user;  // one rewrite: another instance of this user may close at the same time
+    setFlag(user, "NurWennEintrag", optionChecked(OptionPos::NurWennEintrag));
+    setFlag(user, "ShowLegende", optionChecked(OptionPos::Legende));
+    user.set(kSection, "CbxVorZurueck", STG(oCbxVorZurueck->currentIndex() + 1, 2));
+    user.set(kSection, "EditVorZurueck", STG(oEditVorZurueck->value(), 5));
+    appData_.oIniLocal.SetEntries(user);
+}
+
+void TForm1::openMasterTables() {
+    const std::string m1 = programFolder_ + "m1/";
+    oDbfEintraege_->open(m1 + "Eintraege.dbf");
+    oDbfAbteilungen_->open(m1 + "Abteilungen.dbf");
+    oDbfBetriebsurlaub_->open(m1 + "Betriebsurlaub.dbf");
+    oDbfFeiertage_->open(m1 + "Feiertage.dbf");
+}
+
+void TForm1::SetVariabeln() {
+    legendModel_->setRows(planorix::SetVariabeln(appData_, *oDbfAbteilungen_,
+                                                 *oDbfBetriebsurlaub_, *oDbfEintraege_));
+}
+
+void TForm1::SetAppTitle() {
+    const std::string title =
+        cJobName.empty() ? std::string(kAppTitle) : cJobName + " - " + std::string(kAppTitle);
+    setWindowTitle(toQt(title));
+}
+
+void TForm1::NoFileOpen() {
+    oBevelBrowse->hide();
+    setPlanCommands(false);
+}
+
+void TForm1::FileOpen() {
+    const auto files = planFiles(appData_.cDateiOrdner, cJobName);
+    if (!files) {
+        closePlan();
+        return;
+    }
+    dCurDate = Date::today();
+    // Skipped by itself while the table is open anywhere, this window's plan data set included.
+    MODIFYSTRUCTURES(files->name, appData_.cDateiOrdner, false, kPlanLayout);
+    appData_.oIniJobFile.emplace(findFileCaseInsensitive(files->ini).value_or(files->ini));
+    const TIni& plan = *appData_.oIniJobFile;
+    optionItem(OptionPos::Sort1)->setChecked(iniFlag(plan, "Sortierung1", "1"));
+    optionItem(OptionPos::Sort2)->setChecked(iniFlag(plan, "Sortierung2", "0"));
+    optionItem(OptionPos::SwitchColName1)->setChecked(iniFlag(plan, "SwitchColName1", "0"));
+    optionItem(OptionPos::SwitchColName2)->setChecked(iniFlag(plan, "SwitchColName2", "0"));
+    BuildKalender();
+    if (!oDbfDaten_->isOpen()) {
+        closePlan();  // the data set has said why; nothing of the plan is kept or recorded
+        return;
+    }
+    setPlanCommands(true);
+    SetAppTitle();
+    SetColNames();
+    appData_.oIniLocal.SetEntries(
+        IniBatch().set(kSection, "LastJobName", cJobName).set(kSection, "LastJobFileName", cJobFileName));
+}
+
+void TForm1::FileSave() {
+    if (!planShown() || appData_.lEingeschraenkt || !appData_.oIniJobFile)
+        return;
+    IniBatch plan;
+    setFlag(plan, "Sortierung1", optionChecked(OptionPos::Sort1));
+    setFlag(plan, "Sortierung2", optionChecked(OptionPos::Sort2));
+    setFlag(plan, "SwitchColName1", optionChecked(OptionPos::SwitchColName1));
+    setFlag(plan, "SwitchColName2", optionChecked(OptionPos::SwitchColName2));
+    appData_.oIniJobFile->SetEntries(plan);
+}
+
+void TForm1::SwitchColName1() {
+    toggleOption(OptionPos::SwitchColName1);
+    SetColNames();
+}
+
+void TForm1::SwitchColName2() {
+    toggleOption(OptionPos::SwitchColName2);
+    SetColNames();
+}
+
+void TForm1::SetColNames() {
+    const std::string first = firstColumnTitle(optionChecked(OptionPos::SwitchColName1));
+    const std::string second = secondColumnTitle(optionChecked(OptionPos::SwitchColName2));
+    gridModel_->setTitle(1, first);
+    gridModel_->setTitle(2, second);
+    optionItem(OptionPos::Sort1)->setText(toQt(sortCaption(first)));
+    optionItem(OptionPos::Sort2)->setText(toQt(sortCaption(second)));
+}
+
+void TForm1::setPlanCommands(bool planOpen) {
+    for (int pos : {4, 5, 6, 8})
+        toolItem(pos)->setEnabled(planOpen);
+    const bool editing = planOpen && !appData_.lEingeschraenkt;
+    oMenuBearbeiten->menuAction()->setEnabled(editing);
+    fileItem(5)->setEnabled(editing);
+}
+
+void TForm1::updateFileMenu() {
+    fileItem(3)->setEnabled(planShown() && !appData_.lEingeschraenkt);
+}
+
+void TForm1::updateEditMenu() {
+    for (int pos : {1, 2, 3, 5, 6})
+        editItem(pos)->setEnabled(CheckStateBearbeiten(pos));
+}
+
+bool TForm1::CheckStateBearbeiten(int nItem) const {
+    if (!planShown() || appData_.lEingeschraenkt || aJobDaten.empty())
+        return false;
+    const bool filled = selectedCellFilled();
+    const bool day = nColSel() > kNameColumns;
+    switch (nItem) {
+    case 1:
+        return true;
+    case 2:
+    case 3:
+    case 5:
+        return day && filled;
+    case 6:
+        return day && !filled && aCopyEintrag.has_value();
+    default:
+        return false;
+    }
+}
+
+void TForm1::BrwDatenRButtonUp(QPoint pos) {
+    if (appData_.lEingeschraenkt)
+        return;
+    const QModelIndex index = oBrwDaten->indexAt(pos);
+    if (!index.isValid())
+        return;
+    oBrwDaten->setCurrentIndex(index);
+    const bool filled = selectedCellFilled();
+    const bool day = nColSel() > kNameColumns;
+    popupItem(1)->setEnabled(day && !filled);
+    for (int item : {2, 3, 5})
+        popupItem(item)->setEnabled(day && filled);
+    popupItem(6)->setEnabled(day && !filled && aCopyEintrag.has_value());
+    oPopupEintrag->popup(oBrwDaten->viewport()->mapToGlobal(pos - QPoint(4, 0)));
+}
+
+void TForm1::notYet(const QString& caption) {
+    infoBox(q("Dieser Befehl ist noch nicht verf\xFCgbar: ") + caption);
+}
+
+void TForm1::startBackup() {
+    const QString folder = QFile::decodeName(programFolder_.c_str());
+    QProcess::startDetached(folder + QStringLiteral("Sichomat"), {QStringLiteral("backup.ini")},
+                            folder);
+}
+
+void TForm1::openErrorLog() {
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromLatin1(kErrorLogName))));
+}
+
+// --- calendar ---
+
+int TForm1::gridAreaWidth() const { return gridPlace_->width(); }
+
+std::string TForm1::planTablePath() const {
+    const auto files = planFiles(programFolder_ + "Dateien", cJobName);
+    return files ? files->table : std::string();
+}
+
+void TForm1::readRows() {
+    const RowOptions options = rowOptions();
+    const DayRange range{firstShownDay(dCurDate), nGanttDays, kDayColumns};
+    if (stepping_ && refillRows(options, range))
+        return;
+    gridModel_->setRows(nullptr);
+    aJobDaten.clear();
+    withoutEntries_.clear();
+    lastRead_.reset();
+    oDbfDaten_->close();
+    if (!oDbfDaten_->open(planTablePath()))
+        return;  // the data set has alerted; the grid shows no rows
+    // Taken before the read, so that a write during it shows as a change at the next step.
+    const auto stamp = stampTable(oDbfDaten_->table().path(), oDbfDaten_->table().memoPath());
+    RowBuild build = ReadDaten(*oDbfDaten_, *oDbfEintraege_, *holidays_, range, options);
+    aJobDaten = std::move(build.rows);
+    withoutEntries_ = std::move(build.withoutEntries);
+    if (!build.status)
+        alerts_->alert(build.status.message());
+    else if (stamp)
+        lastRead_ = PlanRead{planTablePath(), options, *stamp};
+}
+
+// A step over a plan whose files are provably as the last read found them; any doubt, and the
+// caller reads the plan again.
+bool TForm1::refillRows(const RowOptions& options, const DayRange& range) {
+    if (!lastRead_ || lastRead_->table != planTablePath() || !(lastRead_->options == options) ||
+        !oDbfDaten_->isOpen())
+        return false;
+    const auto now = stampTable(oDbfDaten_->table().path(), oDbfDaten_->table().memoPath());
+    if (!now || !(*now == lastRead_->stamp))
+        return false;
+    gridModel_->setRows(nullptr);
+    RowBuild earlier{std::move(aJobDaten), {}, std::move(withoutEntries_)};
+    RowBuild build = RefillRows(std::move(earlier), *oDbfEintraege_, *holidays_, range, options);
+    aJobDaten = std::move(build.rows);
+    withoutEntries_ = std::move(build.withoutEntries);
+    return true;
+}
+
+void TForm1::BuildKalender(bool lRead) {
+    const Date first = firstShownDay(dCurDate);
+    const int column = std::max(0, nColSel() - 1);
+    // The wait cursor alone: a full event pass here would paint the old rows once more.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
+    if (lRead)
+        readRows();
+    if (fitDaysIntoGrid() && lRead && rowOptions().onlyWithEntries)
+        readRows();  // the rows with an entry among the days now shown
+    oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
+    oBevelBrowse->show();
+    // Held from painting rather than hidden, so that it keeps the keyboard focus.
+    oBrwDaten->setUpdatesEnabled(false);
+    gridModel_->setRows(&aJobDaten);
+    fillBars(first);
+    selectRecordRow(column);
+    oBrwDaten->setUpdatesEnabled(true);
+    RefreshAktTag();
+}
+
+// Leaves the day columns that the grid shows whole beside its frame and, while the rows need
+// it, its vertical scroll bar; true when those are fewer than the area's width gave.
+bool TForm1::fitDaysIntoGrid() {
+    const int frame = 2 * oBrwDaten->frameWidth();
+    const int rowsHeight = int(aJobDaten.size()) * oBrwDaten->verticalHeader()->defaultSectionSize();
+    const int viewHeight = gridPlace_->height() - kGridTop - frame - oBrwDaten->horizontalHeader()->height();
+    const int bar = rowsHeight > viewHeight
+                        ? oBrwDaten->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                          oBrwDaten->verticalScrollBar())
+                        : 0;
+    const int days = std::min(nGanttDays, ganttDaysForWidth(gridAreaWidth() - frame - bar, nBrwDayWidth));
+    const bool fewer = days < nGanttDays;
+    nGanttDays = days;
+    return fewer;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isVisible())
+        return;
+    const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & large) && !(windowState() & (large | Qt::WindowMinimized)))
+        fitAfterRestore_ = true;  // the restored geometry comes with the next resize
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (std::exchange(fitAfterRestore_, false))
+        QTimer::singleShot(0, this, [this] { fitIntoScreen(*this); });
+}
+
+void TForm1::fillBars(Date first) {
+    gridModel_->setFirstDay(first);
+    for (int k = 1; k <= kDayColumns; ++k)
+        gridModel_->setTitle(kNameColumns + k, k <= nGanttDays ? dayColumnTitle(first + (k - 1)) : "");
+    const CalendarBars bars = calendarBars(first, nGanttDays, nBrwDayWidth);
+    oHeaderJahr->clear();
+    for (const BarItem& item : bars.months)
+        oHeaderJahr->addItem(toQt(item.title), item.width);
+    oHeaderKW->clear();
+    for (const BarItem& item : bars.weeks)
+        oHeaderKW->addItem(toQt(item.title), item.width);
+}
+
+// New rows put the selection on the first row; the selected column stays.
+void TForm1::selectRecordRow(int column) {
+    if (aJobDaten.empty())
+        return;
+    const int row = int(rowOfRecord(aJobDaten, nCurRecord));
+    const int shown = std::min(column, kNameColumns + nGanttDays - 1);  // after a narrower build
+    oBrwDaten->setCurrentIndex(gridModel_->index(row, shown));
+}
+
+void TForm1::RefreshAktTag() {
+    oLabelAktTag->setText(toQt(aktTagText(firstShownDay(dCurDate), nColSel())));
+}
+
+CellLook TForm1::ShowGanttCell(int row, int column) const {
+    const GridRow* r = gridModel_->row(row);
+    if (!r)
+        return {};
+    const std::string& text = gridModel_->cellText(row, column);
+    const ShadingColours colours{appData_.nClrPaneHeute, appData_.nClrPaneFeiertag,
+                                 appData_.nClrPaneSamstag, appData_.nClrPaneSonntag,
+                                 appData_.nClrPaneBetriebsurlaub};
+    return ganttCellLook(text, columnDate(firstShownDay(dCurDate), column), Date::today(),
+                         r->bundesland, holidayTest_, appData_.aBetriebsurlaub, colours);
+}
+
+CellLook TForm1::ShowGanttCell2(int row, int column) const {
+    const GridRow* r = gridModel_->row(row);
+    if (!r)
+        return {};
+    return nameCellLook(gridModel_->cellText(row, column), r->inaktiv);
+}
+
+CellLook TForm1::ShowLegendeFarben(int row, int column) const {
+    const auto& rows = legendModel_->rows();
+    if (row < 0 || std::size_t(row) >= rows.size())
+        return {};
+    const LegendRow& r = rows[std::size_t(row)];
+    if (column != 1)
+        return {r.text, std::nullopt, std::nullopt};
+    return legendCellLook(r);
+}
+
+// --- navigation, search, options ---
+
+void TForm1::KalenderVor() {
+    dCurDate = stepDate(dCurDate, oCbxVorZurueck->currentIndex() + 1, oEditVorZurueck->value(), true);
+    const QScopedValueRollback step(stepping_, true);
+    BuildKalender();
+}
+
+void TForm1::KalenderZurueck() {
+    dCurDate =
+        stepDate(dCurDate, oCbxVorZurueck->currentIndex() + 1, oEditVorZurueck->value(), false);
+    const QScopedValueRollback step(stepping_, true);
+    BuildKalender();
+}
+
+void TForm1::EditSuchenKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const auto hit = searchRows(aJobDaten, fromQt(oEditSuchen->text()));
+    if (!hit)
+        return;
+    oBrwDaten->setCurrentIndex(gridModel_->index(int(hit->row), hit->column - 1));
+}
+
+void TForm1::PopupSortItem1Click() {
+    optionItem(OptionPos::Sort1)->setChecked(true);
+    optionItem(OptionPos::Sort2)->setChecked(false);
+    BuildKalender();
+}
+
+void TForm1::PopupSortItem2Click() {
+    optionItem(OptionPos::Sort1)->setChecked(false);
+    optionItem(OptionPos::Sort2)->setChecked(true);
+    BuildKalender();
+}
+
+void TForm1::NurWennEintrag() {
+    toggleOption(OptionPos::NurWennEintrag);
+    BuildKalender();
+}
+
+void TForm1::ShowInaktiv() {
+    toggleOption(OptionPos::Inaktiv);
+    BuildKalender();
+}
+
+void TForm1::ShowLegende() {
+    toggleOption(OptionPos::Legende);
+    oShiftPanelLegende->setOpen(optionChecked(OptionPos::Legende));
+}
+
+void TForm1::toggleOption(int pos) {
+    QAction* item = optionItem(pos);
+    item->setChecked(!item->isChecked());
+}
+
+// --- small queries ---
+
+bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }
+
+bool TForm1::optionChecked(int pos) const { return optionItem(pos)->isChecked(); }
+
+QAction* TForm1::fileItem(int pos) const { return at(oMenuDatei, pos); }
+QAction* TForm1::editItem(int pos) const { return at(oMenuBearbeiten, pos); }
+QAction* TForm1::helpItem(int pos) const { return at(oMenuHilfe, pos); }
+QAction* TForm1::optionItem(int pos) const { return at(oPopupOptionen, pos); }
+QAction* TForm1::popupItem(int pos) const { return at(oPopupEintrag, pos); }
+QAction* TForm1::toolItem(int pos) const { return oToolBar1->actions().value(pos - 1); }
+
+int TForm1::nColSel() const {
+    const QModelIndex current = oBrwDaten->currentIndex();
+    return current.isValid() ? current.column() + 1 : 0;
+}
+
+int TForm1::nRowSel() const {
+    const QModelIndex current = oBrwDaten->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+Date TForm1::SelectedRowDate() const { return columnDate(firstShownDay(dCurDate), nColSel()); }
+
+bool TForm1::selectedCellFilled() const {
+    return !gridModel_->cellText(nRowSel() - 1, nColSel()).empty();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (oBrwDaten && watched == oBevelBrowse && event->type() == QEvent::Resize) {
+        layoutGridArea();
+        return false;
+    }
+    if (oEditSuchen && watched == oEditSuchen && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2) {
+            oEditSuchen->clear();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            EditSuchenKeyDown(key->key());
+            return true;
+        }
+    }
+    if (oBrwDaten && watched == oBrwDaten->viewport() && gridMouseEvent(event))
+        return true;
+    if (oBrwDaten && watched == oBrwDaten->viewport() &&
+        event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            BrwDatenRButtonUp(mouse->position().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace planorix

@@ -1,0 +1,318 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSpinBox>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/appdata.h"
+#include "plan/calendarview.h"
+#include "plan/gridrows.h"
+#include "plan/rows.h"
+#include "dbf/filestamp.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QTableView;
+class QRubberBand;
+
+namespace planorix {
+
+class AlertSink;
+class DataSet;
+class HolidayCalendar;
+class CalendarGridModel;
+class LegendModel;
+class PaintHookDelegate;
+class FixedColumnsView;
+class HeaderBar;
+class TFormAuswerten;
+class ShiftPanel;
+class TFormEintrag;
+struct EntryChange;
+struct EntryListRead;
+
+// Positions of the options popup's items, separators counted. The row build and the INI files
+// address the check marks by these positions.
+namespace OptionPos {
+inline constexpr int Sort1 = 1;
+inline constexpr int Sort2 = 2;
+inline constexpr int NurWennEintrag = 4;
+inline constexpr int Inaktiv = 5;
+inline constexpr int Legende = 6;
+inline constexpr int SwitchColName1 = 8;
+inline constexpr int SwitchColName2 = 9;
+}  // namespace OptionPos
+
+// The step count: an edit with an up-down control. The arrows stay within 1 to 99, a typed
+// value is taken as it is.
+class StepCountBox : public QSpinBox {
+    Q_OBJECT
+public:
+    static constexpr int kMinStep = 1;
+    static constexpr int kMaxStep = 99;
+    explicit StepCountBox(QWidget* parent = nullptr);
+    void stepBy(int steps) override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+};
+
+// The main window: calendar grid, menus, toolbar, legend, navigation and the open plan.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // The program folder holds "m1", "Dateien" and the backup program; empty means the
+    // executable's folder.
+    explicit TForm1(AppData& appData, QWidget* parent = nullptr, std::string programFolder = {});
+    ~TForm1() override;
+
+    // Members named as the rest of the program knows them.
+    int nFromX = 0, nFromY = 0, nToX = 0, nToY = 0;
+    bool lEintragEndDrag = false;
+    long nCurRecord = 0;  // 0: unset
+    int nGanttDays = 0;
+    int nBrwDayWidth = kDayWidth;
+    std::string cJobFileName;
+    std::string cJobName;
+    Date dCurDate;
+    Date dDragDatumVon, dDragDatumBis;
+    std::vector<GridRow> aJobDaten;
+    std::vector<GridRow> aAuswertDaten;
+    std::optional<Entry> aCopyEintrag;
+
+    AppData& appData() { return appData_; }
+    // The data sets: the open plan and the master tables beneath the program folder.
+    DataSet& oDbfDaten() { return *oDbfDaten_; }
+    DataSet& oDbfEintraege() { return *oDbfEintraege_; }
+    DataSet& oDbfAbteilungen() { return *oDbfAbteilungen_; }
+    DataSet& oDbfBetriebsurlaub() { return *oDbfBetriebsurlaub_; }
+    DataSet& oDbfFeiertage() { return *oDbfFeiertage_; }
+    HolidayCalendar& holidays() { return *holidays_; }
+    const std::string& programFolder() const { return programFolder_; }
+
+    // The date of the selected day column; meaningful on a day column only.
+    Date SelectedRowDate() const;
+    // 1-based column and row of the grid's selection (0 when none).
+    int nColSel() const;
+    int nRowSel() const;
+
+    void FormInitialize();
+    void FormShow();
+    void FormClose();
+    void SetVariabeln();
+    void SetAppTitle();
+    void Reorganisation(bool lShowMsg);
+    void NoFileOpen();
+    void FileOpen();
+    void FileSave();
+    void SwitchColName1();
+    void SwitchColName2();
+    void SetColNames();
+    void RefreshAktTag();
+    void BuildKalender(bool lRead = true);
+    CellLook ShowGanttCell(int row, int column) const;
+    CellLook ShowGanttCell2(int row, int column) const;
+    CellLook ShowLegendeFarben(int row, int column) const;
+    bool CheckStateBearbeiten(int nItem) const;
+    void BrwDatenRButtonUp(QPoint pos);
+    void DateiSpeichernUnter();
+    void EditSuchenKeyDown(int key);
+    void PopupSortItem1Click();
+    void PopupSortItem2Click();
+    void NurWennEintrag();
+    void ShowInaktiv();
+    void ShowLegende();
+    void KalenderVor();
+    void KalenderZurueck();
+
+    // Evaluation: the rows of the period dVon to dBis, one column per day, into aAuswertDaten,
+    // filtered and sorted by the view options as the grid is.
+    void ReadAuswertDaten(Date dVon, Date dBis);
+    RowOptions rowOptions() const;
+    // "Auswerten": the evaluation dialog, modal.
+    void Auswerten();
+    // Choices 2, 3 and 6 of that dialog: the totals reports of the grid's rows.
+    void totalsReport(TFormAuswerten& dialog, int choice, int nMode);
+    // Printouts: the list of entry types and an employee's data sheet (mode 2 previews,
+    // any other mode prints). With the mode alone the sheet shows the grid's selected row.
+    void Eintragsartenliste(int nMode);
+    void Mitarbeiterdaten(int nMode);
+    void Mitarbeiterdaten(int nMode, const std::string& cName, const std::string& cAbteilung,
+                          const std::string& cBundesland, bool lMo, bool lDi, bool lMi, bool lDo,
+                          bool lFr, bool lSa, bool lSo, const std::vector<Entitlement>& aUrlaub,
+                          const std::vector<Entry>& aDaten);
+
+    // Settings dialog, reorganisation and about box (mainwindow_admin.cpp).
+    void Einstellen();
+    void Ueber();
+    void setColumnDividers(bool on);
+
+    // Whether a plan is shown: the grid area's state.
+    bool planShown() const;
+    bool optionChecked(int pos) const;
+
+    // Items by their 1-based position, separators counted.
+    QAction* fileItem(int pos) const;
+    QAction* editItem(int pos) const;
+    QAction* helpItem(int pos) const;
+    QAction* toolItem(int pos) const;
+    QAction* optionItem(int pos) const;
+    QAction* popupItem(int pos) const;
+
+    // Controls, for the dialogs that reach this window and for tests.
+    QMenu* oMenuDatei = nullptr;
+    QMenu* oMenuBearbeiten = nullptr;
+    QMenu* oMenuHilfe = nullptr;
+    QMenu* oPopupOptionen = nullptr;
+    QMenu* oPopupEintrag = nullptr;
+    QToolBar* oToolBar1 = nullptr;
+    QLabel* oStatusPanel1 = nullptr;
+    QLabel* oLabelAktTag = nullptr;
+    ShiftPanel* oShiftPanelLegende = nullptr;
+    QTableView* oBrwLegende = nullptr;
+    QWidget* oBevelBrowse = nullptr;
+    HeaderBar* oHeaderJahr = nullptr;
+    HeaderBar* oHeaderKW = nullptr;
+    QWidget* oPanel1 = nullptr;
+    QLineEdit* oEditSuchen = nullptr;
+    QToolButton* oSplitButton1 = nullptr;
+    QComboBox* oCbxVorZurueck = nullptr;
+    StepCountBox* oEditVorZurueck = nullptr;
+    QToolButton* oBtnMonatZurueck = nullptr;
+    QToolButton* oBtnMonatVor = nullptr;
+    FixedColumnsView* oBrwDaten = nullptr;
+    CalendarGridModel* gridModel() const { return gridModel_; }
+    LegendModel* legendModel() const { return legendModel_; }
+    // --- plan files: new, open, save as (mainwindow_files.cpp) ---
+    void DateiNeu();
+    void DateiOeffnen();
+    // Opens the plan as FileOpen does, under the error handler, whose "Wiederholen" opens it
+    // again; a plan that fails to open leaves the empty state.
+    bool openPlan(const std::string& name);
+    // The empty state with nothing of a plan kept: no name, no plan INI, no rows.
+    void closePlan();
+
+    // The toolbar is fixed: no context menu offers to hide it.
+    QMenu* createPopupMenu() override { return nullptr; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateForm();
+    void wireEvaluation();
+    void createMenus();
+    void createToolBar();
+    void createOptions();
+    void createGridArea(QWidget* parent);
+    void createLegend();
+    void createStatusBar();
+    void layoutGridArea();
+    void setPlanCommands(bool planOpen);
+    void updateFileMenu();
+    void updateEditMenu();
+    void notYet(const QString& caption);
+    void toggleOption(int pos);
+    void openMasterTables();
+    std::string planTablePath() const;
+    void readRows();
+    void fillBars(Date first);
+    bool fitDaysIntoGrid();
+    void selectRecordRow(int column);
+    void startBackup();
+    void openErrorLog();
+    int gridAreaWidth() const;
+    bool selectedCellFilled() const;
+
+    AppData& appData_;
+    std::string programFolder_;  // ends with "/"
+    std::unique_ptr<AlertSink> alerts_;
+    std::unique_ptr<DataSet> oDbfDaten_;
+    std::unique_ptr<DataSet> oDbfEintraege_;
+    std::unique_ptr<DataSet> oDbfAbteilungen_;
+    std::unique_ptr<DataSet> oDbfBetriebsurlaub_;
+    std::unique_ptr<DataSet> oDbfFeiertage_;
+    std::unique_ptr<HolidayCalendar> holidays_;
+    HolidayTest holidayTest_;
+    CalendarGridModel* gridModel_ = nullptr;
+    LegendModel* legendModel_ = nullptr;
+    PaintHookDelegate* gridDelegate_ = nullptr;
+    QWidget* gridPlace_ = nullptr;  // holds the grid area; its width is the area's width
+    bool shown_ = false;
+    bool fitAfterRestore_ = false;
+
+    // --- Editing on the grid: entries and employees (mainwindow_editing.cpp) ---
+public:
+    // The employee dialog, shown modally over the plan data set's pending record (a new one
+    // with its presets when lNeu, else an edit of the selected employee's record); it returns
+    // the modal result (1 take over, 2 cancel, 0 closed). On 1 it has stored the record itself,
+    // merged with other users' changes; EditMitarbeiter posts whatever is still pending and
+    // rebuilds. Unset, the employee commands say that they are not available yet.
+    using EmployeeDialog = std::function<int(bool lNeu)>;
+    EmployeeDialog runEmployeeDialog;
+
+    bool EditMitarbeiter(bool lNew, bool lEditEmployee = false, bool lDirectNew = false);
+    void DeleteMitarbeiter();
+    void EintragLoeschen();
+    void EintragKopieren();
+    void EintragEinfuegen();
+    // Drag-to-create; points in grid viewport pixels.
+    bool BrwDatenBeginDrag(QPoint pos);
+    bool BrwDatenDragOver(QPoint pos);
+    void BrwDatenEndDrag(QPoint pos);
+    void BrwDatenLButtonUp(QPoint pos);
+    // Puts the plan data set on the selected row's record. False when there is no row, or the
+    // record is gone or marked deleted.
+    bool DbfDatenGoToCurrent();
+    // Shows the band over the rectangle of the two corners; hides it when they coincide.
+    static void DATENDRAWRECT(QRubberBand& band, int left, int top, int right, int bottom);
+    QRubberBand* dragBand() const { return band_; }
+
+private:
+    void wireEditing();
+    bool gridMouseEvent(QEvent* event);
+    bool planHasEmployees();
+    const GridRow* selectedRow() const;
+    bool selectCellAt(QPoint pos);
+    std::optional<EntryListRead> readSelectedEntries();
+    void openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, EntryChange change);
+    void storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
+                      const EntryChange& change);
+    void entryVanished(long recno, bool say);
+    void editEmployee(bool lNew);
+
+    QRubberBand* band_ = nullptr;
+    QPoint pressPos_;
+    bool pressed_ = false;   // left button down on a cell where a drag may start
+    bool dragging_ = false;  // a drag-to-create runs
+    // Calendar build: what the last full read of the plan saw, so that a navigation step over
+    // unchanged files refills the rows already read.
+    struct PlanRead {
+        std::string table;
+        RowOptions options;
+        TableStamp stamp;
+    };
+    bool refillRows(const RowOptions& options, const DayRange& range);
+    std::optional<PlanRead> lastRead_;
+    std::vector<GridRow> withoutEntries_;
+    bool stepping_ = false;
+
+    // --- Employee dialog behind the employee commands (mainwindow_employee.cpp) ---
+private:
+    void wireEmployeeDialog();
+};
+
+}  // namespace planorix

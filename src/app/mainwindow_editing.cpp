@@ -1,0 +1,386 @@
+// The main window's editing on the grid: entries through the entry dialog (new, edit, delete,
+// copy, paste, drag-to-create) and employees (new, edit through the employee dialog, delete).
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolBar>
+
+#include "calendar/calendargrid.h"
+#include "calendar/entrydialog.h"
+#include "plan/gridedit.h"
+#include "app/mainwindow.h"
+#include "plan/memolines.h"
+#include "dbf/dataset.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+
+namespace planorix {
+
+namespace {
+
+constexpr char kNoRecord[] = "Es wurde noch kein Datensatz angelegt.";
+constexpr char kChangedMeanwhile[] =
+    "Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.";
+constexpr char kChoose[] = "Bitte w\xE4hlen";
+// The band lies inside the start row: 5 pixels below its top, 6 above the next row.
+constexpr int kBandInset = 5;
+constexpr int kBandShorter = 11;
+
+QString q(const char* win1252) { return toQt(win1252); }
+
+QAction* itemAt(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
+
+}  // namespace
+
+void TForm1::wireEditing() {
+    const auto on = [this](QAction* item, auto handler) {
+        connect(item, &QAction::triggered, this, handler);
+    };
+    // The menu "Bearbeiten" and the grid's popup share the positions of their items.
+    for (QMenu* menu : {oMenuBearbeiten, oPopupEintrag}) {
+        on(itemAt(menu, 2), [this] { EditMitarbeiter(false); });
+        on(itemAt(menu, 3), [this] { EintragLoeschen(); });
+        on(itemAt(menu, 5), [this] { EintragKopieren(); });
+        on(itemAt(menu, 6), [this] { EintragEinfuegen(); });
+        on(itemAt(menu, 8), [this] { EditMitarbeiter(true); });
+        on(itemAt(menu, 9), [this] { EditMitarbeiter(false, true); });
+        on(itemAt(menu, 10), [this] { DeleteMitarbeiter(); });
+    }
+    on(editItem(1), [this] { EditMitarbeiter(false, false, true); });  // preset today
+    on(popupItem(1), [this] { EditMitarbeiter(false); });             // preset the cell's day
+    on(toolItem(4), [this] { EditMitarbeiter(true); });
+    on(toolItem(5), [this] { DeleteMitarbeiter(); });
+    on(toolItem(6), [this] { EditMitarbeiter(false); });
+    connect(oBrwDaten, &QAbstractItemView::doubleClicked, this, [this] { EditMitarbeiter(false); });
+    band_ = new QRubberBand(QRubberBand::Rectangle, oBrwDaten->viewport());
+}
+
+// --- commands ---
+
+bool TForm1::EditMitarbeiter(bool lNew, bool lEditEmployee, bool lDirectNew) {
+    if (appData_.lEingeschraenkt)
+        return false;
+    if (!lNew && !planHasEmployees()) {
+        stopBox(q(kNoRecord));
+        return false;
+    }
+    const GridRow* row = selectedRow();
+    if (!lNew && !row)
+        return false;  // every employee is hidden by the view options
+    const bool entryDialog =
+        !lNew && ((nColSel() > kNameColumns && !lEditEmployee) || lDirectNew);
+    if (!entryDialog) {
+        editEmployee(lNew);
+        return true;
+    }
+    const bool filled = !lDirectNew && selectedCellFilled();
+    const std::optional<Entry> shown = filled ? cellEntry(*row, nColSel() - 1) : std::nullopt;
+    const Date day = lDirectNew ? Date::today() : SelectedRowDate();
+    const auto read = readSelectedEntries();
+    if (!read)
+        return true;
+    TFormEintrag dialog(appData_, this);
+    EntryChange change;
+    if (filled) {
+        const auto at = shown ? findEntry(read->entries, *shown) : std::nullopt;
+        if (!at) {
+            entryVanished(read->recno, true);
+            return true;
+        }
+        dialog.lDirectEdit = true;
+        dialog.nCurRow = int(*at) + 1;
+        change.before = shown;
+    } else {
+        dialog.lDirectNew = true;
+        dialog.dDefaultDate = day;
+    }
+    openEntryDialog(dialog, *read, change);
+    return true;
+}
+
+void TForm1::editEmployee(bool lNew) {
+    if (!runEmployeeDialog) {
+        notYet(q(lNew ? "Neuen Mitarbeiter anlegen" : "Mitarbeiter bearbeiten"));
+        return;
+    }
+    DataSet& plan = *oDbfDaten_;
+    if (!plan.isOpen())
+        return;
+    if (lNew) {
+        plan.append();
+        for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
+            plan.setBool(day, true);
+        plan.setString("BUNDESLAND", appData_.cDefaultBundesland);
+        plan.setString("URLAUB", "");
+        plan.setString("DATEN", "");
+    } else {
+        const GridRow* row = selectedRow();
+        const long recno = row ? row->recno : 0;
+        if (!DbfDatenGoToCurrent()) {
+            nCurRecord = recno;
+            BuildKalender();  // the record went away meanwhile
+            return;
+        }
+        plan.edit();
+    }
+    if (runEmployeeDialog(lNew) != 1) {
+        plan.cancel();
+        return;
+    }
+    plan.post();  // a refused lock or append has alerted; the rebuild shows what is stored
+    nCurRecord = plan.recno();
+    BuildKalender();
+}
+
+void TForm1::DeleteMitarbeiter() {
+    if (appData_.lEingeschraenkt)
+        return;
+    if (!planHasEmployees()) {
+        stopBox(q(kNoRecord));
+        return;
+    }
+    if (!selectedRow())
+        return;
+    if (!askYesNo(q("Soll der Datensatz wirklich gel\xF6scht werden?"), q(kChoose)))
+        return;
+    // The pack renumbers the records: the row above is found again by its new number.
+    const int index = nRowSel() - 1;
+    const long above = index > 0 ? aJobDaten[std::size_t(index - 1)].recno : 0;
+    if (DbfDatenGoToCurrent())
+        oDbfDaten_->deleteRecord();
+    const long renumbered = recnoAfterPack(oDbfDaten_->table(), above);
+    // A pack that another instance prevents leaves the record marked, hidden, and every
+    // number as it was.
+    nCurRecord = oDbfDaten_->pack() ? renumbered : above;
+    BuildKalender();
+}
+
+void TForm1::EintragLoeschen() {
+    const GridRow* row = selectedRow();
+    if (appData_.lEingeschraenkt || !row || nColSel() <= kNameColumns || !selectedCellFilled())
+        return;
+    const std::optional<Entry> shown = cellEntry(*row, nColSel() - 1);
+    const std::vector<Entry> seen = row->daten;
+    if (!askYesNo(q("Soll der Eintrag wirklich gel\xF6scht werden?"), q(kChoose)))
+        return;
+    const auto read = readSelectedEntries();
+    if (!read)
+        return;
+    const auto at = shown ? findEntry(read->entries, *shown) : std::nullopt;
+    if (!at) {
+        // Only an entry that is gone altogether passes without a word.
+        entryVanished(read->recno, shown && changedElsewhere(seen, read->entries, *shown));
+        return;
+    }
+    std::vector<Entry> entries = read->entries;
+    entries.erase(entries.begin() + std::ptrdiff_t(*at));
+    storeEntries(*read, entries, {shown, std::nullopt});
+}
+
+void TForm1::EintragKopieren() {
+    const GridRow* row = selectedRow();
+    if (!row || nColSel() <= kNameColumns)
+        return;
+    if (auto shown = cellEntry(*row, nColSel() - 1))
+        aCopyEintrag = std::move(shown);
+}
+
+void TForm1::EintragEinfuegen() {
+    if (appData_.lEingeschraenkt || !aCopyEintrag || !selectedRow())
+        return;
+    const Entry copy = *aCopyEintrag;
+    const auto read = readSelectedEntries();
+    if (!read)
+        return;
+    TFormEintrag dialog(appData_, this);
+    dialog.lDirectNew = true;
+    dialog.dDefaultEintrag = copy.type;
+    dialog.dDefaultDate = copy.from;
+    dialog.dDefaultBis = copy.to;
+    openEntryDialog(dialog, *read, {});
+}
+
+// --- drag-to-create ---
+
+bool TForm1::BrwDatenBeginDrag(QPoint pos) {
+    if (appData_.lEingeschraenkt || aJobDaten.empty() || !selectCellAt(pos))
+        return false;
+    if (nColSel() <= kNameColumns || selectedCellFilled())
+        return false;
+    dDragDatumVon = SelectedRowDate();
+    const int row = nRowSel() - 1;
+    nFromX = nToX = pos.x();
+    nFromY = oBrwDaten->rowViewportPosition(row) + kBandInset;
+    nToY = nFromY + oBrwDaten->rowHeight(row) - kBandShorter;
+    return true;
+}
+
+bool TForm1::BrwDatenDragOver(QPoint pos) {
+    nToX = pos.x();  // the band follows the pointer sideways only
+    DATENDRAWRECT(*band_, nFromX, nFromY, nToX, nToY);
+    return true;
+}
+
+void TForm1::BrwDatenEndDrag(QPoint pos) {
+    if (selectCellAt({pos.x(), nToY}))
+        lEintragEndDrag = true;
+}
+
+void TForm1::BrwDatenLButtonUp(QPoint pos) {
+    if (!lEintragEndDrag)
+        return;
+    const auto clear = qScopeGuard([this] { lEintragEndDrag = false; });
+    if (!selectCellAt({pos.x(), nToY}) || nColSel() <= kNameColumns)
+        return;
+    dDragDatumBis = SelectedRowDate();
+    const auto read = readSelectedEntries();
+    if (!read)
+        return;
+    TFormEintrag dialog(appData_, this);
+    dialog.lDirectNew = true;
+    dialog.dDefaultDate = std::min(dDragDatumVon, dDragDatumBis);
+    dialog.dDefaultBis = std::max(dDragDatumVon, dDragDatumBis);
+    openEntryDialog(dialog, *read, {});
+}
+
+void TForm1::DATENDRAWRECT(QRubberBand& band, int left, int top, int right, int bottom) {
+    if (left == right && top == bottom) {
+        band.hide();
+        return;
+    }
+    band.setGeometry(QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                           QPoint(std::max(left, right), std::max(top, bottom))));
+    band.show();
+}
+
+// The grid viewport's mouse events for drag-to-create and the popup. True when taken.
+bool TForm1::gridMouseEvent(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    if (mouse->button() == Qt::RightButton) {
+        // Read-only: the right button neither selects nor opens the popup; nor does a release
+        // outside the cells.
+        return appData_.lEingeschraenkt ||
+               (type == QEvent::MouseButtonRelease && !oBrwDaten->viewport()->rect().contains(pos));
+    }
+    if (type == QEvent::MouseButtonPress) {
+        pressed_ = mouse->button() == Qt::LeftButton;
+        dragging_ = false;
+        pressPos_ = pos;
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        if (!pressed_ || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        // Within the drag distance the selection stays where the press put it.
+        if (!dragging_ && (pos - pressPos_).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        if (!dragging_ && !(dragging_ = BrwDatenBeginDrag(pressPos_))) {
+            pressed_ = false;
+            return false;
+        }
+        BrwDatenDragOver(pos);
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    pressed_ = false;
+    if (!dragging_)
+        return false;
+    dragging_ = false;
+    band_->hide();
+    if (oBrwDaten->rect().contains(oBrwDaten->viewport()->mapTo(oBrwDaten, pos)))
+        BrwDatenEndDrag(pos);
+    // The dialog opens once the release has been handled, so that no button stays grabbed.
+    QTimer::singleShot(0, this, [this, pos] { BrwDatenLButtonUp(pos); });
+    return true;
+}
+
+// --- helpers ---
+
+bool TForm1::DbfDatenGoToCurrent() {
+    const GridRow* row = selectedRow();
+    return row && oDbfDaten_->goTo(row->recno) && !oDbfDaten_->eof() && !oDbfDaten_->isDeleted();
+}
+
+bool TForm1::planHasEmployees() { return oDbfDaten_->isOpen() && oDbfDaten_->count() > 0; }
+
+const GridRow* TForm1::selectedRow() const {
+    const int row = nRowSel() - 1;
+    return row >= 0 && std::size_t(row) < aJobDaten.size() ? &aJobDaten[std::size_t(row)] : nullptr;
+}
+
+bool TForm1::selectCellAt(QPoint pos) {
+    if (!oBrwDaten->viewport()->rect().contains(pos))
+        return false;
+    const QModelIndex index = oBrwDaten->indexAt(pos);
+    if (!index.isValid())
+        return false;
+    oBrwDaten->setCurrentIndex(index);
+    return true;
+}
+
+// The selected employee's entries as stored now. A record gone or marked deleted by another
+// instance is not edited: the calendar is rebuilt instead.
+std::optional<EntryListRead> TForm1::readSelectedEntries() {
+    const GridRow* row = selectedRow();
+    if (!row)
+        return std::nullopt;
+    if (!DbfDatenGoToCurrent()) {
+        entryVanished(row->recno, false);
+        return std::nullopt;
+    }
+    EntryListRead read{oDbfDaten_->recno(), oDbfDaten_->getString("DATEN"), {}};
+    read.entries = ReadEintraege(read.memo);
+    return read;
+}
+
+void TForm1::openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, EntryChange change) {
+    dialog.aCheckDaten = read.entries;
+    if (const GridRow* row = selectedRow())
+        dialog.cName = gridCellText(*row, 0);
+    dialog.FormInitialize();
+    if (dialog.exec() != 1)
+        return;
+    change.after = dialog.takenEntry();
+    storeEntries(read, dialog.aCheckDaten, change);
+}
+
+void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
+                          const EntryChange& change) {
+    const EntryStoreResult stored = storeEntryList(oDbfDaten_->table(), read, entries, change);
+    switch (stored.outcome) {
+    case EntryStore::Failed:
+        alerts_->alert(stored.result.message());
+        break;
+    case EntryStore::Vanished:
+        if (change.after || changedElsewhere(read.entries, stored.stored, *change.before))
+            stopBox(q(kChangedMeanwhile));
+        break;
+    case EntryStore::Overlaps:
+        stopBox(toQt(stored.notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        break;
+    case EntryStore::Written:
+    case EntryStore::Deleted:
+        break;
+    }
+    nCurRecord = read.recno;
+    BuildKalender();
+}
+
+void TForm1::entryVanished(long recno, bool say) {
+    if (say)
+        stopBox(q(kChangedMeanwhile));
+    nCurRecord = recno;
+    BuildKalender();
+}
+
+}  // namespace planorix

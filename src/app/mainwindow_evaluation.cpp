@@ -1,0 +1,70 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+
+#include "plan/daytests.h"
+#include "plan/gridrows.h"
+#include "dbf/dataset.h"
+#include "base/kptools.h"
+#include "calendar/calendargrid.h"
+#include "gui/printer.h"
+#include "gui/qtext.h"
+#include "reports/evaluationdialog.h"
+#include "reports/totalsreports.h"
+
+// The main window's side of the evaluations: the dialog and the rows of a period.
+namespace planorix {
+
+void TForm1::wireEvaluation() {
+    connect(fileItem(5), &QAction::triggered, this, &TForm1::Auswerten);
+    connect(toolItem(8), &QAction::triggered, this, &TForm1::Auswerten);
+}
+
+void TForm1::Auswerten() {
+    if (!planShown())
+        return;
+    TFormAuswerten::Printouts printouts;
+    printouts.entryTypeList = [this](int mode) { Eintragsartenliste(mode); };
+    printouts.employeeSheet = [this](int mode) { Mitarbeiterdaten(mode); };
+    printouts.report = [this](TFormAuswerten& d, int choice, int mode) { totalsReport(d, choice, mode); };
+    Printer& printer = Printer::shared();
+    TFormAuswerten dialog(*this, printer, &printer.qprinter(), std::move(printouts), this);
+    dialog.exec();
+}
+
+void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
+    Printer& printer = Printer::shared();
+    const std::string title1 = TRM(fromQt(gridModel_->title(1)));
+    const std::string title2 = TRM(fromQt(gridModel_->title(2)));
+    if (choice == TFormAuswerten::Urlaubskonten) {
+        planorix::Urlaubskonten(&dialog, printer, nMode == 2, aJobDaten, title1, title2, appData_,
+                                *holidays_);
+        return;
+    }
+    std::optional<Period> period;
+    if (!dialog.gesamterZeitraum()) {
+        const EvaluationSettings s = dialog.settings();
+        period = Period{s.datumVon, s.datumBis};
+    }
+    EintragsartenAuswerten(&dialog, printer, nMode == 2,
+                           choice == TFormAuswerten::StundenJeArt ? TotalsChoice::Hours : TotalsChoice::Days,
+                           period, aJobDaten, title1, appData_, *holidays_);
+}
+
+RowOptions TForm1::rowOptions() const {
+    return {optionChecked(OptionPos::Sort1), optionChecked(OptionPos::Sort2),
+            optionChecked(OptionPos::NurWennEintrag), optionChecked(OptionPos::Inaktiv)};
+}
+
+void TForm1::ReadAuswertDaten(Date dVon, Date dBis) {
+    aAuswertDaten.clear();
+    if (!oDbfDaten_->isOpen() || dBis < dVon)
+        return;
+    RowBuild build = ReadDaten(*oDbfDaten_, *oDbfEintraege_, *holidays_, evaluationRange(dVon, dBis),
+                               rowOptions());
+    aAuswertDaten = std::move(build.rows);
+    if (!build.status)
+        alerts_->alert(build.status.message());
+}
+
+}  // namespace planorix

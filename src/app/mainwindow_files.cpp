@@ -1,0 +1,59 @@
+#include "app/mainwindow.h"
+
+#include "calendar/calendargrid.h"
+#include "dbf/dataset.h"
+#include "dialogs/newplandialog.h"
+#include "dialogs/openplandialog.h"
+#include "gui/application.h"
+#include "gui/qtext.h"
+#include "store/planfiles.h"
+
+namespace planorix {
+
+void TForm1::DateiNeu() {
+    if (appData_.lEingeschraenkt)
+        return;
+    TFormDateiNeu dialog(*this);
+    dialog.FormInitialize();
+    dialog.exec();
+}
+
+void TForm1::DateiSpeichernUnter() {
+    if (!planShown() || appData_.lEingeschraenkt)
+        return;
+    TFormDateiNeu dialog(*this);
+    dialog.lSpeichernUnter = true;
+    dialog.FormInitialize();
+    dialog.exec();
+}
+
+void TForm1::DateiOeffnen() {
+    TFormDateiOpen dialog(*this);
+    dialog.FormInitialize();
+    dialog.exec();
+}
+
+bool TForm1::openPlan(const std::string& name) {
+    cJobName = name;
+    cJobFileName = planFileName(appData_.cDateiOrdner, name);
+    const bool opened = runGuarded([this] { FileOpen(); },
+                                   toQt("Datei \xF6" "ffnen: " + name));
+    if (!opened)
+        closePlan();
+    return opened && planShown();
+}
+
+void TForm1::closePlan() {
+    cJobName.clear();
+    cJobFileName.clear();
+    appData_.oIniJobFile.reset();
+    gridModel_->setRows(nullptr);
+    aJobDaten.clear();
+    gridModel_->setRows(&aJobDaten);
+    oDbfDaten_->close();
+    NoFileOpen();
+    SetAppTitle();
+    RefreshAktTag();
+}
+
+}  // namespace planorix

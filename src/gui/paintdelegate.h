@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QPen>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "base/celllook.h"
+
+// A delegate that paints what a paint handler decides, and a view that never scrolls sideways:
+// the pieces of the calendar grid, the legend and the plan list.
+namespace planorix {
+
+// Paint handler: the look of the cell at (0-based row, 1-based column).
+using CellPainter = std::function<CellLook(int row, int column)>;
+
+// Consecutive columns (1-based, `first` to `last`) of a row that show one entry; `type` stands
+// for the entry's type, the same for every span of that type in one paint.
+struct CellSpan {
+    int first = 0;
+    int last = 0;
+    const void* type = nullptr;
+};
+
+// The span of columns around a row's 1-based column that show one entry, if the cell shows one.
+using SpanSource = std::function<std::optional<CellSpan>(int row, int column)>;
+
+// Paints a cell in the colours a paint handler gives, on the list's normal or selection
+// colours; light-grey row dividers, column dividers when asked. With a span source (in a
+// FixedColumnsView), the days of one entry are painted in one go, with
+// the brush, pens and font of its type made once per paint.
+class PaintHookDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // `centred` tells by the 1-based column whether its text is centred.
+    PaintHookDelegate(CellPainter painter, std::function<bool(int column)> centred,
+                      QObject* parent = nullptr);
+    void setColumnDividers(bool on) { columnDividers_ = on; }
+    bool columnDividers() const { return columnDividers_; }
+    void setShowSelection(bool on) { showSelection_ = on; }
+    void setPaintSpans(SpanSource spans) { spans_ = std::move(spans); }
+    // Forgets the spans and looks of the previous paint.
+    void beginPaint() const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    struct SpanLook {
+        QBrush back;
+        QPen fore;
+        QFont font;
+        QString text;
+        QString elided;
+        int elidedWidth = -1;
+    };
+
+    bool paintSpan(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    SpanLook& spanLook(const CellSpan& span, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const;
+    QRect textRect(const QRect& cell, int column) const;
+
+    CellPainter painter_;
+    std::function<bool(int)> centred_;
+    bool columnDividers_ = false;
+    bool showSelection_ = true;
+    SpanSource spans_;
+    mutable std::map<const void*, SpanLook> looks_;
+    mutable std::set<std::pair<int, int>> paintedSpans_;  // row, first column
+};
+
+// A table view without sideways scrolling: the shown columns always start at column 1.
+class FixedColumnsView : public QTableView {
+    Q_OBJECT
+public:
+    explicit FixedColumnsView(QWidget* parent = nullptr);
+    // Hides the columns from `count` on, so that neither keys nor clicks select a day column
+    // that does not fit the area.
+    void setShownColumns(int count);
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace planorix

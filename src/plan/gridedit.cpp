@@ -1,0 +1,123 @@
+#include "plan/gridedit.h"
+
+#include <algorithm>
+
+#include "plan/calendarview.h"
+#include "plan/memolines.h"
+#include "dbf/table.h"
+
+namespace planorix {
+
+namespace {
+
+constexpr char kDaten[] = "DATEN";
+
+}  // namespace
+
+std::optional<std::size_t> findOverlap(const std::vector<Entry>& entries, Date from, Date to) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const bool startInside = e.from <= from && from <= e.to;
+        const bool endInside = e.from <= to && to <= e.to;
+        const bool encloses = from <= e.from && to >= e.to;
+        if (startInside || endInside || encloses)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string entryNotice(const std::vector<Entry>& others, Date from, Date to) {
+    if (to < from)
+        return kReversedNotice;
+    const auto hit = findOverlap(others, from, to);
+    if (!hit)
+        return {};
+    const Entry& e = others[*hit];
+    return std::string(kOverlapNotice) + "\r\n" + e.type + ", " + e.from.toText() + " - " +
+           e.to.toText();
+}
+
+std::optional<Entry> cellEntry(const GridRow& row, std::size_t column) {
+    const std::string text = gridCellText(row, column);
+    if (text.empty())
+        return std::nullopt;
+    const int index = parseDayCell(text).index;
+    if (index < 1 || std::size_t(index) > row.daten.size())
+        return std::nullopt;
+    return row.daten[std::size_t(index - 1)];
+}
+
+std::optional<std::size_t> findEntry(const std::vector<Entry>& entries, const Entry& entry) {
+    const auto it = std::find(entries.begin(), entries.end(), entry);
+    if (it == entries.end())
+        return std::nullopt;
+    return std::size_t(it - entries.begin());
+}
+
+bool applyEntryChange(std::vector<Entry>& entries, const EntryChange& change) {
+    if (change.before) {
+        const auto at = findEntry(entries, *change.before);
+        if (!at)
+            return false;
+        entries.erase(entries.begin() + std::ptrdiff_t(*at));
+    }
+    if (change.after)
+        entries.push_back(*change.after);
+    sortEntries(entries);
+    return true;
+}
+
+bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& now,
+                      const Entry& entry) {
+    return std::any_of(now.begin(), now.end(), [&](const Entry& e) {
+        return !findEntry(seen, e) && findOverlap({e}, entry.from, entry.to);
+    });
+}
+
+EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
+                                const std::vector<Entry>& entries, const EntryChange& change) {
+    if (Result r = plan.lockRecord(read.recno); !r)
+        return {EntryStore::Failed, r, {}, {}};
+    EntryStoreResult out;
+    Result r = plan.goTo(read.recno);  // the record as it is stored now, under the lock
+    if (!r) {
+        out = {EntryStore::Failed, r, {}, {}};
+    } else if (plan.eof() || plan.isDeleted()) {
+        out.outcome = EntryStore::Deleted;
+    } else {
+        const std::string stored = plan.getString(kDaten);
+        std::vector<Entry> list = entries;
+        if (stored != read.memo) {
+            out.stored = ReadEintraege(stored);
+            list = out.stored;
+            if (!applyEntryChange(list, {change.before, std::nullopt}))
+                out.outcome = EntryStore::Vanished;
+            else if (change.after)
+                out.notice = entryNotice(list, change.after->from, change.after->to);
+            if (!out.notice.empty())
+                out.outcome = EntryStore::Overlaps;
+            if (out.outcome == EntryStore::Written && change.after)
+                applyEntryChange(list, {std::nullopt, change.after});
+        }
+        if (out.outcome == EntryStore::Written) {
+            plan.setString(kDaten, GetEintraege(list));
+            if (r = plan.writeRecord(); !r)
+                out = {EntryStore::Failed, r, {}, {}};
+        }
+    }
+    plan.unlockRecord(read.recno);
+    if (out.outcome != EntryStore::Written)
+        plan.refresh();  // drop what was not written
+    return out;
+}
+
+long recnoAfterPack(Table& plan, long recno) {
+    long deleted = 0;
+    for (long n = 1; n < recno; ++n) {
+        if (plan.goTo(n) && !plan.eof() && plan.isDeleted())
+            ++deleted;
+    }
+    return recno - deleted;
+}
+
+}  // namespace planorix

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plan/packedentries.h"
+#include "store/records.h"
+
+// The in-memory calendar model shared by the grid, the printouts and the reports.
+namespace planorix {
+
+// Days of a row that show one entry in one entry type: `count` day columns from day column
+// `first` (0-based) show entry `entry` (1-based index in the row's entry list) in the type
+// whose cell prefix is at `type` in the row's cell types.
+struct DayRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t entry = 0;
+    std::uint32_t type = 0;
+};
+
+// The day cell prefixes "KUERZEL|clrText|clrPane|" of the entry types at a build, shared by
+// the rows of that build.
+using CellTypes = std::vector<std::string>;
+
+// One employee of the plan. The grid's columns (display name, department, then one day cell
+// per day column) are read through gridCellText; the day cells are kept as runs of the days
+// that show an entry, their texts formatted when asked. The members after `types` are the row's
+// tail, the values the xBase row kept behind its columns (POS_ABTEILUNG ... POS_RECNO).
+struct GridRow {
+    std::string name;              // display name, grid column 0 (column 1 is `abteilung`)
+    std::uint32_t dayColumns = 0;  // day columns of the row
+    std::vector<DayRun> runs;      // by `first`, not overlapping
+    std::shared_ptr<const CellTypes> types;
+    std::string vorname;
+    std::string nachname;
+    std::string personalnr;
+    std::string abteilung;
+    std::string bundesland;
+    WorkWeek works = {};
+    bool inaktiv = false;
+    std::vector<Entitlement> urlaub;
+    EntryList daten;  // the entries of the build's store, formatted when asked for
+    long recno = 0;
+    std::uint32_t sortPlace = 0;  // the row's place in its build's sorted order
+};
+
+// Positional access to the tail by the negative slot numbers of AppData (POS_...), for code
+// that addresses a row's values by position. Text slots -16 (first name) to -12 (federal state);
+// logical slots -11 (Monday) to -4 (inactive). Any other number throws std::out_of_range.
+const std::string& tailText(const GridRow& row, int pos);
+
+// The text of the row's grid column `column`: 0 the display name, 1 the department, 2 + k the
+// day cell of day column k ("U|0|65535|3", "" for no entry). "" past the row's columns.
+std::string gridCellText(const GridRow& row, std::size_t column);
+// How many grid columns the row holds (2 + its day columns).
+std::size_t gridColumnCount(const GridRow& row);
+// The 1-based index in `daten` of the entry that grid column `column` (numbered as for
+// gridCellText) shows; 0 for a day without an entry, a name column or a column past the row's.
+int gridEntryIndex(const GridRow& row, std::size_t column);
+// The run that grid column `column` (numbered as for gridCellText) shows, or nullptr.
+const DayRun* runAtColumn(const GridRow& row, std::size_t column);
+bool tailFlag(const GridRow& row, int pos);
+
+}  // namespace planorix

@@ -1,0 +1,641 @@
+#include "app/mainwindow.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QToolButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+#include <optional>
+
+#include "calendar/calendargrid.h"
+#include "plan/memolines.h"
+#include "dbf/filestamp.h"
+#include "dbf/table.h"
+#include "gui/colors.h"
+#include "support/renamecounter.h"
+#include "gui/enterfilter.h"
+#include "gui/messagebox.h"
+#include "gui/qtext.h"
+#include "gui/widgets/headerbar.h"
+#include "gui/widgets/shiftpanel.h"
+#include "store/schemas.h"
+
+using namespace planorix;
+
+namespace {
+
+struct Employee {
+    std::string nachname;
+    std::string vorname;
+    std::string abteilung;
+    std::string bundesland;
+    bool inaktiv = false;
+    std::vector<Entry> daten;
+};
+
+void check(const Result& r) {
+    if (!r)
+        qFatal("%s", r.message().c_str());
+}
+
+void makeTable(const std::string& path, const std::vector<FieldDef>& fields,
+               const std::function<void(Table&, int)>& fill, int count) {
+    Table t;
+    check(t.create(path, fields));
+    for (int i = 0; i < count; ++i) {
+        t.beginAppend();
+        fill(t, i);
+        check(t.writeRecord());
+    }
+}
+
+constexpr long kUrlaubText = 255, kUrlaubPane = 65535;
+
+// A program folder with master tables and a plan, made through the table engine; the current
+// folder and the per-user folder point into it.
+struct Folder {
+    QTemporaryDir dir;
+    std::string root;
+    AppData app;
+
+    Folder() : root(QFile::encodeName(dir.path()).toStdString() + "/") {
+        QDir::setCurrent(dir.path());
+        QDir(dir.path()).mkpath(QStringLiteral("m1"));
+        QDir(dir.path()).mkpath(QStringLiteral("Dateien"));
+        makeTable(root + "m1/Eintraege.dbf",
+                  kEntryTypeLayout,
+                  [](Table& t, int) {
+                      t.setString("KUERZEL", "U");
+                      t.setString("TEXT", "Urlaub");
+                      t.setNumber("CLRTEXT", kUrlaubText);
+                      t.setNumber("CLRPANE", kUrlaubPane);
+                      t.setBool("URLAUB", false);
+                  },
+                  1);
+        makeTable(root + "m1/Abteilungen.dbf", kDepartmentLayout,
+                  [](Table& t, int) { t.setString("TEXT", "Lager"); }, 1);
+        makeTable(root + "m1/Betriebsurlaub.dbf", kCompanyHolidayLayout,
+                  [](Table&, int) {}, 0);
+        // Bayern (BLAND2) keeps only the first Christmas day (holiday 9).
+        makeTable(root + "m1/Feiertage.dbf", kHolidayLayout,
+                  [](Table& t, int i) { t.setBool("BLAND2", i + 1 == 9); }, 19);
+        app.oIniLocal = TIni(root + "user.ini");
+    }
+
+    void makePlan(const std::string& name, const std::vector<Employee>& staff) {
+        makeTable(root + "Dateien/" + name + ".dbf", kPlanLayout,
+                  [&staff](Table& t, int i) {
+                      const Employee& e = staff[std::size_t(i)];
+                      t.setString("NACHNAME", e.nachname);
+                      t.setString("VORNAME", e.vorname);
+                      t.setString("ABTEILUNG", e.abteilung);
+                      t.setString("BUNDESLAND", e.bundesland);
+                      for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
+                          t.setBool(day, true);
+                      t.setBool("INAKTIV", e.inaktiv);
+                      t.setString("DATEN", GetEintraege(e.daten));
+                  },
+                  int(staff.size()));
+    }
+
+    void rememberPlan(const std::string& name) {
+        app.oIniLocal.SetEntry("Allgemein", "LastJobName", name);
+        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\" + name + ".dbf");
+    }
+
+    std::string user(const char* key) const { return app.oIniLocal.GetEntry("Allgemein", key, "?"); }
+    std::string plan(const std::string& name, const char* key) const {
+        return TIni(root + "Dateien/" + name + ".ini").GetEntry("Allgemein", key, "?");
+    }
+};
+
+Date d(int day, int month, int year) { return Date(year, month, day); }
+
+std::vector<Employee> staff() {
+    const Date today = Date::today();
+    return {{"Meier", "Anna", "Vertrieb", "Bayern", false, {{"Urlaub", today, today + 1}}},
+            {"Berg", "Ute", "Meierei", "Berlin", false, {}},
+            {"Zander", "", "Lager", "Bayern", true, {}}};
+}
+
+// Opens the window with a grid area of the given width (legend open: 160 pixels beside it).
+std::unique_ptr<TForm1> openWindow(Folder& f, int areaWidth = 1280) {
+    auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
+    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
+    new QAbstractItemModelTester(w->legendModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(areaWidth + (w->oShiftPanelLegende->isOpen() ? ShiftPanel::kOpenWidth
+                                                            : ShiftPanel::kClosedWidth),
+              700);
+    w->show();
+    return w;
+}
+
+QStringList visibleTools(const TForm1& w) {
+    QStringList shown;
+    for (QAction* a : w.oToolBar1->actions())
+        if (a->isVisible())
+            shown << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return shown;
+}
+
+QStringList titles(const QList<HeaderBar::Item>& items) {
+    QStringList out;
+    for (const auto& i : items)
+        out << QStringLiteral("%1/%2").arg(i.title).arg(i.width);
+    return out;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    std::optional<ScriptedBoxes> boxes;
+
+private slots:
+    void init() { boxes.emplace(); }
+    void cleanup() { boxes.reset(); }
+
+    void firstStartIsTheEmptyState() {
+        Folder f;
+        auto w = openWindow(f);
+        QVERIFY(!w->planShown());
+        QCOMPARE(w->windowTitle(), QStringLiteral("tafelplan"));
+        QCOMPARE(w->oCbxVorZurueck->currentText(), QStringLiteral("Monat(e):"));
+        QCOMPARE(w->oEditVorZurueck->value(), 1);
+        QVERIFY(w->oShiftPanelLegende->isOpen());
+        QVERIFY(w->optionChecked(OptionPos::Legende));
+        emit w->oMenuDatei->aboutToShow();
+        QVERIFY(w->fileItem(1)->isEnabled());
+        QVERIFY(w->fileItem(2)->isEnabled());
+        QVERIFY(!w->fileItem(3)->isEnabled());
+        QVERIFY(!w->fileItem(5)->isEnabled());
+        QVERIFY(w->fileItem(7)->isEnabled());
+        QVERIFY(!w->oMenuBearbeiten->menuAction()->isEnabled());
+        for (int pos : {4, 5, 6, 8})
+            QVERIFY2(!w->toolItem(pos)->isEnabled(), qPrintable(w->toolItem(pos)->text()));
+        for (int pos : {1, 2, 9, 11})
+            QVERIFY(w->toolItem(pos)->isEnabled());
+        QCOMPARE(w->fileItem(2)->text(), toQt("\xD6" "ffnen"));
+        QCOMPARE(w->editItem(6)->text(), toQt("Eintrag einf\xFCgen"));
+        QCOMPARE(w->helpItem(3)->text(), toQt("\xDC" "ber"));
+        QVERIFY(w->oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
+        QVERIFY(!w->createPopupMenu());  // no menu to hide the toolbar
+        QVERIFY(boxes->shown().empty());
+    }
+
+    void nothingIsShownBeforeThePlanOpens() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        f.app.oIniLocal.SetEntry("Allgemein", "ShowLegende", "0");
+        TForm1 w(f.app, nullptr, f.root);  // initialised, not yet shown
+        QVERIFY(!w.oShiftPanelLegende->isOpen());
+        QVERIFY(!w.planShown());
+        QCOMPARE(w.nGanttDays, 0);
+    }
+
+    void lastPlanIsReopenedWithCommandsEnabled() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        QVERIFY(w->planShown());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Team - tafelplan"));
+        QCOMPARE(w->dCurDate, Date::today());
+        QCOMPARE(int(w->aJobDaten.size()), 2);  // the inactive one is hidden
+        QCOMPARE(w->gridModel()->rowCount(), 2);
+        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Berg, Ute"));  // sorted by name
+        emit w->oMenuDatei->aboutToShow();
+        QVERIFY(w->fileItem(3)->isEnabled());
+        QVERIFY(w->fileItem(5)->isEnabled());
+        QVERIFY(w->oMenuBearbeiten->menuAction()->isEnabled());
+        for (int pos : {4, 5, 6, 8})
+            QVERIFY(w->toolItem(pos)->isEnabled());
+        QCOMPARE(f.user("LastJobName"), std::string("Team"));
+        QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
+        // The navigation controls show their texts whole.
+        for (QWidget* control : std::initializer_list<QWidget*>{w->oCbxVorZurueck, w->oSplitButton1})
+            QVERIFY(control->width() >= control->sizeHint().width());
+        QVERIFY(boxes->shown().empty());
+
+        // The entry items follow the selected cell.
+        const int todayColumn = int(Date::today() - firstShownDay(w->dCurDate)) + 3;
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(1, todayColumn - 1));  // Meier
+        emit w->oMenuBearbeiten->aboutToShow();
+        QVERIFY(w->editItem(1)->isEnabled());
+        QVERIFY(w->editItem(2)->isEnabled());
+        QVERIFY(!w->editItem(6)->isEnabled());
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        emit w->oMenuBearbeiten->aboutToShow();
+        QVERIFY(w->editItem(1)->isEnabled());
+        QVERIFY(!w->editItem(2)->isEnabled());
+    }
+
+    void readOnlyModeHidesTheEditingCommands() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        f.app.lEingeschraenkt = true;
+        auto w = openWindow(f);
+        QCOMPARE(visibleTools(*w), (QStringList{toQt("Datei \xF6" "ffnen"), "|", "Auswerten", "|",
+                                                "Beenden"}));
+        QVERIFY(w->toolItem(8)->isEnabled());
+        emit w->oMenuDatei->aboutToShow();
+        QVERIFY(!w->fileItem(1)->isEnabled());
+        QVERIFY(!w->fileItem(3)->isEnabled());
+        QVERIFY(!w->fileItem(5)->isEnabled());
+        QVERIFY(w->fileItem(8)->isEnabled());
+        QVERIFY(!w->oMenuBearbeiten->menuAction()->isEnabled());
+        QVERIFY(w->optionChecked(OptionPos::NurWennEintrag));  // per-user default "1"
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+
+        // Options changed here reach the per-user INI, never the plan INI.
+        w->PopupSortItem2Click();
+        w->close();
+        QCOMPARE(f.plan("Team", "Sortierung2"), std::string("?"));
+        QCOMPARE(f.user("NurWennEintrag"), std::string("1"));
+        QCOMPARE(f.user("ShowLegende"), std::string("1"));
+    }
+
+    void referenceDateBuildsTitlesAndBars() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f, 1280);
+        w->dCurDate = d(16, 12, 2026);
+        w->BuildKalender(false);
+        QCOMPARE(w->nGanttDays, 37);
+        QCOMPARE(w->gridModel()->title(3), QStringLiteral("7\nMo"));
+        QCOMPARE(w->gridModel()->title(39), QStringLiteral("12\nDi"));
+        QCOMPARE(w->gridModel()->title(40), QString());
+        QCOMPARE(titles(w->oHeaderJahr->items()),
+                 (QStringList{"Dezember 2026/600", "Januar 2027/744"}));
+        QCOMPARE(titles(w->oHeaderKW->items()),
+                 (QStringList{"50. KW/168", "51. KW/168", "52. KW/168", "53. KW/168", "1. KW/168",
+                              "2. KW/168"}));
+        // The bars start above the first day column.
+        const QPoint dayX = w->oBrwDaten->viewport()->mapTo(
+            w.get(), QPoint(w->oBrwDaten->columnViewportPosition(2), 0));
+        QCOMPARE(w->oHeaderKW->mapTo(w.get(), QPoint(w->oHeaderKW->offset(), 0)).x(), dayX.x());
+
+        // The selected-day label.
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 11));
+        QCOMPARE(w->oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026"));
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 1));
+        QCOMPARE(w->oLabelAktTag->text(), QString());
+    }
+
+    void buildKeepsTheGridFocusAndColumn() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->dCurDate = d(16, 12, 2026);
+        w->BuildKalender(false);
+        w->oBrwDaten->setFocus();
+        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(1, 11));  // Wednesday 16.12.2026
+        w->oCbxVorZurueck->setCurrentIndex(0);
+        w->KalenderVor();
+        // The new rows put the selection on the first row; the day column stays.
+        QVERIFY(w->oBrwDaten->hasFocus());
+        QCOMPARE(w->nRowSel(), 1);
+        QCOMPARE(w->nColSel(), 12);
+        QCOMPARE(w->oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
+        w->ShowLegende();  // the narrower rebuild keeps them too
+        QVERIFY(w->oBrwDaten->hasFocus());
+        QCOMPARE(w->nColSel(), 12);
+    }
+
+    void dayCountFollowsTheAreaWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("days");
+        QTest::newRow("1000") << 1000 << 25;
+        QTest::newRow("1280") << 1280 << 37;
+        QTest::newRow("1920") << 1920 << 64;
+    }
+    void dayCountFollowsTheAreaWidth() {
+        QFETCH(int, width);
+        QFETCH(int, days);
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f, width);
+        QCOMPARE(w->nGanttDays, days);
+        // Collapsing the legend widens the area by 138 pixels and rebuilds.
+        w->ShowLegende();
+        QVERIFY(!w->oShiftPanelLegende->isOpen());
+        QCOMPARE(w->nGanttDays, (width + 138 - 382) / 24);
+    }
+
+    // Nothing of the calendar lies under the search panel or the grid's scroll bar.
+    void calendarFitsItsArea() {
+        Folder f;
+        std::vector<Employee> many;
+        for (int i = 0; i < 60; ++i)
+            many.push_back({"Name" + std::to_string(100 + i), "", "Lager", "Berlin", false, {}});
+        f.makePlan("Team", many);
+        f.rememberPlan("Team");
+        auto w = openWindow(f, 1280);
+        w->dCurDate = d(16, 12, 2026);
+        w->BuildKalender();
+        QTRY_VERIFY(w->oBrwDaten->verticalScrollBar()->isVisible());
+        QVERIFY(w->nGanttDays >= 35);
+        const int last = kNameColumns + w->nGanttDays - 1;  // 0-based
+        QVERIFY(w->oBrwDaten->columnViewportPosition(last) + w->oBrwDaten->columnWidth(last) <=
+                w->oBrwDaten->viewport()->width());
+        // The bars start right of the search panel; a first item that begins under the panel
+        // shows its title from the bar's left edge.
+        const int panelRight = w->oPanel1->mapTo(w.get(), QPoint(w->oPanel1->width(), 0)).x();
+        for (HeaderBar* bar : {w->oHeaderJahr, w->oHeaderKW}) {
+            QVERIFY(bar->mapTo(w.get(), QPoint(0, 0)).x() >= panelRight);
+            const QRect title = bar->titleRect(0);
+            QVERIFY2(title.left() >= 0, qPrintable(QString::number(title.left())));
+            QVERIFY(title.width() >= bar->fontMetrics().horizontalAdvance(bar->items()[0].title));
+        }
+    }
+
+    void restoredWindowFitsTheScreen() {
+        Folder f;
+        TForm1 w(f.app, nullptr, f.root);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.isMaximized());
+        w.showNormal();
+        QTest::qWait(50);  // the restored geometry comes from the window system
+        const QRect area = w.screen()->availableGeometry();
+        QTRY_VERIFY2(area.contains(w.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x())
+                                    .arg(w.frameGeometry().y()).arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().height())));
+        const QRect status(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size());
+        QVERIFY(area.contains(status));
+    }
+
+    // Screen readers hear what a day cell shows, not its stored form.
+    void dayCellsNameTheirEntries() {
+        Folder f;
+        f.makePlan("Team", {{"Meier", "Anna", "Vertrieb", "Bayern", false,
+                             {{"Urlaub", d(14, 12, 2026), d(16, 12, 2026)}}}});
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->dCurDate = d(16, 12, 2026);  // first shown day 7.12.2026
+        w->BuildKalender();
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w->oBrwDaten);
+        QVERIFY(grid && grid->tableInterface());
+        const auto name = [&](int column) {
+            QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, column);
+            return cell ? cell->text(QAccessible::Name) : QStringLiteral("?");
+        };
+        QCOMPARE(name(0), QStringLiteral("Meier, Anna"));
+        QCOMPARE(name(1), QStringLiteral("Vertrieb"));
+        QCOMPARE(name(2 + 7), QStringLiteral("Urlaub, 14.12.2026 \u2013 16.12.2026"));
+        QCOMPARE(name(2 + 9), QStringLiteral("Urlaub, 14.12.2026 \u2013 16.12.2026"));
+        QCOMPARE(name(2 + 10), QStringLiteral("17.12.2026"));
+        QCOMPARE(name(2), QStringLiteral("07.12.2026"));
+    }
+
+    void shadingAndEntryColours() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->dCurDate = d(23, 12, 2026);  // first shown day 14.12.2026
+        w->BuildKalender();
+        const int christmas = int(d(25, 12, 2026) - d(14, 12, 2026)) + 3;
+        // Row 0 Berg (Berlin), row 1 Meier (Bayern).
+        QCOMPARE(w->ShowGanttCell(1, christmas).background, f.app.nClrPaneFeiertag);
+        QVERIFY(w->ShowGanttCell(0, christmas).background != f.app.nClrPaneFeiertag);
+        QCOMPARE(w->ShowGanttCell(0, christmas + 1).background, f.app.nClrPaneSamstag);
+        // What is painted is what the handler gave.
+        const QRect cell = w->oBrwDaten->visualRect(w->gridModel()->index(1, christmas - 1));
+        const QImage shot = w->oBrwDaten->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(cell.center() + QPoint(0, -4)), toQColor(f.app.nClrPaneFeiertag));
+
+        // An entry on today shows in the entry's colours, not today's.
+        w->dCurDate = Date::today();
+        w->BuildKalender();
+        const int todayColumn = int(Date::today() - firstShownDay(w->dCurDate)) + 3;
+        const CellLook look = w->ShowGanttCell(1, todayColumn);
+        QCOMPARE(look.text, std::string("U"));
+        QCOMPARE(look.background, kUrlaubPane);
+        QCOMPARE(look.textColour, kUrlaubText);
+        QCOMPARE(w->ShowGanttCell(0, todayColumn).background, f.app.nClrPaneHeute);
+    }
+
+    void columnDividersFollowTheSetting() {
+        for (const bool dividers : {false, true}) {
+            Folder f;
+            f.app.lUseColDevider = dividers;
+            f.makePlan("Team", staff());
+            f.rememberPlan("Team");
+            auto w = openWindow(f);
+            w->dCurDate = d(16, 12, 2026);
+            w->BuildKalender();
+            // Row 0 (Berg) on Tuesday 8 December: a plain working day, no shading.
+            const QRect cell = w->oBrwDaten->visualRect(w->gridModel()->index(0, 3));
+            const QImage shot = w->oBrwDaten->viewport()->grab().toImage();
+            const QColor edge = shot.pixelColor(cell.right(), cell.center().y());
+            QCOMPARE(edge != shot.pixelColor(cell.center()), dividers);
+        }
+    }
+
+    void inactiveEmployeesAndSearch() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        EnterAsTabFilter enterAsTab;  // as the application has it, whenever it comes
+        qApp->installEventFilter(&enterAsTab);
+        w->oEditSuchen->setText(QStringLiteral("inaktiv"));
+        QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
+        QCOMPARE(w->nRowSel(), 1);  // no inactive row shown: nothing moves
+        w->ShowInaktiv();
+        QCOMPARE(int(w->aJobDaten.size()), 3);
+        QCOMPARE(w->ShowGanttCell2(2, 1).textColour, kInactiveTextColour);
+        QVERIFY(!w->ShowGanttCell2(0, 1).textColour);
+
+        w->oEditSuchen->setFocus();
+        QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
+        QCOMPARE(w->nRowSel(), 3);
+        QCOMPARE(w->nColSel(), 1);
+        w->oEditSuchen->setText(QStringLiteral("mei"));  // department of Berg before Meier
+        QTest::keyClick(w->oEditSuchen, Qt::Key_Enter);
+        QCOMPARE(w->nRowSel(), 1);
+        QCOMPARE(w->nColSel(), 2);
+        QCOMPARE(w->oEditSuchen->text(), QStringLiteral("mei"));
+        QTest::keyClick(w->oEditSuchen, Qt::Key_F2);
+        QVERIFY(w->oEditSuchen->text().isEmpty());
+    }
+
+    void navigationSteps() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->dCurDate = d(31, 1, 2027);
+        w->oCbxVorZurueck->setCurrentIndex(1);
+        w->oEditVorZurueck->setValue(1);
+        w->KalenderVor();
+        QCOMPARE(w->dCurDate, d(28, 2, 2027));
+        QCOMPARE(w->gridModel()->title(3), QStringLiteral("15\nMo"));
+        w->KalenderVor();
+        QCOMPARE(w->dCurDate, d(28, 3, 2027));
+        w->oCbxVorZurueck->setCurrentIndex(2);
+        w->dCurDate = d(16, 12, 2027);
+        w->KalenderVor();
+        QCOMPARE(w->dCurDate, d(15, 12, 2028));
+        w->oEditVorZurueck->setValue(0);
+        w->KalenderZurueck();
+        QCOMPARE(w->dCurDate, d(15, 12, 2028));
+        // The arrows keep the count within 1 to 99.
+        w->oEditVorZurueck->setValue(99);
+        w->oEditVorZurueck->stepBy(1);
+        QCOMPARE(w->oEditVorZurueck->value(), 99);
+    }
+
+    void stepsSeeOtherUsersChanges() {
+        setChangeSettle(std::chrono::milliseconds(0));  // every stamp vouches: steps refill
+        const auto restore = qScopeGuard([] { setChangeSettle(std::chrono::milliseconds(2000)); });
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        w->NurWennEintrag();
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+        w->oCbxVorZurueck->setCurrentIndex(1);
+        w->oEditVorZurueck->setValue(3);
+        w->KalenderVor();
+        QVERIFY(w->aJobDaten.empty());  // her entry lies before the shown days
+        w->KalenderZurueck();
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Meier, Anna"));
+        // Another user renames her in place: both files keep their sizes and counts.
+        QTest::qWait(30);
+        {
+            Table other;
+            check(other.open(f.root + "Dateien/Team.dbf"));
+            check(other.goTo(1));
+            check(other.lockRecord());
+            other.setString("NACHNAME", "Maier");
+            check(other.writeRecord());
+        }
+        w->KalenderVor();
+        w->KalenderZurueck();
+        QCOMPARE(int(w->aJobDaten.size()), 1);
+        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Maier, Anna"));
+    }
+
+    void optionsAreStoredAndReadBack() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        {
+            auto w = openWindow(f);
+            w->PopupSortItem2Click();
+            QVERIFY(!w->optionChecked(OptionPos::Sort1));
+            QCOMPARE(gridCellText(w->aJobDaten[0], 1), std::string("Meierei"));
+            w->SwitchColName1();
+            QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
+            QCOMPARE(w->optionItem(OptionPos::Sort1)->text(), QStringLiteral("Sortiert nach Projekt"));
+            w->NurWennEintrag();
+            QCOMPARE(int(w->aJobDaten.size()), 1);
+            w->ShowInaktiv();
+            w->optionItem(OptionPos::Legende)->trigger();  // through the popup item
+            QVERIFY(!w->oShiftPanelLegende->isOpen());
+            w->oCbxVorZurueck->setCurrentIndex(0);
+            w->oEditVorZurueck->setValue(123456);
+            RenameCounter userRewrites(f.root + "user.ini");
+            RenameCounter planRewrites(f.root + "Dateien/Team.ini");
+            w->close();
+            // Each INI's keys in one rewrite, so that another instance closing at once loses none.
+            QCOMPARE(userRewrites.take(), 1);
+            QCOMPARE(planRewrites.take(), 1);
+        }
+        QCOMPARE(f.plan("Team", "Sortierung1"), std::string("0"));
+        QCOMPARE(f.plan("Team", "Sortierung2"), std::string("1"));
+        QCOMPARE(f.plan("Team", "SwitchColName1"), std::string("1"));
+        QCOMPARE(f.plan("Team", "SwitchColName2"), std::string("0"));
+        QCOMPARE(f.user("NurWennEintrag"), std::string("1"));
+        QCOMPARE(f.user("ShowLegende"), std::string("0"));
+        QCOMPARE(f.user("CbxVorZurueck"), std::string("1"));
+        QCOMPARE(f.user("EditVorZurueck"), std::string("*****"));
+
+        auto w = openWindow(f);
+        QVERIFY(w->optionChecked(OptionPos::Sort2));
+        QVERIFY(w->optionChecked(OptionPos::SwitchColName1));
+        QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
+        QVERIFY(!w->optionChecked(OptionPos::NurWennEintrag));  // starts clear outside read-only
+        QVERIFY(!w->optionChecked(OptionPos::Inaktiv));
+        QVERIFY(!w->oShiftPanelLegende->isOpen());
+        QCOMPARE(w->oCbxVorZurueck->currentIndex(), 0);
+        QCOMPARE(w->oEditVorZurueck->value(), 0);
+        // Collapsing by the caption bar leaves the tick, which is what is stored.
+        w->optionItem(OptionPos::Legende)->trigger();
+        w->oShiftPanelLegende->toggle();
+        w->close();
+        QCOMPARE(f.user("ShowLegende"), std::string("1"));
+    }
+
+    void backupProgramStartsInTheProgramFolder() {
+        Folder f;
+        QFile script(QString::fromStdString(f.root + "Sichomat"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" > called.tmp\npwd >> called.tmp\nmv called.tmp called.txt\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        QDir::setCurrent(QDir::tempPath());  // the program folder, not the current one
+        auto w = openWindow(f);
+        w->fileItem(7)->trigger();
+        const QString called = QString::fromStdString(f.root + "called.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(called), 5000);
+        QFile out(called);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLocal8Bit(out.readAll()).split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("backup.ini"));
+        QCOMPARE(QFileInfo(lines.value(1)).canonicalFilePath(),
+                 QFileInfo(QString::fromStdString(f.root)).canonicalFilePath());
+    }
+
+    void openingChecksThePlanStructure() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        // A missing plan table is created empty and shows without rows and without a box.
+        w->cJobName = "Neu";
+        w->cJobFileName = "Dateien/Neu.dbf";
+        w->FileOpen();
+        QVERIFY(QFile::exists(QString::fromStdString(f.root + "Dateien/Neu.dbf")));
+        QVERIFY(w->aJobDaten.empty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Neu - tafelplan"));
+        QVERIFY(boxes->shown().empty());
+        // Reopening the plan that is shown: its options are kept, the date returns to today.
+        w->cJobName = "Team";
+        w->cJobFileName = "Dateien/Team.dbf";
+        w->FileOpen();
+        w->PopupSortItem2Click();
+        w->dCurDate = d(1, 1, 2030);
+        w->FileSave();
+        w->FileOpen();
+        QCOMPARE(w->dCurDate, Date::today());
+        QVERIFY(w->optionChecked(OptionPos::Sort2));
+        QCOMPARE(int(w->aJobDaten.size()), 2);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

@@ -1,0 +1,247 @@
+// The row build against a plain reading of the rules, on generated plans: unsorted memos, soft
+// breaks, tabs, short lines, unknown and duplicate types, empty dates and entries beyond the
+// shown days. The reference reads each memo through the general line reader, sorts stably by
+// the entry key and tests every entry on every day.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "base/kptools.h"
+#include "base/win1252.h"
+#include "plan/daytests.h"
+#include "plan/gridrows.h"
+#include "plan/memolines.h"
+#include "support/calendartables.h"
+#include "dbf/dataset.h"
+#include "settings/appdata.h"
+
+namespace planorix {
+namespace {
+
+using testing::Employee;
+
+const std::vector<EntryType> kTypes = {
+    {"U", "Urlaub", 0, 65535, true, 8},
+    {"K", "Krank", 255, 16777215, false, 8},
+    {"H", "Halber Urlaubstag", 0, 8454143, true, 4},
+    {"X", "Urlaub", 1, 2, false, 8},  // a second "Urlaub": the first one counts
+    {"", "Leer", 3, 4, false, 0},
+    {"F1", "Fortbildung extern lang", 5, 6, false, 8},
+    {"F2", "Fortbildung extern langsam", 7, 8, true, 8},  // same 20-byte key as F1
+};
+// Type texts the memos use: known ones, blanks around, another case, unknown.
+const std::vector<std::string> kMemoTypes = {
+    "Urlaub", "Krank", "Halber Urlaubstag", " Urlaub ", "urlaub", "Unbekannt", "Leer",
+    "Fortbildung extern lang", "Fortbildung extern langsam"};
+
+struct Expected {
+    std::string name;
+    long recno = 0;
+    std::vector<Entry> entries;
+    std::vector<std::string> cells;  // one per day column
+    bool filled = false;
+};
+
+std::vector<Entry> referenceEntries(const std::string& memo) {
+    std::vector<Entry> entries;
+    for (const std::string& line : memoLines(memo)) {
+        const auto f = memoFields(line);
+        if (f.size() >= 3)
+            entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return lessBytes(entrySortKey(a), entrySortKey(b));
+    });
+    return entries;
+}
+
+std::string referenceName(const Employee& e) {
+    std::string name = TRM(e.nachname);
+    if (!TRM(e.vorname).empty())
+        name += ", " + TRM(e.vorname);
+    if (!TRM(e.personalnr).empty())
+        name += " (" + TRM(e.personalnr) + ")";
+    return e.inaktiv ? name + " - inaktiv" : name;
+}
+
+Expected reference(const Employee& e, long recno, const DayRange& range, HolidayCalendar& holidays) {
+    Expected x{referenceName(e), recno, referenceEntries(e.daten), {}, false};
+    x.cells.assign(std::size_t(range.columns), "");
+    for (int k = 0; k < range.days; ++k) {
+        const Date day = range.first + long(k);
+        for (std::size_t j = 0; j < x.entries.size(); ++j) {
+            const Entry& entry = x.entries[j];
+            if (entry.to.empty() || day < entry.from || entry.to < day)
+                continue;
+            const auto type = std::find_if(kTypes.begin(), kTypes.end(),
+                                           [&](const EntryType& t) { return t.text == entry.type; });
+            if (type == kTypes.end() ||
+                (type->urlaub && !CheckUrlaubstag(holidays, day, TRM(e.bundesland), e.works)))
+                continue;
+            x.cells[std::size_t(k)] = type->kuerzel + "|" + std::to_string(type->clrText) + "|" +
+                                      std::to_string(type->clrPane) + "|" + std::to_string(j + 1);
+            x.filled = true;
+        }
+    }
+    return x;
+}
+
+std::vector<Expected> referenceRows(const std::vector<Employee>& staff, const DayRange& range,
+                                    const RowOptions& options, HolidayCalendar& holidays) {
+    std::vector<Expected> rows;
+    for (std::size_t i = 0; i < staff.size(); ++i) {
+        if (staff[i].inaktiv && !options.showInactive)
+            continue;
+        Expected x = reference(staff[i], long(i + 1), range, holidays);
+        if (x.filled || !options.onlyWithEntries)
+            rows.push_back(std::move(x));
+    }
+    const auto key = [&](const Expected& x) {
+        return options.sortByName ? x.name
+                                  : padOrCut(TRM(staff[std::size_t(x.recno - 1)].abteilung), 80) +
+                                        padOrCut(x.name, 50);
+    };
+    if (options.sortByName || options.sortByDepartment)
+        std::stable_sort(rows.begin(), rows.end(), [&](const Expected& a, const Expected& b) {
+            return lessBytes(key(a), key(b));
+        });
+    return rows;
+}
+
+std::string dateText(std::mt19937& random, Date around) {
+    if (random() % 25 == 0)
+        return "  .  .    ";
+    return (around + long(random() % 500) - 250).toText();
+}
+
+// A memo line as users' files hold them, now and then with a soft break, a tab or a field short.
+std::string memoLine(std::mt19937& random, Date around) {
+    const std::string& type = kMemoTypes[random() % kMemoTypes.size()];
+    const std::string from = dateText(random, around);
+    const std::string to = random() % 8 == 0 ? dateText(random, around)
+                                             : (Date::fromText(from).empty()
+                                                    ? from
+                                                    : (Date::fromText(from) + long(random() % 12)).toText());
+    std::string line = type + "|" + from + "|" + to;
+    switch (random() % 14) {
+    case 0: line.insert(random() % line.size(), "\x8d\n"); break;
+    case 1: line.insert(random() % type.size(), "\t"); break;
+    case 2: line = type + "|" + from; break;
+    case 3: line += "|Notiz"; break;
+    default: break;
+    }
+    return line + "\r\n";
+}
+
+std::vector<Employee> generatedStaff(unsigned seed, int count, Date around) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> lastNames = {"Meier", "meier", "\xd6zer", "van Dyk", "Zander", " Abel "};
+    std::vector<Employee> staff;
+    for (int i = 0; i < count; ++i) {
+        const int state = int(random() % (kFederalStateCount + 2));  // past the last: unknown
+        Employee e(lastNames[random() % lastNames.size()], random() % 4 ? "Anna" : "",
+                   std::to_string(i), random() % 3 ? "Abteilung " + std::to_string(random() % 4) : "",
+                   state <= kFederalStateCount ? std::string(AppData::aBundeslaender[std::size_t(state)])
+                                               : "Atlantis");
+        e.inaktiv = random() % 6 == 0;
+        for (bool& w : e.works)
+            w = random() % 4 != 0;
+        const int lines = int(random() % 20 == 0 ? 90 : random() % 30);  // now and then a long list
+        for (int j = 0; j < lines; ++j)
+            e.daten += memoLine(random, around);
+        if (random() % 2) {  // stored in the list's order, as the program writes
+            e.daten = GetEintraege(referenceEntries(e.daten));
+        } else if (random() % 5 == 0 && !e.daten.empty()) {
+            e.daten.resize(e.daten.size() - 2);  // a last line without CR LF
+        }
+        staff.push_back(std::move(e));
+    }
+    return staff;
+}
+
+class RowsMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::writeEntryTypes(dir.file("Eintraege.dbf"), kTypes);
+        testing::writeHolidays(dir.file("Feiertage.dbf"), 19,
+                               [](int id, int k) { return (id + k) % 3 != 0; });
+        ASSERT_TRUE(types.open(dir.file("Eintraege.dbf")));
+        ASSERT_TRUE(feiertage.open(dir.file("Feiertage.dbf")));
+    }
+
+    void usePlan(const std::vector<Employee>& list) {
+        staff = list;
+        plan.close();
+        testing::writePlan(dir.file("plan.dbf"), staff);
+        ASSERT_TRUE(plan.open(dir.file("plan.dbf")));
+    }
+
+    void expectRows(const std::vector<GridRow>& rows, const DayRange& range,
+                    const RowOptions& options, const std::string& what) {
+        HolidayCalendar own(feiertage, AppData::aBundeslaender);
+        const auto expected = referenceRows(staff, range, options, own);
+        ASSERT_EQ(rows.size(), expected.size()) << what;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const GridRow& row = rows[i];
+            const Expected& x = expected[i];
+            SCOPED_TRACE(what + ", row " + std::to_string(i) + " " + x.name);
+            ASSERT_EQ(row.recno, x.recno);
+            EXPECT_EQ(gridCellText(row, 0), x.name);
+            EXPECT_EQ(gridCellText(row, 1), TRM(staff[std::size_t(x.recno - 1)].abteilung));
+            EXPECT_EQ(row.daten, x.entries);
+            ASSERT_EQ(gridColumnCount(row), std::size_t(range.columns) + 2);
+            for (std::size_t k = 0; k < x.cells.size(); ++k) {
+                EXPECT_EQ(gridCellText(row, k + 2), x.cells[k]) << "day column " << k;
+                const int index = gridEntryIndex(row, k + 2);
+                EXPECT_EQ(index == 0, x.cells[k].empty()) << "day column " << k;
+                if (index > 0) {  // the entry found by value for editing
+                    ASSERT_LE(std::size_t(index), row.daten.size());
+                    EXPECT_EQ(x.cells[k].substr(x.cells[k].rfind('|') + 1), std::to_string(index));
+                }
+            }
+        }
+    }
+
+    TempDir dir;
+    RecordingAlertSink alerts;
+    DataSet plan{alerts};
+    DataSet types{alerts};
+    DataSet feiertage{alerts};
+    HolidayCalendar holidays{feiertage, AppData::aBundeslaender};
+    std::vector<Employee> staff;
+};
+
+TEST_F(RowsMatch, BuildsAndStepsOnGeneratedPlans) {
+    const Date monday(2026, 12, 7);
+    const DayRange screen{monday, 37, 102};
+    const DayRange later{monday + 14L, 64, 102};
+    const DayRange period = evaluationRange(Date(2026, 11, 20), Date(2027, 1, 10));
+    const RowOptions optionSets[] = {
+        {true, false, false, false}, {false, true, true, false}, {false, false, false, true},
+        {true, true, true, true},
+    };
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        usePlan(generatedStaff(seed, 60, monday));
+        for (const RowOptions& options : optionSets) {
+            const std::string what = "plan " + std::to_string(seed) + " options " +
+                                     std::to_string(options.sortByName) +
+                                     std::to_string(options.sortByDepartment) +
+                                     std::to_string(options.onlyWithEntries) +
+                                     std::to_string(options.showInactive);
+            RowBuild build = ReadDaten(plan, types, holidays, screen, options);
+            ASSERT_TRUE(build.status) << build.status.message();
+            expectRows(build.rows, screen, options, what + " read");
+            // A step: the same rows for other days, without reading the plan.
+            build = RefillRows(std::move(build), types, holidays, later, options);
+            expectRows(build.rows, later, options, what + " step");
+            build = RefillRows(std::move(build), types, holidays, screen, options);
+            expectRows(build.rows, screen, options, what + " step back");
+            expectRows(ReadDaten(plan, types, holidays, period, options).rows, period, options,
+                       what + " period");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace planorix
