@@ -9,18 +9,8 @@ namespace planorix {
 // when it was taken here.
 class RecordLock {
 public:
-    RecordLock(Table& table, long recno) : table_(table), recno_(recno)
-    {
-        if (!table_.isLocked(recno_)) {
-            result_ = table_.lockRecord(recno_);
-            taken_ = result_.isOk();
-        }
-    }
-    ~RecordLock()
-    {
-        if (taken_)
-            table_.unlockRecord(recno_);
-    }
+    RecordLock(Table& table, long recno);
+    ~RecordLock();
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
