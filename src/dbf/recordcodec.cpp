@@ -101,7 +101,8 @@ bool RecordCodec::memoBlock(std::string_view record, int pos, std::uint32_t& blo
     const std::string_view text = raw(record, pos);
     block = 0;
     if (text.size() == 4) {
-        block = static_cast<std::uint32_t>(dbfheader::little32(reinterpret_cast<const unsigned char*>(text.data())));
+        block = static_cast<std::uint32_t>(
+            dbfheader::little32(reinterpret_cast<const unsigned char*>(text.data())));
         return true;
     }
     auto blank = [](char c) { return c == ' ' || c == '\0'; };
