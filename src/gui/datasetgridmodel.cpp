@@ -171,24 +171,21 @@ void DataSetGridModel::beginNewRow(const std::vector<QVariant>& values) {
 // The data set stores only the cells changed, and only while the record still holds what the
 // rows were read from.
 bool DataSetGridModel::storeEdit() {
+    std::vector<int> cells;
     if (newRow_) {
         data_.append();
-        for (int c : editColumns_) {
-            const GridColumn& col = columns_[std::size_t(c)];
-            data_.setValue(col.field, fromCellValue(buffer_[std::size_t(c)], col.format.kind));
-        }
-        return data_.post();
+        cells = editColumns_;
+    } else {
+        const Row& row = rows_[std::size_t(editRow_)];
+        for (int c : editColumns_)
+            if (buffer_[std::size_t(c)] != shownValue(row.stored[std::size_t(c)], columns_[std::size_t(c)].format.kind))
+                cells.push_back(c);
+        if (cells.empty())
+            return true;
+        if (!data_.editAsRead(row.recno, row.bytes))
+            return false;
     }
-    const Row& row = rows_[std::size_t(editRow_)];
-    std::vector<int> changed;
-    for (int c : editColumns_)
-        if (buffer_[std::size_t(c)] != shownValue(row.stored[std::size_t(c)], columns_[std::size_t(c)].format.kind))
-            changed.push_back(c);
-    if (changed.empty())
-        return true;
-    if (!data_.editAsRead(row.recno, row.bytes))
-        return false;
-    for (int c : changed) {
+    for (int c : cells) {
         const GridColumn& col = columns_[std::size_t(c)];
         data_.setValue(col.field, fromCellValue(buffer_[std::size_t(c)], col.format.kind));
     }
