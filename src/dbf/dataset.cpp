@@ -1,7 +1,7 @@
 #include "dbf/dataset.h"
 
 #include <algorithm>
-#include <optional>
+#include <cstdlib>
 
 #include "base/messagetext.h"
 #include "base/win1252.h"
@@ -274,7 +274,24 @@ void DataSet::edit()
     changes_.clear();
     pending_ = true;
     appendPending_ = false;
+    editRecno_ = table_.eof() ? 0 : table_.recno();
     editBase_ = table_.recordBytes();
+}
+
+bool DataSet::editAsRead(long recno, std::string stored)
+{
+    if (!goTo(recno))
+        return false;
+    edit();
+    editRecno_ = recno;  // past the last record too: then it is gone, a conflict
+    editBase_ = std::move(stored);
+    return true;
+}
+
+void DataSet::markDeleted()
+{
+    edit();
+    deletePending_ = true;
 }
 
 bool DataSet::pending() const { return pending_; }
@@ -297,39 +314,29 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
     if (!pending_)
         return PostResult::Stored;
     const bool isNew = appendPending_;
-    const long recno = table_.recno();
-    const auto changes = std::move(changes_);
+    const bool deleted = deletePending_;
+    const long recno = isNew ? table_.recno() : editRecno_;
+    const Changes changes = std::move(changes_);
     const std::string base = std::move(editBase_);
     cancel();
-    if (!isNew && table_.eof())
-        return PostResult::Stored;
+    if (!isNew && !recno)
+        return PostResult::Stored;  // an edit past the last record has nothing to store
     // A value that cannot be stored throws here, before anything is locked.
     for (const auto& [pos, value] : changes)
         table_.checkValue(pos, value);
-    Result r;
-    std::optional<RecordLock> lock;
-    if (isNew) {
-        table_.beginAppend();
-    } else {
-        lock.emplace(table_, recno);
-        if (!report(lock->result()))
-            return PostResult::Failed;
-        r = table_.goTo(recno);  // the stored record as it is now, under the lock
-        if (r && table_.recordBytes() != base) {
-            lock.reset();
-            if (alert == ConflictAlert::Show)
-                alerts_.alert(kConflictText);
-            return PostResult::Conflict;
+    if (!isNew) {
+        const PostResult result = writeLocked(recno, changes, deleted, &base, alert);
+        if (result == PostResult::Stored && ordered()) {
+            orderCount_ = -1;
+            goTo(table_.recno());
         }
+        return result;
     }
-    if (r) {
-        for (const auto& [pos, value] : changes)
-            table_.setValue(pos, value);
-        r = table_.writeRecord();
-    }
-    lock.reset();
-    if (!r) {
-        table_.goTo(recno);  // back on the record it stood on, as stored
+    table_.beginAppend();
+    for (const auto& [pos, value] : changes)
+        table_.setValue(pos, value);
+    if (const Result r = table_.writeRecord(); !r) {
+        table_.goTo(recno);
         report(r);
         return PostResult::Failed;
     }
@@ -340,11 +347,46 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
     return PostResult::Stored;
 }
 
+// Reads the record again under its lock and writes the changes into it; with a base, only
+// while it still holds those bytes. Ends on the record as stored.
+DataSet::PostResult DataSet::writeLocked(long recno, const Changes& changes, bool deleted,
+                                         const std::string* base, ConflictAlert alert)
+{
+    Result r;
+    bool conflict = false;
+    {
+        const RecordLock lock(table_, recno);
+        if (!report(lock.result()))
+            return PostResult::Failed;
+        r = table_.goTo(recno);
+        conflict = r && base && (table_.eof() || table_.recordBytes() != *base);
+        if (r && !conflict) {
+            for (const auto& [pos, value] : changes)
+                table_.setValue(pos, value);
+            if (deleted)
+                table_.setDeleted(true);
+            r = table_.writeRecord();
+        }
+    }
+    if (conflict) {  // alerted once the lock is gone: the box must not hold it
+        if (alert == ConflictAlert::Show)
+            alerts_.alert(kConflictText);
+        return PostResult::Conflict;
+    }
+    if (!r) {
+        table_.goTo(recno);  // back on the record, as stored
+        report(r);
+        return PostResult::Failed;
+    }
+    return PostResult::Stored;
+}
+
 void DataSet::cancel()
 {
     const bool wasNew = appendPending_;
     pending_ = false;
     appendPending_ = false;
+    deletePending_ = false;
     changes_.clear();
     if (wasNew && table_.appending())
         table_.refresh();
@@ -355,19 +397,7 @@ bool DataSet::deleteRecord()
     cancel();
     if (!isOpen() || table_.eof())
         return false;
-    const long recno = table_.recno();
-    Result r;
-    {
-        const RecordLock lock(table_, recno);
-        if (!report(lock.result()))
-            return false;
-        r = table_.goTo(recno);
-        if (r) {
-            table_.setDeleted(true);
-            r = table_.writeRecord();
-        }
-    }
-    if (!report(r))
+    if (writeLocked(table_.recno(), {}, true, nullptr, ConflictAlert::Show) != PostResult::Stored)
         return false;
     orderCount_ = -1;
     if (ordered()) {
@@ -377,6 +407,19 @@ bool DataSet::deleteRecord()
         return moveTo(std::min(index, order_.size()));
     }
     return next();
+}
+
+long DataSet::recnoHolding(const std::string& stored, long near)
+{
+    const bool atEnd = table_.eof();
+    const long current = table_.recno();
+    long best = 0;
+    for (long recno = 1, count = table_.recordCount(); recno <= count; ++recno)
+        if (table_.goTo(recno) && table_.recordBytes() == stored &&
+            (!best || std::labs(recno - near) < std::labs(best - near)))
+            best = recno;
+    table_.goTo(atEnd ? table_.recordCount() + 1 : current);
+    return best;
 }
 
 bool DataSet::lockFile() { return isOpen() && report(table_.lockFile()); }

@@ -33,8 +33,9 @@ public:
 // Failures go to the alert sink and give false; nothing is stored then.
 //
 // An edit is checked against other users: the data set keeps the stored bytes of the record
-// the edit began on, and post() stores nothing when the record was changed or deleted
-// elsewhere meanwhile (a conflict).
+// the edit began on (or those a caller read it with earlier, editAsRead), and post() stores
+// nothing when the record was changed or deleted elsewhere meanwhile (a conflict). This check
+// is the one that decides for every caller, grids included.
 class DataSet {
 public:
     explicit DataSet(AlertSink& alerts);
@@ -78,6 +79,14 @@ public:
 
     void append();  // pending new record, every field empty
     void edit();    // pending edit of the current record
+    // A pending edit of record `recno` as the caller read it earlier (`stored`, its bytes
+    // then), for a caller that shows records while the data set moves on: post() stores nothing
+    // when the record holds anything else by then, or is gone. Goes to the record first; false
+    // when that fails (alerted).
+    bool editAsRead(long recno, std::string stored);
+    // The pending edit of a stored record (begun here if none) also marks it deleted when it
+    // is stored, under the same check.
+    void markDeleted();
     bool pending() const;
     bool appendPending() const;
     void setValue(std::string_view field, const Value& value);  // starts an edit if none
@@ -89,7 +98,7 @@ public:
     enum class ConflictAlert { Show, Quiet };
     // Stores the pending record: a new one is appended, an edit is written under the record
     // lock (locked, re-read, compared with the bytes the edit began on, changed, written,
-    // unlocked). Ends on the stored record.
+    // unlocked); only the fields set are written. Ends on the stored record.
     // A conflict drops the pending edit, stores nothing and leaves the data set on the record
     // as it is stored now, so that value() reads the other user's values; a caller that can
     // merge starts a new edit from them and posts again. The conflict is alerted (kConflictText)
@@ -103,6 +112,10 @@ public:
 
     // Marks the current record deleted under its record lock and moves to the next one.
     bool deleteRecord();
+    // The record that holds `stored` (its bytes as read earlier) now, the nearest to `near`
+    // when several do: found by content, as other instances' inserts move records. 0 when
+    // none does. Meant to run under the file lock; the data set stays where it stood.
+    long recnoHolding(const std::string& stored, long near);
     bool lockFile();
     void unlock();
 
@@ -116,11 +129,14 @@ public:
     bool reopen(bool* busy = nullptr);
 
 private:
+    using Changes = std::map<int, Value>;
     bool report(const Result& result);
     bool settle();
     bool moveTo(std::size_t index);
     void rebuildOrder();
     int fieldPos(std::string_view field) const;
+    PostResult writeLocked(long recno, const Changes& changes, bool deleted, const std::string* base,
+                           ConflictAlert alert);
 
     AlertSink& alerts_;
     Table table_;
@@ -133,8 +149,10 @@ private:
     long orderCount_ = -1;     // record count the order was built for
     bool pending_ = false;
     bool appendPending_ = false;
-    std::map<int, Value> changes_;
-    std::string editBase_;  // the stored bytes of the record the pending edit began on
+    Changes changes_;
+    long editRecno_ = 0;    // the record of the pending edit; 0 when it began past the last
+    std::string editBase_;  // the stored bytes of that record when the edit began
+    bool deletePending_ = false;
     bool bof_ = false;
 };
 

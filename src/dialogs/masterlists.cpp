@@ -121,7 +121,7 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
                    column("BLAND1", "Baden-\nW\xFCrttemberg", CellFormat::logical(), kStateColumnWidth)};
         break;
     }
-    auto* grid = new DataSetGrid(data, alerts_, std::move(columns), this);
+    auto* grid = new DataSetGrid(data, std::move(columns), this);
     switch (page) {
     case kEintraege:
         oBrwEintraege = grid;

@@ -275,3 +275,96 @@ TEST_F(DataSets, PostOfAValueOfTheWrongTypeThrowsAndLeavesNoLock)
     EXPECT_TRUE(other.lockRecord(1));
     EXPECT_EQ(other.getString("TEXT").substr(0, 8), "Vertrieb");
 }
+
+// A caller that read record 2 earlier (a grid) and let the data set move on edits or deletes it
+// as it read it: stored only while the record still holds those bytes, under its record lock.
+TEST_F(DataSets, AnEditAsReadEarlierIsStoredOnlyWhileTheRecordHoldsWhatWasRead)
+{
+    enum Meanwhile { Nothing, Changed, Deleted };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        long recno;  // where the caller saw record 2's bytes
+        bool deleteIt;
+        bool stored;
+    } cases[] = {
+        {"untouched", Nothing, 2, false, true},
+        {"untouched, deleted", Nothing, 2, true, true},
+        {"changed elsewhere", Changed, 2, false, false},
+        {"changed elsewhere, deleted", Changed, 2, true, false},
+        {"deleted elsewhere", Deleted, 2, false, false},
+        {"another record there now", Nothing, 1, false, false},
+        {"past the last record", Nothing, 9, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        alerts.messages.clear();
+        DataSet ds(alerts);
+        ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+        ASSERT_TRUE(ds.goTo(2));
+        const std::string shown = ds.table().recordBytes();
+        ASSERT_TRUE(ds.first());
+        Table other;
+        ASSERT_TRUE(other.open(dir.file("abt.dbf")));
+        if (c.meanwhile != Nothing) {
+            ASSERT_TRUE(other.lockRecord(2));
+            ASSERT_TRUE(other.goTo(2));
+            if (c.meanwhile == Changed)
+                other.setString("INFO", "vom anderen");
+            else
+                other.setDeleted(true);
+            ASSERT_TRUE(other.writeRecord());
+            other.unlock();
+        }
+        const std::string before = readBytes(dir.file("abt.dbf"));
+
+        ASSERT_TRUE(ds.editAsRead(c.recno, shown));
+        if (c.deleteIt)
+            ds.markDeleted();
+        else
+            ds.setNumber("NR", 20);
+        const DataSet::PostResult result = ds.postChecked();
+
+        EXPECT_EQ(result, c.stored ? DataSet::PostResult::Stored : DataSet::PostResult::Conflict);
+        EXPECT_EQ(alerts.messages, c.stored ? std::vector<std::string>{}
+                                            : std::vector<std::string>{DataSet::kConflictText});
+        EXPECT_FALSE(ds.pending());
+        other.setHideDeleted(false);
+        ASSERT_TRUE(other.goTo(2));
+        if (c.stored) {
+            EXPECT_EQ(other.isDeleted(), c.deleteIt);
+            EXPECT_EQ(other.getNumber("NR"), c.deleteIt ? 2 : 20);
+            EXPECT_EQ(other.getString("TEXT").substr(0, 7), "Einkauf");
+        } else {
+            EXPECT_EQ(readBytes(dir.file("abt.dbf")), before);
+        }
+        EXPECT_TRUE(other.lockRecord(c.recno > 4 ? 2 : c.recno));  // no lock left behind
+    }
+}
+
+TEST_F(DataSets, ARecordIsFoundByItsBytesNearestToWhereItWasShown)
+{
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    const std::string first = ds.table().recordBytes();
+    Table other;  // a copy of record 1 at record 5
+    ASSERT_TRUE(other.open(dir.file("abt.dbf")));
+    other.beginAppend();
+    other.setString("TEXT", "Vertrieb");
+    other.setNumber("NR", 1);
+    ASSERT_TRUE(other.writeRecord());
+    ASSERT_TRUE(ds.goTo(3));
+    EXPECT_EQ(ds.recnoHolding(first, 1), 1);
+    EXPECT_EQ(ds.recnoHolding(first, 4), 5);
+    ASSERT_TRUE(ds.goTo(2));
+    const std::string second = ds.table().recordBytes();
+    EXPECT_EQ(ds.recnoHolding(second, 4), 2);
+    ASSERT_TRUE(other.lockRecord(2));
+    other.goTo(2);
+    other.setNumber("NR", 7);
+    ASSERT_TRUE(other.writeRecord());
+    EXPECT_EQ(ds.recnoHolding(second, 2), 0);  // held by no record any more
+    EXPECT_EQ(ds.recno(), 2);
+    EXPECT_TRUE(alerts.messages.empty());
+}

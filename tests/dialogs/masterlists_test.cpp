@@ -151,6 +151,8 @@ private slots:
     void editOfARecordChangedElsewhereIsRefused();
     void deleteOfARecordChangedElsewhereIsRefused();
     void insertWhileAnotherHoldsARecordLock();
+    void editAndDeleteLeaveNoRecordLock_data();
+    void editAndDeleteLeaveNoRecordLock();
     void editingOneCellWritesOnlyThatField_data();
     void editingOneCellWritesOnlyThatField();
     void insertFindsTheRecordShownAfterAnotherInsert();
@@ -499,6 +501,36 @@ void MasterListsTest::insertWhileAnotherHoldsARecordLock() {
     QVERIFY(!grid->editing());
     QCOMPARE(readBytes(o.f.m1 + "Abteilungen.dbf"), before);
     QCOMPARE(grid->model()->rowCount(), 3);
+}
+
+void MasterListsTest::editAndDeleteLeaveNoRecordLock_data() {
+    QTest::addColumn<bool>("deleteIt");
+    QTest::newRow("edit") << false;
+    QTest::newRow("delete") << true;
+}
+
+// Another instance can write the record at once after this one stored or deleted it.
+void MasterListsTest::editAndDeleteLeaveNoRecordLock() {
+    QFETCH(bool, deleteIt);
+    Open o;
+    DataSetGrid* grid = o.page(2);
+    if (deleteIt) {
+        select(grid, 1);
+        o.dlg->EditDbf(3);
+    } else {
+        typeDepartment(o, 1, QStringLiteral("Mine"));
+        confirm(grid);
+        QTRY_VERIFY(!grid->editing());
+    }
+    QCOMPARE(o.departments().at(1), deleteIt ? QStringLiteral("*Vertrieb") : QStringLiteral("Mine"));
+    const LockWait wait = lockWait();
+    setLockWait({std::chrono::milliseconds(20), std::chrono::milliseconds(100)});
+    Table theirs;
+    QVERIFY(theirs.open(o.f.m1 + "Abteilungen.dbf", OpenMode::Shared));
+    const bool locked = theirs.lockRecord(2).isOk();
+    setLockWait(wait);
+    QVERIFY(locked);
+    QVERIFY(o.f.alerts.messages.empty());
 }
 
 void MasterListsTest::editingOneCellWritesOnlyThatField_data() {
