@@ -789,11 +789,13 @@ CellLook TForm1::ShowGanttCell(int row, int column) const {
     if (!r)
         return {};
     const std::string& text = gridModel_->cellText(row, column);
-    const ShadingColours colours{appData_.nClrPaneHeute, appData_.nClrPaneFeiertag,
-                                 appData_.nClrPaneSamstag, appData_.nClrPaneSonntag,
-                                 appData_.nClrPaneBetriebsurlaub};
     return ganttCellLook(text, columnDate(firstShownDay(dCurDate), column), Date::today(),
-                         r->bundesland, holidayTest_, appData_.aBetriebsurlaub, colours);
+                         r->bundesland, holidayTest_, appData_.aBetriebsurlaub, shadingColours());
+}
+
+ShadingColours TForm1::shadingColours() const {
+    return {appData_.nClrPaneHeute, appData_.nClrPaneFeiertag, appData_.nClrPaneSamstag,
+            appData_.nClrPaneSonntag, appData_.nClrPaneBetriebsurlaub};
 }
 
 CellLook TForm1::ShowGanttCell2(int row, int column) const {

@@ -13,6 +13,7 @@
 #include "plan/gridrows.h"
 #include "plan/rows.h"
 #include "dbf/filestamp.h"
+#include "reports/evaluationdialog.h"
 
 class QAction;
 class QComboBox;
@@ -34,7 +35,6 @@ class LegendModel;
 class PaintHookDelegate;
 class FixedColumnsView;
 class HeaderBar;
-class TFormAuswerten;
 class ShiftPanel;
 class TFormEintrag;
 struct EntryChange;
@@ -221,6 +221,7 @@ private:
     void createLegend();
     void createStatusBar();
     void layoutGridArea();
+    void runNewPlanDialog(bool lSpeichernUnter);
     void setPlanCommands(bool planOpen);
     void updateFileMenu();
     void updateEditMenu();
@@ -236,6 +237,8 @@ private:
     void openErrorLog();
     int gridAreaWidth() const;
     bool selectedCellFilled() const;
+    ShadingColours shadingColours() const;
+    TFormAuswerten::Source evaluationSource();
 
     AppData& appData_;
     std::string programFolder_;  // ends with "/"
