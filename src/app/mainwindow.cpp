@@ -873,6 +873,23 @@ void TForm1::toggleOption(int pos) {
 
 // --- small queries ---
 
+TForm1::State TForm1::state() const {
+    return {cJobName, dCurDate, nGanttDays, aJobDaten, aCopyEintrag, lEintragEndDrag};
+}
+
+std::vector<GridRow> TForm1::takeJobDaten() {
+    gridModel_->setRows(nullptr);
+    std::vector<GridRow> rows = std::exchange(aJobDaten, {});
+    gridModel_->setRows(&aJobDaten);
+    return rows;
+}
+
+TForm1::Controls TForm1::controls() const {
+    return {oMenuDatei,     oMenuBearbeiten, oPopupEintrag,  oToolBar1,     oStatusPanel1,
+            oLabelAktTag,   oShiftPanelLegende, oHeaderJahr, oHeaderKW,     oPanel1,
+            oEditSuchen,    oSplitButton1,   oCbxVorZurueck, oEditVorZurueck, oBrwDaten};
+}
+
 bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }
 
 bool TForm1::optionChecked(int pos) const { return optionItem(pos)->isChecked(); }

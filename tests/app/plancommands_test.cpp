@@ -102,7 +102,7 @@ private slots:
         Fixture x;
         x.w->PopupSortItem2Click();  // changed on the plan shown, never stored by the switch
         QVERIFY(x.create(" Neu: 2027/Q1 "));
-        QCOMPARE(x.w->cJobName, std::string("Neu 2027Q1"));
+        QCOMPARE(x.w->state().cJobName, std::string("Neu 2027Q1"));
         QCOMPARE(x.w->windowTitle(), QStringLiteral("Neu 2027Q1 - tafelplan"));
         QCOMPARE(x.w->gridModel()->rowCount(), 1);
         QVERIFY(x.w->optionChecked(OptionPos::Sort1));  // the default view options
@@ -112,7 +112,7 @@ private slots:
                  std::string("Dateien/Neu 2027Q1.dbf"));
         // With the employees of another plan.
         QVERIFY(x.create("Kopie", false, "Team"));
-        QCOMPARE(x.w->cJobName, std::string("Kopie"));
+        QCOMPARE(x.w->state().cJobName, std::string("Kopie"));
         QCOMPARE(x.w->gridModel()->rowCount(), 2);
         QVERIFY(boxes->shown().empty());
     }
@@ -125,7 +125,7 @@ private slots:
         // Saved under its own name, in any case, the plan is opened again unchanged.
         const auto all = snapshot(x.plans());
         QVERIFY(x.create("TEAM 2027", true));
-        QCOMPARE(x.w->cJobName, std::string("Team 2027"));
+        QCOMPARE(x.w->state().cJobName, std::string("Team 2027"));
         QCOMPARE(x.w->gridModel()->rowCount(), 2);
         QCOMPARE(snapshot(x.plans()), all);
     }
@@ -136,10 +136,10 @@ private slots:
         TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1");
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
         QVERIFY(x.create("alt"));
-        QCOMPARE(x.w->cJobName, std::string("Team"));
+        QCOMPARE(x.w->state().cJobName, std::string("Team"));
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
         QVERIFY(x.create("alt"));
-        QCOMPARE(x.w->cJobName, std::string("Alt"));  // the spelling of the file
+        QCOMPARE(x.w->state().cJobName, std::string("Alt"));  // the spelling of the file
         QVERIFY(x.w->optionChecked(OptionPos::Sort2));
     }
 
@@ -154,7 +154,7 @@ private slots:
                  QStringLiteral("Die Datei Team konnte nicht angelegt werden.\r\n"
                                 "Die Datei wird gerade benutzt."));
         QCOMPARE(snapshot(x.f.root), before);
-        QCOMPARE(x.w->cJobName, std::string("Team"));
+        QCOMPARE(x.w->state().cJobName, std::string("Team"));
         QVERIFY(x.w->optionChecked(OptionPos::Sort2));
         QCOMPARE(x.w->gridModel()->rowCount(), 2);
     }
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(x.create("Neu"));
         QVERIFY(surnames(x.f.files("Neu").table).empty());
         QVERIFY(std::filesystem::exists(x.f.files("Neu").table));
-        QCOMPARE(x.w->cJobName, std::string("Neu"));
+        QCOMPARE(x.w->state().cJobName, std::string("Neu"));
         QCOMPARE(x.w->gridModel()->rowCount(), 0);
     }
 
@@ -207,7 +207,7 @@ private slots:
             c.action->trigger();
             QCOMPARE(seen, c.caption);
         }
-        QCOMPARE(x.w->cJobName, std::string("Team"));  // closed, nothing opened
+        QCOMPARE(x.w->state().cJobName, std::string("Team"));  // closed, nothing opened
         QVERIFY(boxes->shown().empty());
     }
 
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(x.open("Kaputt"));
         QCOMPARE(boxes->shown().back().kind, BoxKind::ErrorWithRetry);
         QVERIFY(!x.w->planShown());
-        QVERIFY(x.w->cJobName.empty());
+        QVERIFY(x.w->state().cJobName.empty());
         QCOMPARE(x.w->windowTitle(), QStringLiteral("tafelplan"));
         QCOMPARE(x.w->gridModel()->rowCount(), 0);
         QVERIFY(!x.w->toolItem(4)->isEnabled());
@@ -249,7 +249,7 @@ private slots:
         }, &seen);
         w->DateiOeffnen();
         QVERIFY(seen);
-        QCOMPARE(w->cJobName, std::string("Zweiter"));
+        QCOMPARE(w->state().cJobName, std::string("Zweiter"));
         QCOMPARE(f.plan("Team", "Sortierung2"), std::string("?"));
     }
 };

@@ -192,7 +192,7 @@ void AdminTest::mainWindowOpensTheSettings() {
     MasterFolder f({"Lager"}, false);
     TForm1 w(f.app, nullptr, f.root());
     w.show();
-    auto* grid = qobject_cast<PaintHookDelegate*>(w.oBrwDaten->itemDelegate());
+    auto* grid = qobject_cast<PaintHookDelegate*>(w.controls().oBrwDaten->itemDelegate());
     QVERIFY(grid);
     bool dividedMeanwhile = false;
     bool seen = false;
