@@ -212,6 +212,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kGridTop = 34;  // the grid's top in the grid area, below the bars
+
     // Members named as the rest of the program knows them.
     int nFromX = 0, nFromY = 0, nToX = 0, nToY = 0;
     bool lEintragEndDrag = false;
@@ -248,8 +250,8 @@ private:
     QToolButton* oBtnMonatVor = nullptr;
     FixedColumnsView* oBrwDaten = nullptr;
 
+    // Building the widgets (mainwindow_widgets.cpp).
     void CreateForm();
-    void wireEvaluation();
     void createMenus();
     void createToolBar();
     void createOptions();
@@ -257,6 +259,8 @@ private:
     void createLegend();
     void createStatusBar();
     void layoutGridArea();
+
+    void wireEvaluation();
     void runNewPlanDialog(bool lSpeichernUnter);
     void setPlanCommands(bool planOpen);
     void updateFileMenu();
