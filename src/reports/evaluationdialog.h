@@ -53,8 +53,10 @@ public:
         ShadingColours colors;    // of empty day cells, as on the screen
         std::vector<Period> betriebsurlaub;
         HolidayTest isHoliday;
-        std::function<bool()> hasRecords;                   // asked as a print starts
-        std::function<std::vector<GridRow>(Date dVon, Date dBis)> rows;  // the period's rows
+        // Asked as a print starts; unset, the plan counts as without records.
+        std::function<bool()> hasRecords;
+        // The evaluation rows of the period, filtered and sorted as the grid's; unset, none.
+        std::function<std::vector<GridRow>(Date dVon, Date dBis)> rows;
         Printouts printouts;
     };
 

@@ -210,7 +210,7 @@ private slots:
         QVERIFY(x.create(kUebersicht));
         QCOMPARE(x.created, std::optional<std::string>(kUebersicht));
         QVERIFY(std::filesystem::exists(x.f.root + "Dateien/\xC3\x9C" "bersicht.dbf"));
-        QCOMPARE(x.rowOf(kUebersicht) < int(GETALLJOBFILENAMES(x.plans()).size()), true);
+        QVERIFY(x.rowOf(kUebersicht) < int(GETALLJOBFILENAMES(x.plans()).size()));  // listed
     }
 
     void newPlanDialogInBothModes() {
