@@ -32,7 +32,7 @@ struct Screen {
         window->resize(1920, 1080);
         window->show();
     }
-    void paint() { benchmark::DoNotOptimize(window->oBrwDaten->viewport()->grab()); }
+    void paint() { benchmark::DoNotOptimize(window->controls().oBrwDaten->viewport()->grab()); }
 
     ProgramFolder& folder;
     AppData app;
@@ -45,19 +45,18 @@ void BM_BuildKalenderAndPaint(benchmark::State& state) {
         screen.window->BuildKalender();
         screen.paint();
     }
-    state.counters["rows"] = double(screen.window->aJobDaten.size());
-    state.counters["days"] = screen.window->nGanttDays;
+    state.counters["rows"] = double(screen.window->state().aJobDaten.size());
+    state.counters["days"] = screen.window->state().nGanttDays;
 }
 BENCHMARK(BM_BuildKalenderAndPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // What the shown rows hold on the heap, per row.
 double rowBytes(TForm1& window) {
-    std::vector<GridRow> rows = std::move(window.aJobDaten);
+    std::vector<GridRow> rows = window.takeJobDaten();
     const std::size_t rowCount = rows.size();
     const std::size_t with = heapInUse();
     rows = {};
     const std::size_t without = heapInUse();
-    window.aJobDaten.clear();
     window.BuildKalender();
     return double(with - without) / double(std::max<std::size_t>(1, rowCount));
 }
@@ -78,7 +77,7 @@ void BM_NavigationStep(benchmark::State& state) {
         forward = !forward;
         screen.paint();
     }
-    state.counters["rows"] = double(window.aJobDaten.size());
+    state.counters["rows"] = double(window.state().aJobDaten.size());
     state.counters["bytes_per_row"] = rowBytes(window);
 }
 BENCHMARK(BM_NavigationStep)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -24,12 +24,7 @@ using Include = std::pair<std::string, std::string>;  // file under src/, includ
 
 // Known violations, to be removed as the subsystems stop including each other. Nothing may
 // be added here.
-const std::set<Include> kKnown = {
-    {"dialogs/newplandialog.cpp", "app/mainwindow.h"},
-    {"dialogs/openplandialog.cpp", "app/mainwindow.h"},
-    {"reports/evaluationdialog.cpp", "app/mainwindow.h"},
-    {"reports/evaluationdialog.cpp", "calendar/calendargrid.h"},
-};
+const std::set<Include> kKnown = {};
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find('/');

@@ -10,25 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QProcess>
-#include <QScreen>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
 #include "calendar/calendargrid.h"
@@ -36,14 +30,11 @@
 #include "plan/gridrows.h"
 #include "dbf/dataset.h"
 #include "gui/application.h"
-#include "gui/colors.h"
-#include "gui/enterfilter.h"
 #include "gui/errorhandler.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "gui/screenplace.h"
 #include "gui/widgets/headerbar.h"
-#include "gui/widgets/icons.h"
 #include "gui/widgets/shiftpanel.h"
 #include "gui/widgets/style.h"
 #include "base/kptools.h"
@@ -58,29 +49,9 @@ namespace planorix {
 
 namespace {
 
-constexpr long kWindowColour = 15785687;
-constexpr long kWhite = 16777215;
-constexpr int kPanel1Width = 384;
-constexpr int kPanel1Height = 35;
-constexpr int kGridTop = 34;
-constexpr int kHeaderHeight = 32;
-constexpr int kLegendTypeWidth = 24;
-constexpr int kLegendTextWidth = 114;
-constexpr int kStatusPanelWidth = 300;
 constexpr char kSection[] = "Allgemein";
 
-QString q(const char* win1252) { return toQt(win1252); }
-
 QAction* at(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
-
-void addItems(QMenu* menu, std::initializer_list<const char*> captions) {
-    for (const char* caption : captions) {
-        if (caption)
-            menu->addAction(q(caption));
-        else
-            menu->addSeparator();
-    }
-}
 
 bool iniFlag(const TIni& ini, const char* key, const char* def) {
     return ini.GetEntry(kSection, key, def) == "1";
@@ -117,23 +88,6 @@ public:
 
 }  // namespace
 
-StepCountBox::StepCountBox(QWidget* parent) : QSpinBox(parent) {
-    setRange(0, 999999999);
-    setAlignment(Qt::AlignRight);
-    setValue(1);
-}
-
-void StepCountBox::stepBy(int steps) { setValue(std::clamp(value() + steps, kMinStep, kMaxStep)); }
-
-QAbstractSpinBox::StepEnabled StepCountBox::stepEnabled() const {
-    StepEnabled enabled = StepNone;
-    if (value() < kMaxStep)
-        enabled |= StepUpEnabled;
-    if (value() > kMinStep)
-        enabled |= StepDownEnabled;
-    return enabled;
-}
-
 TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
     : QMainWindow(parent),
       appData_(appData),
@@ -151,295 +105,6 @@ TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::CreateForm() {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont small = font();  // the window's font is size 8
-    small.setPointSize(8);
-    setFont(small);
-    createMenus();
-    createToolBar();
-    wireEvaluation();
-    createOptions();
-
-    auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    gridPlace_ = new QWidget(central);
-    auto* placeLayout = new QVBoxLayout(gridPlace_);
-    placeLayout->setContentsMargins(0, 0, 0, 0);
-    createGridArea(gridPlace_);
-    placeLayout->addWidget(oBevelBrowse);
-    row->addWidget(gridPlace_, 1);
-    createLegend();
-    row->addWidget(oShiftPanelLegende);
-    setCentralWidget(central);
-    createStatusBar();
-
-    // The first build divides the width the window has when shown, which under a window
-    // manager comes before the maximised size: start at the screen's size, not the design size.
-    // A restore from maximised is fitted into the screen by resizeEvent.
-    resize(960, 664);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().size());
-    fitIntoScreen(*this);
-    setWindowState(Qt::WindowMaximized);
-}
-
-void TForm1::createMenus() {
-    oMenuDatei = menuBar()->addMenu(q("Datei"));
-    addItems(oMenuDatei, {"Neu", "\xD6" "ffnen", "Speichern unter", nullptr, "Auswerten", nullptr,
-                          "Daten sichern", "Reorganisieren", nullptr, "Beenden"});
-    connect(fileItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
-    connect(fileItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
-    connect(fileItem(3), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
-    connect(fileItem(7), &QAction::triggered, this, &TForm1::startBackup);
-    connect(fileItem(8), &QAction::triggered, this, [this] { Reorganisation(true); });
-    connect(fileItem(10), &QAction::triggered, this, &QWidget::close);
-    connect(oMenuDatei, &QMenu::aboutToShow, this, &TForm1::updateFileMenu);
-
-    oMenuBearbeiten = menuBar()->addMenu(q("Bearbeiten"));
-    addItems(oMenuBearbeiten,
-             {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
-              "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
-              "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen", nullptr, "Einstellen"});
-    connect(editItem(12), &QAction::triggered, this, &TForm1::Einstellen);
-    connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
-
-    oMenuHilfe = menuBar()->addMenu(q("Hilfe"));
-    addItems(oMenuHilfe, {"letztes Fehlerprotokol", nullptr, "\xDC" "ber"});
-    connect(helpItem(1), &QAction::triggered, this, &TForm1::openErrorLog);
-    connect(helpItem(3), &QAction::triggered, this, &TForm1::Ueber);
-
-    oPopupEintrag = new QMenu(this);
-    addItems(oPopupEintrag,
-             {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
-              "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
-              "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen"});
-}
-
-void TForm1::createToolBar() {
-    oToolBar1 = addToolBar(q("Symbolleiste"));
-    oToolBar1->setMovable(false);
-    oToolBar1->setFloatable(false);
-    oToolBar1->setIconSize(QSize(32, 32));
-    oToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    oToolBar1->setFixedHeight(42);
-    const struct {
-        const char* caption;
-        const char* image;
-    } buttons[] = {{"Neue Datei", "32PageAdd"}, {"Datei \xF6" "ffnen", "32PageFind"},
-                   {nullptr, nullptr},          {"Hinzuf\xFCgen", "UserAdd"},
-                   {"L\xF6schen", "UserDelete"}, {"Bearbeiten", "UserEdit"},
-                   {nullptr, nullptr},          {"Auswerten", "32Print"},
-                   {"Einstellen", "Settings"},  {nullptr, nullptr},
-                   {"Beenden", "32Exit"}};
-    for (const auto& b : buttons) {
-        if (b.caption)
-            oToolBar1->addAction(icon(QString::fromLatin1(b.image)), q(b.caption));
-        else
-            oToolBar1->addSeparator();
-    }
-    connect(toolItem(9), &QAction::triggered, this, &TForm1::Einstellen);
-    connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
-    connect(toolItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
-    connect(toolItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
-}
-
-void TForm1::createOptions() {
-    oPopupOptionen = new QMenu(this);
-    addItems(oPopupOptionen,
-             {"Sortiert nach Mitarbeiter", "Sortiert nach Abteilung", nullptr,
-              "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist",
-              "Inaktive Mitarbeiter anzeigen", "Legende einblenden", nullptr,
-              "Bezeichnung 'Projekt' statt 'Mitarbeiter'",
-              "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"});
-    for (QAction* item : oPopupOptionen->actions()) {
-        if (!item->isSeparator())
-            item->setCheckable(true);
-    }
-    optionItem(OptionPos::Sort1)->setChecked(true);
-    // The handlers set the marks themselves, so a click must not toggle them first.
-    const auto bind = [this](int pos, void (TForm1::*handler)()) {
-        QAction* item = optionItem(pos);
-        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
-            item->setChecked(!checked);
-            (this->*handler)();
-        });
-    };
-    bind(OptionPos::Sort1, &TForm1::PopupSortItem1Click);
-    bind(OptionPos::Sort2, &TForm1::PopupSortItem2Click);
-    bind(OptionPos::NurWennEintrag, &TForm1::NurWennEintrag);
-    bind(OptionPos::Inaktiv, &TForm1::ShowInaktiv);
-    bind(OptionPos::Legende, &TForm1::ShowLegende);
-    bind(OptionPos::SwitchColName1, &TForm1::SwitchColName1);
-    bind(OptionPos::SwitchColName2, &TForm1::SwitchColName2);
-}
-
-void TForm1::createGridArea(QWidget* parent) {
-    oBevelBrowse = new QWidget(parent);
-    oBevelBrowse->hide();  // no plan until the window has been shown
-    oBevelBrowse->installEventFilter(this);  // lays out its children on resize
-
-    oPanel1 = new QWidget(oBevelBrowse);
-    oPanel1->setFixedHeight(kPanel1Height);
-    auto* bar = new QHBoxLayout(oPanel1);
-    bar->setContentsMargins(2, 3, 2, 3);
-    bar->setSpacing(1);
-    bar->addWidget(new QLabel(q("Suche:"), oPanel1));
-    oEditSuchen = new QLineEdit(oPanel1);
-    oEditSuchen->setFixedWidth(90);
-    keepOwnEnter(oEditSuchen);  // Enter searches, it does not move on
-    oEditSuchen->installEventFilter(this);
-    QAction* clear = oEditSuchen->addAction(icon(QStringLiteral("checkno3")), QLineEdit::TrailingPosition);
-    connect(clear, &QAction::triggered, oEditSuchen, &QLineEdit::clear);
-    bar->addWidget(oEditSuchen);
-    oSplitButton1 = new QToolButton(oPanel1);
-    oSplitButton1->setText(q("Optionen"));
-    oSplitButton1->setAutoRaise(true);
-    oSplitButton1->setPopupMode(QToolButton::MenuButtonPopup);
-    oSplitButton1->setMenu(oPopupOptionen);
-    connect(oSplitButton1, &QToolButton::clicked, oSplitButton1, &QToolButton::showMenu);
-    bar->addWidget(oSplitButton1);
-    oCbxVorZurueck = new QComboBox(oPanel1);
-    oCbxVorZurueck->addItems({q("Woche(n):"), q("Monat(e):"), q("Jahre(e):")});
-    oCbxVorZurueck->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the whole "Monat(e):"
-    oCbxVorZurueck->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    bar->addWidget(oCbxVorZurueck);
-    oEditVorZurueck = new StepCountBox(oPanel1);
-    oEditVorZurueck->setFixedWidth(oEditVorZurueck->sizeHint().width());  // its widest value
-    bar->addWidget(oEditVorZurueck);
-    const auto arrow = [this](const char* image) {
-        auto* button = new QToolButton(oPanel1);
-        button->setIcon(icon(QString::fromLatin1(image)));
-        button->setIconSize(QSize(20, 20));
-        button->setAutoRaise(true);
-        button->setFixedSize(24, 29);
-        return button;
-    };
-    oBtnMonatZurueck = arrow("32Previous");
-    oBtnMonatVor = arrow("32Next");
-    bar->addWidget(oBtnMonatZurueck);
-    bar->addWidget(oBtnMonatVor);
-    connect(oBtnMonatZurueck, &QToolButton::clicked, this, &TForm1::KalenderZurueck);
-    connect(oBtnMonatVor, &QToolButton::clicked, this, &TForm1::KalenderVor);
-    // 384 pixels, or what the controls need in the desktop's font.
-    oPanel1->setFixedWidth(std::max(kPanel1Width, bar->sizeHint().width()));
-
-    oHeaderJahr = new HeaderBar(oBevelBrowse);
-    oHeaderKW = new HeaderBar(oBevelBrowse);
-    for (HeaderBar* header : {oHeaderJahr, oHeaderKW}) {
-        applyTitleStyle(*header);
-        header->setEnabled(false);
-    }
-
-    oBrwDaten = new FixedColumnsView(oBevelBrowse);
-    gridModel_ = new CalendarGridModel(this);
-    gridModel_->setTitle(1, "Mitarbeiter");
-    gridModel_->setTitle(2, "Abteilung");
-    oBrwDaten->setModel(gridModel_);
-    gridModel_->setRows(&aJobDaten);
-    gridDelegate_ = new PaintHookDelegate(
-        [this](int row, int column) {
-            return column <= kNameColumns ? ShowGanttCell2(row, column) : ShowGanttCell(row, column);
-        },
-        [](int column) { return column > kNameColumns; }, this);
-    gridDelegate_->setPaintSpans(
-        [this](int row, int column) { return gridModel_->span(row, column); });
-    oBrwDaten->setItemDelegate(gridDelegate_);
-    oBrwDaten->setSelectionMode(QAbstractItemView::SingleSelection);
-    oBrwDaten->setSelectionBehavior(QAbstractItemView::SelectItems);
-    oBrwDaten->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    oBrwDaten->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    QHeaderView* top = oBrwDaten->horizontalHeader();
-    top->setFixedHeight(kHeaderHeight);
-    top->setSectionsMovable(false);
-    top->setSectionsClickable(false);
-    top->setHighlightSections(false);
-    top->setMinimumSectionSize(kDayWidth);
-    top->setSectionResizeMode(QHeaderView::Fixed);
-    top->setStretchLastSection(false);
-    for (int c = 0; c < CalendarGridModel::kColumns; ++c)
-        top->resizeSection(c, c < kNameColumns ? kNameColumnWidth : nBrwDayWidth);
-    QHeaderView* side = oBrwDaten->verticalHeader();
-    side->setFixedWidth(kRowSelectorWidth);
-    side->setSectionResizeMode(QHeaderView::Fixed);
-    side->setSectionsClickable(false);
-    connect(oBrwDaten->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TForm1::RefreshAktTag);
-    wireEditing();
-    wireEmployeeDialog();
-    oBrwDaten->viewport()->installEventFilter(this);
-}
-
-void TForm1::createLegend() {
-    oShiftPanelLegende = new ShiftPanel(q("Legende"), this);
-    auto* bevel = new QWidget;
-    QPalette white = bevel->palette();
-    white.setColor(QPalette::Window, toQColor(kWhite));
-    white.setColor(QPalette::Base, toQColor(kWhite));
-    bevel->setPalette(white);
-    bevel->setAutoFillBackground(true);
-    auto* fill = new QVBoxLayout(bevel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    auto* list = new QTableView(bevel);
-    legendModel_ = new LegendModel(this);
-    list->setModel(legendModel_);
-    auto* delegate = new PaintHookDelegate(
-        [this](int row, int column) { return ShowLegendeFarben(row, column); },
-        [](int column) { return column == 1; }, list);
-    delegate->setShowSelection(false);
-    list->setItemDelegate(delegate);
-    list->horizontalHeader()->hide();
-    list->verticalHeader()->hide();
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setShowGrid(false);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFocusPolicy(Qt::NoFocus);
-    list->horizontalHeader()->resizeSection(0, kLegendTypeWidth);
-    list->horizontalHeader()->resizeSection(1, kLegendTextWidth);
-    list->setPalette(white);
-    fill->addWidget(list);
-    oBrwLegende = list;
-    oShiftPanelLegende->setBody(bevel);
-    connect(oShiftPanelLegende, &ShiftPanel::toggled, this, [this] {
-        if (planShown())
-            BuildKalender(false);
-    });
-}
-
-void TForm1::createStatusBar() {
-    oStatusPanel1 = new QLabel(this);
-    oStatusPanel1->setFixedWidth(kStatusPanelWidth);
-    oLabelAktTag = new QLabel(this);
-    applyTitleStyle(*oLabelAktTag);
-    statusBar()->addWidget(oStatusPanel1);
-    statusBar()->addWidget(oLabelAktTag, 1);
-    statusBar()->setFixedHeight(23);
-}
-
-void TForm1::layoutGridArea() {
-    const int w = oBevelBrowse->width();
-    const int h = oBevelBrowse->height();
-    oPanel1->move(0, 0);
-    oBrwDaten->setGeometry(0, kGridTop, w, std::max(0, h - kGridTop));
-    // The bars start at the first day column, whatever the grid's frame.
-    const int firstDayX = oBrwDaten->x() + oBrwDaten->frameWidth() + kRowSelectorWidth +
-                          kNameColumns * kNameColumnWidth;
-    const int left = std::max(firstDayX, oPanel1->width());
-    for (HeaderBar* header : {oHeaderJahr, oHeaderKW}) {
-        header->setOffset(firstDayX - left);
-        header->setGeometry(left, header == oHeaderJahr ? 0 : HeaderBar::kHeight,
-                            std::max(0, w - left), HeaderBar::kHeight);
-    }
-    oHeaderKW->resize(oHeaderKW->width(), kGridTop - HeaderBar::kHeight);
-}
 
 // --- life cycle ---
 
@@ -641,7 +306,7 @@ void TForm1::BrwDatenRButtonUp(QPoint pos) {
 }
 
 void TForm1::notYet(const QString& caption) {
-    infoBox(q("Dieser Befehl ist noch nicht verf\xFCgbar: ") + caption);
+    infoBox(toQt("Dieser Befehl ist noch nicht verf\xFCgbar: ") + caption);
 }
 
 void TForm1::startBackup() {
@@ -789,11 +454,13 @@ CellLook TForm1::ShowGanttCell(int row, int column) const {
     if (!r)
         return {};
     const std::string& text = gridModel_->cellText(row, column);
-    const ShadingColours colours{appData_.nClrPaneHeute, appData_.nClrPaneFeiertag,
-                                 appData_.nClrPaneSamstag, appData_.nClrPaneSonntag,
-                                 appData_.nClrPaneBetriebsurlaub};
     return ganttCellLook(text, columnDate(firstShownDay(dCurDate), column), Date::today(),
-                         r->bundesland, holidayTest_, appData_.aBetriebsurlaub, colours);
+                         r->bundesland, holidayTest_, appData_.aBetriebsurlaub, shadingColours());
+}
+
+ShadingColours TForm1::shadingColours() const {
+    return {appData_.nClrPaneHeute, appData_.nClrPaneFeiertag, appData_.nClrPaneSamstag,
+            appData_.nClrPaneSonntag, appData_.nClrPaneBetriebsurlaub};
 }
 
 CellLook TForm1::ShowGanttCell2(int row, int column) const {
@@ -870,6 +537,23 @@ void TForm1::toggleOption(int pos) {
 }
 
 // --- small queries ---
+
+TForm1::State TForm1::state() const {
+    return {cJobName, dCurDate, nGanttDays, aJobDaten, aCopyEintrag, lEintragEndDrag};
+}
+
+std::vector<GridRow> TForm1::takeJobDaten() {
+    gridModel_->setRows(nullptr);
+    std::vector<GridRow> rows = std::exchange(aJobDaten, {});
+    gridModel_->setRows(&aJobDaten);
+    return rows;
+}
+
+TForm1::Controls TForm1::controls() const {
+    return {oMenuDatei,     oMenuBearbeiten, oPopupEintrag,  oToolBar1,     oStatusPanel1,
+            oLabelAktTag,   oShiftPanelLegende, oHeaderJahr, oHeaderKW,     oPanel1,
+            oEditSuchen,    oSplitButton1,   oCbxVorZurueck, oEditVorZurueck, oBrwDaten};
+}
 
 bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }
 

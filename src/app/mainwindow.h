@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/appdata.h"
@@ -13,6 +14,7 @@
 #include "plan/gridrows.h"
 #include "plan/rows.h"
 #include "dbf/filestamp.h"
+#include "reports/evaluationdialog.h"
 
 class QAction;
 class QComboBox;
@@ -34,7 +36,6 @@ class LegendModel;
 class PaintHookDelegate;
 class FixedColumnsView;
 class HeaderBar;
-class TFormAuswerten;
 class ShiftPanel;
 class TFormEintrag;
 struct EntryChange;
@@ -75,19 +76,21 @@ public:
     explicit TForm1(AppData& appData, QWidget* parent = nullptr, std::string programFolder = {});
     ~TForm1() override;
 
-    // Members named as the rest of the program knows them.
-    int nFromX = 0, nFromY = 0, nToX = 0, nToY = 0;
-    bool lEintragEndDrag = false;
-    long nCurRecord = 0;  // 0: unset
-    int nGanttDays = 0;
-    int nBrwDayWidth = kDayWidth;
-    std::string cJobFileName;
-    std::string cJobName;
-    Date dCurDate;
-    Date dDragDatumVon, dDragDatumBis;
-    std::vector<GridRow> aJobDaten;
-    std::vector<GridRow> aAuswertDaten;
-    std::optional<Entry> aCopyEintrag;
+    // What tests and measurements read of the window's state, by the names the program knows.
+    struct State {
+        const std::string& cJobName;
+        const Date& dCurDate;  // the calendar is built around it
+        const int& nGanttDays;
+        const std::vector<GridRow>& aJobDaten;  // the rows shown
+        const std::optional<Entry>& aCopyEintrag;
+        const bool& lEintragEndDrag;
+    };
+    State state() const;
+    // Hands the rows shown out, the grid empty until the next BuildKalender: what they hold
+    // on the heap can then be measured.
+    std::vector<GridRow> takeJobDaten();
+    // The date the next BuildKalender shows the weeks around.
+    void setCurDate(Date day) { dCurDate = day; }
 
     AppData& appData() { return appData_; }
     // The data sets: the open plan and the master tables beneath the program folder.
@@ -168,28 +171,25 @@ public:
     QAction* optionItem(int pos) const;
     QAction* popupItem(int pos) const;
 
-    // Controls, for the dialogs that reach this window and for tests.
-    QMenu* oMenuDatei = nullptr;
-    QMenu* oMenuBearbeiten = nullptr;
-    QMenu* oMenuHilfe = nullptr;
-    QMenu* oPopupOptionen = nullptr;
-    QMenu* oPopupEintrag = nullptr;
-    QToolBar* oToolBar1 = nullptr;
-    QLabel* oStatusPanel1 = nullptr;
-    QLabel* oLabelAktTag = nullptr;
-    ShiftPanel* oShiftPanelLegende = nullptr;
-    QTableView* oBrwLegende = nullptr;
-    QWidget* oBevelBrowse = nullptr;
-    HeaderBar* oHeaderJahr = nullptr;
-    HeaderBar* oHeaderKW = nullptr;
-    QWidget* oPanel1 = nullptr;
-    QLineEdit* oEditSuchen = nullptr;
-    QToolButton* oSplitButton1 = nullptr;
-    QComboBox* oCbxVorZurueck = nullptr;
-    StepCountBox* oEditVorZurueck = nullptr;
-    QToolButton* oBtnMonatZurueck = nullptr;
-    QToolButton* oBtnMonatVor = nullptr;
-    FixedColumnsView* oBrwDaten = nullptr;
+    // The controls tests look at and drive.
+    struct Controls {
+        QMenu* const oMenuDatei;
+        QMenu* const oMenuBearbeiten;
+        QMenu* const oPopupEintrag;
+        QToolBar* const oToolBar1;
+        QLabel* const oStatusPanel1;
+        QLabel* const oLabelAktTag;
+        ShiftPanel* const oShiftPanelLegende;
+        HeaderBar* const oHeaderJahr;
+        HeaderBar* const oHeaderKW;
+        QWidget* const oPanel1;
+        QLineEdit* const oEditSuchen;
+        QToolButton* const oSplitButton1;
+        QComboBox* const oCbxVorZurueck;
+        StepCountBox* const oEditVorZurueck;
+        FixedColumnsView* const oBrwDaten;
+    };
+    Controls controls() const;
     CalendarGridModel* gridModel() const { return gridModel_; }
     LegendModel* legendModel() const { return legendModel_; }
     // --- plan files: new, open, save as (mainwindow_files.cpp) ---
@@ -212,8 +212,46 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kGridTop = 34;  // the grid's top in the grid area, below the bars
+
+    // Members named as the rest of the program knows them.
+    int nFromX = 0, nFromY = 0, nToX = 0, nToY = 0;
+    bool lEintragEndDrag = false;
+    long nCurRecord = 0;  // 0: unset
+    int nGanttDays = 0;
+    int nBrwDayWidth = kDayWidth;
+    std::string cJobFileName;
+    std::string cJobName;
+    Date dCurDate;
+    Date dDragDatumVon, dDragDatumBis;
+    std::vector<GridRow> aJobDaten;
+    std::vector<GridRow> aAuswertDaten;
+    std::optional<Entry> aCopyEintrag;
+
+    QMenu* oMenuDatei = nullptr;
+    QMenu* oMenuBearbeiten = nullptr;
+    QMenu* oMenuHilfe = nullptr;
+    QMenu* oPopupOptionen = nullptr;
+    QMenu* oPopupEintrag = nullptr;
+    QToolBar* oToolBar1 = nullptr;
+    QLabel* oStatusPanel1 = nullptr;
+    QLabel* oLabelAktTag = nullptr;
+    ShiftPanel* oShiftPanelLegende = nullptr;
+    QTableView* oBrwLegende = nullptr;
+    QWidget* oBevelBrowse = nullptr;
+    HeaderBar* oHeaderJahr = nullptr;
+    HeaderBar* oHeaderKW = nullptr;
+    QWidget* oPanel1 = nullptr;
+    QLineEdit* oEditSuchen = nullptr;
+    QToolButton* oSplitButton1 = nullptr;
+    QComboBox* oCbxVorZurueck = nullptr;
+    StepCountBox* oEditVorZurueck = nullptr;
+    QToolButton* oBtnMonatZurueck = nullptr;
+    QToolButton* oBtnMonatVor = nullptr;
+    FixedColumnsView* oBrwDaten = nullptr;
+
+    // Building the widgets (mainwindow_widgets.cpp).
     void CreateForm();
-    void wireEvaluation();
     void createMenus();
     void createToolBar();
     void createOptions();
@@ -221,6 +259,9 @@ private:
     void createLegend();
     void createStatusBar();
     void layoutGridArea();
+
+    void wireEvaluation();
+    void runNewPlanDialog(bool lSpeichernUnter);
     void setPlanCommands(bool planOpen);
     void updateFileMenu();
     void updateEditMenu();
@@ -236,6 +277,8 @@ private:
     void openErrorLog();
     int gridAreaWidth() const;
     bool selectedCellFilled() const;
+    ShadingColours shadingColours() const;
+    TFormAuswerten::Source evaluationSource();
 
     AppData& appData_;
     std::string programFolder_;  // ends with "/"
@@ -262,7 +305,7 @@ public:
     // merged with other users' changes; EditMitarbeiter posts whatever is still pending and
     // rebuilds. Unset, the employee commands say that they are not available yet.
     using EmployeeDialog = std::function<int(bool lNeu)>;
-    EmployeeDialog runEmployeeDialog;
+    void setEmployeeDialog(EmployeeDialog dialog) { runEmployeeDialog = std::move(dialog); }
 
     bool EditMitarbeiter(bool lNew, bool lEditEmployee = false, bool lDirectNew = false);
     void DeleteMitarbeiter();
@@ -282,6 +325,8 @@ public:
     QRubberBand* dragBand() const { return band_; }
 
 private:
+    EmployeeDialog runEmployeeDialog;
+
     void wireEditing();
     bool gridMouseEvent(QEvent* event);
     bool planHasEmployees();

@@ -23,13 +23,33 @@ void TForm1::wireEvaluation() {
 void TForm1::Auswerten() {
     if (!planShown())
         return;
-    TFormAuswerten::Printouts printouts;
-    printouts.entryTypeList = [this](int mode) { Eintragsartenliste(mode); };
-    printouts.employeeSheet = [this](int mode) { Mitarbeiterdaten(mode); };
-    printouts.report = [this](TFormAuswerten& d, int choice, int mode) { totalsReport(d, choice, mode); };
     Printer& printer = Printer::shared();
-    TFormAuswerten dialog(*this, printer, &printer.qprinter(), std::move(printouts), this);
+    TFormAuswerten dialog(evaluationSource(), printer, &printer.qprinter(), this);
     dialog.exec();
+}
+
+TFormAuswerten::Source TForm1::evaluationSource() {
+    TFormAuswerten::Source source;
+    const auto& departments = appData_.aAbteilungen;
+    if (!departments.empty())  // after the leading "" of every department
+        source.departments.assign(departments.begin() + 1, departments.end());
+    source.title1 = fromQt(gridModel_->title(1));
+    source.title2 = fromQt(gridModel_->title(2));
+    source.planIni = appData_.oIniJobFile ? &*appData_.oIniJobFile : nullptr;
+    source.colors = shadingColours();
+    source.betriebsurlaub = appData_.aBetriebsurlaub;
+    source.isHoliday = holidayTest_;
+    source.hasRecords = [this] { return oDbfDaten_->count() != 0; };
+    source.rows = [this](Date dVon, Date dBis) {
+        ReadAuswertDaten(dVon, dBis);
+        return aAuswertDaten;
+    };
+    source.printouts.entryTypeList = [this](int mode) { Eintragsartenliste(mode); };
+    source.printouts.employeeSheet = [this](int mode) { Mitarbeiterdaten(mode); };
+    source.printouts.report = [this](TFormAuswerten& d, int choice, int mode) {
+        totalsReport(d, choice, mode);
+    };
+    return source;
 }
 
 void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {

@@ -11,26 +11,29 @@
 namespace planorix {
 
 void TForm1::DateiNeu() {
-    if (appData_.lEingeschraenkt)
-        return;
-    TFormDateiNeu dialog(*this);
-    dialog.FormInitialize();
-    dialog.exec();
+    if (!appData_.lEingeschraenkt)
+        runNewPlanDialog(false);
 }
 
 void TForm1::DateiSpeichernUnter() {
-    if (!planShown() || appData_.lEingeschraenkt)
-        return;
-    TFormDateiNeu dialog(*this);
-    dialog.lSpeichernUnter = true;
+    if (planShown() && !appData_.lEingeschraenkt)
+        runNewPlanDialog(true);
+}
+
+void TForm1::runNewPlanDialog(bool lSpeichernUnter) {
+    TFormDateiNeu dialog(appData_.cDateiOrdner, cJobName, lSpeichernUnter, this);
     dialog.FormInitialize();
-    dialog.exec();
+    if (dialog.exec() == 1 && dialog.createdPlan())
+        openPlan(*dialog.createdPlan());
 }
 
 void TForm1::DateiOeffnen() {
-    TFormDateiOpen dialog(*this);
+    TFormDateiOpen dialog(appData_.cDateiOrdner, this);
     dialog.FormInitialize();
-    dialog.exec();
+    if (dialog.exec() != 1 || !dialog.chosenPlan())
+        return;
+    FileSave();  // the view options of the plan shown so far
+    openPlan(*dialog.chosenPlan());
 }
 
 bool TForm1::openPlan(const std::string& name) {

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "base/kptools.h"
 #include "base/win1252.h"
-#include "app/mainwindow.h"
 #include "base/files.h"
 #include "dialogs/plancopy.h"
 #include "dialogs/planlist.h"
@@ -23,7 +23,12 @@ namespace {
 constexpr int kSaveAsHeight = 103;
 }
 
-TFormDateiNeu::TFormDateiNeu(TForm1& main) : PlanDialog(&main, 507, 313), main_(main) { CreateForm(); }
+TFormDateiNeu::TFormDateiNeu(std::string planFolder, std::string currentPlan, bool lSpeichernUnter,
+                             QWidget* parent)
+    : PlanDialog(parent, 507, 313), planFolder_(std::move(planFolder)),
+      currentPlan_(std::move(currentPlan)), lSpeichernUnter_(lSpeichernUnter) {
+    CreateForm();
+}
 
 void TFormDateiNeu::CreateForm() {
     setWindowTitle(toQt("Neue Datei erstellen"));
@@ -50,10 +55,10 @@ void TFormDateiNeu::CreateForm() {
 }
 
 void TFormDateiNeu::FormInitialize() {
-    oBrwFiles->setNames(GETALLJOBFILENAMES(main_.appData().cDateiOrdner));
+    oBrwFiles->setNames(GETALLJOBFILENAMES(planFolder_));
     if (oBrwFiles->names().empty())
         oCbxUebernehmen->setEnabled(false);
-    if (lSpeichernUnter) {
+    if (lSpeichernUnter_) {
         oCbxUebernehmen->hide();
         oBrwFiles->hide();
         setWindowTitle(toQt("Datei speichern unter"));
@@ -75,7 +80,7 @@ void TFormDateiNeu::BtnErstellenClick() {
         refuse(name, problem);  // a hidden file's name, or too long for the file system
         return;
     }
-    const auto existing = existingPlanName(main_.appData().cDateiOrdner, name);
+    const auto existing = existingPlanName(planFolder_, name);
     if (existing && !askNoYes(toQt("Eine Datei mit der Bezeichnung wurde bereits angelegt." +
                                    CCRLF(2) + "Soll sie \xFC" "berschrieben werden?"))) {
         oEditFileName->setFocus();
@@ -83,24 +88,23 @@ void TFormDateiNeu::BtnErstellenClick() {
     }
     const std::string target = existing.value_or(name);
     // Saved under its own name the open plan stays as it is, and is opened again.
-    const bool ownName = lSpeichernUnter && samePlanName(target, main_.cJobName);
+    const bool ownName = lSpeichernUnter_ && samePlanName(target, currentPlan_);
     if (const std::string refused = ownName ? std::string() : copyTo(target, existing.has_value());
         !refused.empty()) {
         refuse(target, refused);
         return;
     }
-    main_.openPlan(target);
+    created_ = target;
     done(1);
 }
 
 std::string TFormDateiNeu::copyTo(const std::string& target, bool targetExists) {
-    const std::string& folder = main_.appData().cDateiOrdner;
-    const bool withStaff = !lSpeichernUnter && oCbxUebernehmen->isChecked();
+    const bool withStaff = !lSpeichernUnter_ && oCbxUebernehmen->isChecked();
     std::optional<PlanFiles> source;
-    if (lSpeichernUnter)
-        source = planFiles(folder, main_.cJobName);
+    if (lSpeichernUnter_)
+        source = planFiles(planFolder_, currentPlan_);
     else if (withStaff)
-        source = planFiles(folder, oBrwFiles->selectedName().value_or(""));
+        source = planFiles(planFolder_, oBrwFiles->selectedName().value_or(""));
     else
         source = templateFiles();
     if (!source)
@@ -108,9 +112,9 @@ std::string TFormDateiNeu::copyTo(const std::string& target, bool targetExists) 
     if (withStaff && samePlanName(*oBrwFiles->selectedName(), target))
         return copyRefusalText(CopyResult({Status::Invalid, target}, 0));
     // Without a template a new name still gives a plan: the open creates it empty.
-    if (!lSpeichernUnter && !withStaff && !targetExists && !fileExists(source->table))
+    if (!lSpeichernUnter_ && !withStaff && !targetExists && !fileExists(source->table))
         return {};
-    return copyRefusalText(copyPlanFiles(*source, *planFiles(folder, target), withStaff));
+    return copyRefusalText(copyPlanFiles(*source, *planFiles(planFolder_, target), withStaff));
 }
 
 void TFormDateiNeu::refuse(const std::string& name, const std::string& reason) {

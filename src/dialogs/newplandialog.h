@@ -1,7 +1,9 @@
 #pragma once
 
-#include "dialogs/planlist.h"
+#include <optional>
 #include <string>
+
+#include "dialogs/planlist.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,20 +12,21 @@ class QPushButton;
 
 namespace planorix {
 
-class TForm1;
-
-// "Neue Datei erstellen": a new plan from the template or with the employees of another plan;
-// in save-as mode a copy of the open plan under a new name. Opens the new plan in the main
-// window.
+// "Neue Datei erstellen": a new plan from the template or with the employees of another plan
+// of the plan folder; in save-as mode (`lSpeichernUnter`) a copy of the current plan under a
+// new name. It makes the plan's files and hands back its name; the caller opens it.
 class TFormDateiNeu : public PlanDialog {
     Q_OBJECT
 public:
-    explicit TFormDateiNeu(TForm1& main);
-
-    bool lSpeichernUnter = false;  // set before FormInitialize
+    TFormDateiNeu(std::string planFolder, std::string currentPlan, bool lSpeichernUnter,
+                  QWidget* parent = nullptr);
 
     void FormInitialize();
+    // Makes the plan of the name entered and closes with 1; a refusal says why and stays.
     void BtnErstellenClick();
+    // The plan made, as its files are spelled (an overwritten plan keeps its spelling); empty
+    // until then. Saved under its own name it is the current plan, unchanged.
+    const std::optional<std::string>& createdPlan() const { return created_; }
 
     QLabel* oLabel1 = nullptr;
     QLineEdit* oEditFileName = nullptr;
@@ -38,7 +41,10 @@ private:
     std::string copyTo(const std::string& target, bool targetExists);
     void refuse(const std::string& name, const std::string& reason);
 
-    TForm1& main_;
+    std::string planFolder_;
+    std::string currentPlan_;
+    bool lSpeichernUnter_;
+    std::optional<std::string> created_;
 };
 
 }  // namespace planorix

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "base/kptools.h"
-#include "app/mainwindow.h"
 #include "gui/qtext.h"
 #include "store/planfiles.h"
 
 namespace planorix {
 
-TFormDateiOpen::TFormDateiOpen(TForm1& main) : PlanDialog(&main, 432, 500), main_(main) {
+TFormDateiOpen::TFormDateiOpen(std::string planFolder, QWidget* parent)
+    : PlanDialog(parent, 432, 500), planFolder_(std::move(planFolder)) {
     CreateForm();
 }
 
@@ -34,7 +34,7 @@ void TFormDateiOpen::CreateForm() {
 }
 
 void TFormDateiOpen::FormInitialize() {
-    oBrwFiles->setNames(GETALLJOBFILENAMES(main_.appData().cDateiOrdner));
+    oBrwFiles->setNames(GETALLJOBFILENAMES(planFolder_));
     if (oBrwFiles->names().empty())
         oBtnOpen->setEnabled(false);
 }
@@ -43,8 +43,7 @@ void TFormDateiOpen::BtnOpenClick() {
     const auto selected = oBrwFiles->selectedName();
     if (!selected)
         return;
-    main_.FileSave();
-    main_.openPlan(TRM(*selected));
+    chosen_ = TRM(*selected);
     done(1);
 }
 

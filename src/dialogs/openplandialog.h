@@ -1,22 +1,26 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "dialogs/planlist.h"
 
 class QPushButton;
 
 namespace planorix {
 
-class TForm1;
-
-// "Datei öffnen": lists the plans of the plan folder and opens the chosen one in the main
-// window, after the view options of the plan shown so far have been saved.
+// "Datei öffnen": lists the plans of the plan folder and hands back the chosen one; the
+// caller saves the plan shown so far and opens it.
 class TFormDateiOpen : public PlanDialog {
     Q_OBJECT
 public:
-    explicit TFormDateiOpen(TForm1& main);
+    explicit TFormDateiOpen(std::string planFolder, QWidget* parent = nullptr);
 
     void FormInitialize();
+    // Takes the selected plan and closes with 1; without a selection nothing happens.
     void BtnOpenClick();
+    // The plan taken by "Öffnen", trimmed; empty until then.
+    const std::optional<std::string>& chosenPlan() const { return chosen_; }
     // The list's key release; Enter opens the selected plan.
     void BrwFilesKeyUp(int nKey);
 
@@ -30,7 +34,8 @@ protected:
 private:
     void CreateForm();
 
-    TForm1& main_;
+    std::string planFolder_;
+    std::optional<std::string> chosen_;
     bool enterPressedInList_ = false;
 };
 

@@ -20,10 +20,6 @@
 #include <QVBoxLayout>
 
 #include "base/kptools.h"
-#include "plan/daytests.h"
-#include "app/mainwindow.h"
-#include "calendar/calendargrid.h"
-#include "dbf/dataset.h"
 #include "gui/celleditors.h"
 #include "gui/colors.h"
 #include "gui/datepicker.h"
@@ -55,10 +51,9 @@ QDoubleSpinBox* millimetreField() {
 
 }  // namespace
 
-TFormAuswerten::TFormAuswerten(TForm1& main, print::PrintJob& printer, QPrinter* qprinter,
-                               Printouts printouts, QWidget* parent)
-    : QDialog(parent), main_(main), printer_(printer), qprinter_(qprinter),
-      printouts_(std::move(printouts)) {
+TFormAuswerten::TFormAuswerten(Source source, print::PrintJob& printer, QPrinter* qprinter,
+                               QWidget* parent)
+    : QDialog(parent), source_(std::move(source)), printer_(printer), qprinter_(qprinter) {
     CreateForm();
     FormInitialize();
 }
@@ -114,12 +109,12 @@ QWidget* TFormAuswerten::createChoices() {
         lay->addWidget(r);
     }
     choiceButton(Kalender)->setChecked(true);
-    if (!printouts_.report)
+    if (!source_.printouts.report)
         for (int c : {TageJeArt, StundenJeArt, Urlaubskonten})
             choiceButton(c)->setEnabled(false);
-    if (!printouts_.entryTypeList)
+    if (!source_.printouts.entryTypeList)
         choiceButton(ListeArten)->setEnabled(false);
-    if (!printouts_.employeeSheet)
+    if (!source_.printouts.employeeSheet)
         choiceButton(MitarbeiterDaten)->setEnabled(false);
     connect(oRadioAuswahl_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
@@ -260,14 +255,13 @@ QWidget* TFormAuswerten::createDepartments() {
 }
 
 void TFormAuswerten::FormInitialize() {
-    const auto& departments = main_.appData().aAbteilungen;
-    for (std::size_t i = 1; i < departments.size(); ++i)
-        oLbxAbteilungen->addItem(toQt(departments[i]));
-    const std::string t1 = TRM(fromQt(main_.gridModel()->title(1)));
-    const std::string t2 = TRM(fromQt(main_.gridModel()->title(2)));
+    for (const std::string& department : source_.departments)
+        oLbxAbteilungen->addItem(toQt(department));
+    const std::string t1 = TRM(source_.title1);
+    const std::string t2 = TRM(source_.title2);
     oCbxSpaltenDrucken->setText(toQt("Spalten '" + t1 + "' und '" + t2 + "' drucken"));
     oLabelAbteilung->setText(toQt(t2 + ":"));
-    const auto& ini = main_.appData().oIniJobFile;
+    const TIni* ini = source_.planIni;
     showSettings(ini ? readEvaluationSettings(*ini, Date::today())
                      : defaultEvaluationSettings(Date::today()));
     setOrientation(oCbxQuerformat->isChecked());
@@ -317,8 +311,8 @@ void TFormAuswerten::FormClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (const auto& ini = main_.appData().oIniJobFile)
-        writeEvaluationSettings(*ini, settings());
+    if (source_.planIni)
+        writeEvaluationSettings(*source_.planIni, settings());
 }
 
 void TFormAuswerten::done(int result) {
@@ -363,17 +357,17 @@ void TFormAuswerten::RadioAuswahlChange(int c) {
 
 void TFormAuswerten::Drucken(int mode) {
     nMode = mode;
-    if (main_.oDbfDaten().count() == 0) {
+    if (!source_.hasRecords || !source_.hasRecords()) {
         stopBox(toQt("Es wurde noch kein Datensatz angelegt."));
         return;
     }
     switch (choice()) {
     case Kalender: KalenderDrucken(); break;
-    case ListeArten: printouts_.entryTypeList(mode); break;
-    case MitarbeiterDaten: printouts_.employeeSheet(mode); break;
+    case ListeArten: source_.printouts.entryTypeList(mode); break;
+    case MitarbeiterDaten: source_.printouts.employeeSheet(mode); break;
     default:
-        if (printouts_.report)
-            printouts_.report(*this, choice(), mode);
+        if (source_.printouts.report)
+            source_.printouts.report(*this, choice(), mode);
     }
 }
 
@@ -385,24 +379,21 @@ bool TFormAuswerten::KalenderDrucken() {
         stopBox(toQt("Bitte \xFC" "berarbeiten Sie den eingegebenen Zeitraum."));
         return false;
     }
-    main_.ReadAuswertDaten(in.settings.datumVon, in.settings.datumBis);
-    const std::vector<GridRow> rows = main_.aAuswertDaten;
+    const std::vector<GridRow> rows =
+        source_.rows ? source_.rows(in.settings.datumVon, in.settings.datumBis) : std::vector<GridRow>{};
     if (rows.empty()) {
         stopBox(toQt("Es wurden keine Daten gefunden."));
         return false;
     }
-    const AppData& app = main_.appData();
     in.rows = &rows;
     in.printColumns = spaltenDrucken();
-    in.title1 = fromQt(main_.gridModel()->title(1));
-    in.title2 = fromQt(main_.gridModel()->title(2));
+    in.title1 = source_.title1;
+    in.title2 = source_.title2;
     in.filter = {alleAbteilungen(), abteilungen(), abteilungenGewaehlt()};
-    in.colors = {app.nClrPaneHeute, app.nClrPaneFeiertag, app.nClrPaneSamstag, app.nClrPaneSonntag,
-                 app.nClrPaneBetriebsurlaub};
-    in.betriebsurlaub = app.aBetriebsurlaub;
+    in.colors = source_.colors;
+    in.betriebsurlaub = source_.betriebsurlaub;
     in.today = Date::today();
-    HolidayCalendar& holidays = main_.holidays();
-    in.isHoliday = [&holidays](Date d, std::string_view state) { return IsFeierTag(holidays, d, state); };
+    in.isHoliday = source_.isHoliday;
     // The paper of "im Querformat drucken" as it is now, whatever turned the printer meanwhile.
     setOrientation(in.settings.querformat);
     printer_.setPreview(nMode == 2);

@@ -3,7 +3,11 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "plan/calendarview.h"
+#include "plan/rows.h"
 #include "reports/evaluationsettings.h"
 
 class QButtonGroup;
@@ -21,7 +25,7 @@ class QWidget;
 
 namespace planorix {
 
-class TForm1;
+class TIni;
 namespace print {
 class PrintJob;
 }
@@ -41,8 +45,23 @@ public:
         std::function<void(TFormAuswerten&, int choice, int nMode)> report;  // choices 2, 3, 6
     };
 
+    // What the dialog reads of the open plan.
+    struct Source {
+        std::vector<std::string> departments;  // the names to choose from
+        std::string title1, title2;            // the grid's two column captions as shown
+        TIni* planIni = nullptr;  // settings read from and stored on close; none: defaults only
+        ShadingColours colors;    // of empty day cells, as on the screen
+        std::vector<Period> betriebsurlaub;
+        HolidayTest isHoliday;
+        // Asked as a print starts; unset, the plan counts as without records.
+        std::function<bool()> hasRecords;
+        // The evaluation rows of the period, filtered and sorted as the grid's; unset, none.
+        std::function<std::vector<GridRow>(Date dVon, Date dBis)> rows;
+        Printouts printouts;
+    };
+
     // `printer` is the shared print job; `qprinter` its device for the setup dialogs.
-    TFormAuswerten(TForm1& main, print::PrintJob& printer, QPrinter* qprinter, Printouts printouts,
+    TFormAuswerten(Source source, print::PrintJob& printer, QPrinter* qprinter,
                    QWidget* parent = nullptr);
     ~TFormAuswerten() override;
 
@@ -121,10 +140,9 @@ private:
     template <class SetupDialog>
     void runSetupDialog();
 
-    TForm1& main_;
+    Source source_;
     print::PrintJob& printer_;
     QPrinter* qprinter_;
-    Printouts printouts_;
     QButtonGroup* oRadioAuswahl_ = nullptr;
     bool closed_ = false;
 };

@@ -99,7 +99,7 @@ std::unique_ptr<TForm1> openWindow(Folder& f) {
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
         qFatal("window not shown");
-    w->dCurDate = kCurDate;
+    w->setCurDate(kCurDate);
     w->BuildKalender();
     return w;
 }
@@ -107,13 +107,13 @@ std::unique_ptr<TForm1> openWindow(Folder& f) {
 int column(Date day) { return kNameColumns + int(day - kFirst); }  // 0-based
 
 QPoint cellCentre(TForm1& w, int row, int col) {
-    return w.oBrwDaten->visualRect(w.gridModel()->index(row, col)).center();
+    return w.controls().oBrwDaten->visualRect(w.gridModel()->index(row, col)).center();
 }
 
-void select(TForm1& w, int row, int col) { w.oBrwDaten->setCurrentIndex(w.gridModel()->index(row, col)); }
+void select(TForm1& w, int row, int col) { w.controls().oBrwDaten->setCurrentIndex(w.gridModel()->index(row, col)); }
 
 void mouse(TForm1& w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-    QWidget* viewport = w.oBrwDaten->viewport();
+    QWidget* viewport = w.controls().oBrwDaten->viewport();
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)),
                       type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
@@ -256,17 +256,17 @@ private slots:
         QCOMPARE(f.bytes(), before);  // cancelled: nothing stored
 
         // The employee commands go through the employee dialog's hook; unset, they say so.
-        w->runEmployeeDialog = {};
+        w->setEmployeeDialog({});
         select(*w, 1, 0);
         doubleClick(*w, cellCentre(*w, 1, 0));
         w->toolItem(4)->trigger();
         QCOMPARE(boxTexts(), (QStringList{toQt("Dieser Befehl ist noch nicht verf\xFCgbar: Mitarbeiter bearbeiten"),
                                           toQt("Dieser Befehl ist noch nicht verf\xFCgbar: Neuen Mitarbeiter anlegen")}));
         std::vector<std::pair<bool, std::string>> calls;
-        w->runEmployeeDialog = [&](bool lNeu) {
+        w->setEmployeeDialog([&](bool lNeu) {
             calls.emplace_back(lNeu, w->oDbfDaten().getString("NACHNAME"));
             return 2;
-        };
+        });
         select(*w, 1, filled);
         w->editItem(9)->trigger();   // "Mitarbeiter bearbeiten" also on a day cell
         w->popupItem(8)->trigger();  // "Neuen Mitarbeiter anlegen"
@@ -289,13 +289,13 @@ private slots:
             return s;
         };
         const auto menu = [&] {
-            emit w->oMenuBearbeiten->aboutToShow();
+            emit w->controls().oMenuBearbeiten->aboutToShow();
             return states([&](int p) { return w->editItem(p); });
         };
         const auto popup = [&](int row, int col) {
             mouse(*w, QEvent::MouseButtonPress, cellCentre(*w, row, col), Qt::RightButton);
             mouse(*w, QEvent::MouseButtonRelease, cellCentre(*w, row, col), Qt::RightButton);
-            w->oPopupEintrag->hide();
+            w->controls().oPopupEintrag->hide();
             return states([&](int p) { return w->popupItem(p); });
         };
         QCOMPARE(popup(1, filled), QStringLiteral("01110"));
@@ -322,7 +322,7 @@ private slots:
         // Copy Meier's entry, paste it on Berg in another week: the copy's own days.
         select(*w, 1, column(d(15, 12)));
         w->editItem(5)->trigger();
-        QVERIFY(w->aCopyEintrag == kMeiers);
+        QVERIFY(w->state().aCopyEintrag == kMeiers);
         select(*w, 0, column(d(28, 12)));
         {
             DialogWatch watch(take);
@@ -344,20 +344,19 @@ private slots:
         }
 
         // The copy outlives the plan.
-        w->cJobName = "Team";
-        w->FileOpen();
-        QVERIFY(w->aCopyEintrag == kMeiers);
+        w->openPlan("Team");
+        QVERIFY(w->state().aCopyEintrag == kMeiers);
 
         // Delete Meier's only entry: "Nein" keeps every byte and the rows, "Ja" stores "".
-        w->dCurDate = kCurDate;
+        w->setCurDate(kCurDate);
         w->BuildKalender();
         select(*w, 1, column(d(14, 12)));
         const std::string before = f.bytes();
-        const GridRow* rows = w->aJobDaten.data();
+        const GridRow* rows = w->state().aJobDaten.data();
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No, BoxAnswer::Yes});
         w->popupItem(3)->trigger();
         QCOMPARE(f.bytes(), before);
-        QCOMPARE(w->aJobDaten.data(), rows);  // not rebuilt
+        QCOMPARE(w->state().aJobDaten.data(), rows);  // not rebuilt
         w->editItem(3)->trigger();
         QCOMPARE(int(boxes->shown().size()), 2);
         QCOMPARE(boxes->shown()[0].kind, BoxKind::YesNo);
@@ -415,7 +414,7 @@ private slots:
             QVERIFY2(w->nColSel() == c.from + 1 && w->nRowSel() == 1, c.name);
             QVERIFY2(w->dragBand()->isVisible(), c.name);
             const QRect band = w->dragBand()->geometry();
-            const QRect row = w->oBrwDaten->visualRect(w->gridModel()->index(0, c.from));
+            const QRect row = w->controls().oBrwDaten->visualRect(w->gridModel()->index(0, c.from));
             QCOMPARE(band.top(), row.top() + 5);
             QCOMPARE(band.left(), std::min(start.x(), end.x()));
             QCOMPARE(band.right(), std::max(start.x(), end.x()));
@@ -427,7 +426,7 @@ private slots:
             QCOMPARE(watch.seen->caption, toQt("Berg, Ute: Neuer Eintrag"));
             QVERIFY2(watch.seen->von == qd(kFirst + (std::min(c.from, c.to) - kNameColumns)), c.name);
             QVERIFY2(watch.seen->bis == qd(kFirst + (std::max(c.from, c.to) - kNameColumns)), c.name);
-            QVERIFY(!w->lEintragEndDrag);
+            QVERIFY(!w->state().lEintragEndDrag);
             // Undo it for the next case.
             testing::writePlan(f.plan(), Folder::defaultStaff());
             w->BuildKalender();
@@ -442,7 +441,7 @@ private slots:
         const int emptyCol = column(d(22, 12));
         const QPoint start = cellCentre(*w, 0, emptyCol);
         const QPoint nameCell = cellCentre(*w, 0, 1);
-        const QPoint outside(w->oBrwDaten->viewport()->width() + 40, start.y());
+        const QPoint outside(w->controls().oBrwDaten->viewport()->width() + 40, start.y());
         DialogWatch watch;
         // Released over the department column, beside the grid: nothing opens.
         for (const QPoint end : {nameCell, outside}) {
@@ -462,7 +461,7 @@ private slots:
         }
         QTest::qWait(50);
         QVERIFY(!watch.seen);
-        QVERIFY(!w->lEintragEndDrag);
+        QVERIFY(!w->state().lEintragEndDrag);
         QCOMPARE(f.bytes(), before);
     }
 
@@ -480,7 +479,7 @@ private slots:
         mouse(*w, QEvent::MouseButtonRelease, cell, Qt::RightButton);
         QCOMPARE(w->nRowSel(), 1);
         QCOMPARE(w->nColSel(), 1);
-        QVERIFY(!w->oPopupEintrag->isVisible());
+        QVERIFY(!w->controls().oPopupEintrag->isVisible());
         mouse(*w, QEvent::MouseButtonPress, cell);
         mouse(*w, QEvent::MouseMove, cell + QPoint(50, 0));
         QVERIFY(!w->dragBand()->isVisible());
@@ -657,21 +656,21 @@ private slots:
         w->EditMitarbeiter(false);
         QVERIFY(!watch.seen);
         QCOMPARE(f.bytes(), before);
-        QCOMPARE(int(w->aJobDaten.size()), 1);  // rebuilt without Meier
+        QCOMPARE(int(w->state().aJobDaten.size()), 1);  // rebuilt without Meier
     }
 
     void newEmployeeIsStoredWithThePresets() {
         Folder f;
         auto w = openWindow(f);
         const std::string before = f.bytes();
-        w->runEmployeeDialog = [&](bool) { return 0; };
+        w->setEmployeeDialog([&](bool) { return 0; });
         w->toolItem(4)->trigger();
         QCOMPARE(f.bytes(), before);  // closed: no record left behind
-        w->runEmployeeDialog = [&](bool lNeu) {
+        w->setEmployeeDialog([&](bool lNeu) {
             if (lNeu)
                 w->oDbfDaten().setString("NACHNAME", "Adam");
             return 1;
-        };
+        });
         w->toolItem(4)->trigger();
         Table t;
         QVERIFY(t.open(f.plan()));
@@ -683,7 +682,7 @@ private slots:
         QVERIFY(works == std::vector<bool>({true, true, true, true, true, false, false}));
         QCOMPARE(t.getString("BUNDESLAND").substr(0, 7), std::string("Bayern "));
         QCOMPARE(w->nRowSel(), 1);  // "Adam" sorts first and is selected
-        QCOMPARE(w->aJobDaten[0].recno, 3L);
+        QCOMPARE(w->state().aJobDaten[0].recno, 3L);
     }
 
     void deletingEmployeesPacksOnceThePlanIsFree() {
@@ -708,8 +707,8 @@ private slots:
             QVERIFY(t.open(f.plan()));
             QCOMPARE(t.recordCount(), 5L);
             QVERIFY(t.goTo(1) && t.isDeleted());
-            QCOMPARE(int(w->aJobDaten.size()), 4);
-            QCOMPARE(gridCellText(w->aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Dora"));
+            QCOMPARE(int(w->state().aJobDaten.size()), 4);
+            QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Dora"));
         }
         // Cäsar (row 3) once the plan is free: both go, Berg above is selected by its new number.
         select(*w, 2, 0);
@@ -717,15 +716,15 @@ private slots:
         Table t;
         QVERIFY(t.open(f.plan()));
         QCOMPARE(t.recordCount(), 3L);
-        QCOMPARE(int(w->aJobDaten.size()), 3);
-        QCOMPARE(gridCellText(w->aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
+        QCOMPARE(int(w->state().aJobDaten.size()), 3);
+        QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
         // The first row: the new first row; the only row: none.
         select(*w, 0, 0);
         w->DeleteMitarbeiter();
-        QCOMPARE(gridCellText(w->aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
+        QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
         w->DeleteMitarbeiter();
         w->DeleteMitarbeiter();
-        QVERIFY(w->aJobDaten.empty());
+        QVERIFY(w->state().aJobDaten.empty());
         boxes.emplace();
         w->DeleteMitarbeiter();
         QCOMPARE(boxTexts(), QStringList{toQt("Es wurde noch kein Datensatz angelegt.")});
@@ -736,7 +735,7 @@ private slots:
         staff[0].inaktiv = true;  // hidden by the view options
         Folder f(staff);
         auto w = openWindow(f);
-        QVERIFY(w->aJobDaten.empty());
+        QVERIFY(w->state().aJobDaten.empty());
         const std::string before = f.bytes();
         DialogWatch watch;
         QVERIFY(!w->EditMitarbeiter(false));
@@ -748,7 +747,7 @@ private slots:
         QVERIFY(boxTexts().isEmpty());
         QCOMPARE(f.bytes(), before);
         bool asked = false;
-        w->runEmployeeDialog = [&](bool lNeu) { asked = lNeu; return 2; };
+        w->setEmployeeDialog([&](bool lNeu) { asked = lNeu; return 2; });
         QVERIFY(w->EditMitarbeiter(true));  // a new employee still can be made
         QVERIFY(asked);
     }

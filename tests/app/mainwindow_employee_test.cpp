@@ -82,7 +82,7 @@ std::unique_ptr<TForm1> open(Folder& f) {
 }
 
 std::string cell(const TForm1& w, std::size_t row, Date day) {
-    return gridCellText(w.aJobDaten[row], std::size_t(2 + (day - firstShownDay(w.dCurDate))));
+    return gridCellText(w.state().aJobDaten[row], std::size_t(2 + (day - firstShownDay(w.state().dCurDate))));
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ private slots:
         Folder f;
         auto window = open(f);
         TForm1& w = *window;
-        QCOMPARE(w.aJobDaten.size(), std::size_t(1));
+        QCOMPARE(w.state().aJobDaten.size(), std::size_t(1));
         withDialog(w.toolItem(4), [](TFormMitarbeiter& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
             for (std::size_t i = 0; i < 7; ++i)
@@ -109,8 +109,8 @@ private slots:
             QCOMPARE(d.oEditVorname->text(), QStringLiteral("Jo€"));
             d.oBtnTake->click();
         });
-        QCOMPARE(w.aJobDaten.size(), std::size_t(2));
-        const GridRow& chosen = w.aJobDaten[std::size_t(w.nRowSel() - 1)];
+        QCOMPARE(w.state().aJobDaten.size(), std::size_t(2));
+        const GridRow& chosen = w.state().aJobDaten[std::size_t(w.nRowSel() - 1)];
         QCOMPARE(gridCellText(chosen, 0), std::string("Z\xF6ller, Jo\x80"));
         QCOMPARE(chosen.bundesland, std::string("Hessen"));
         QVERIFY(chosen.works[4] && !chosen.works[5]);
@@ -164,7 +164,7 @@ private slots:
             QCOMPARE(d.entries()[0].to, Date(2020, 5, 8));  // cancelled on a copy
             d.oBtnTake->click();
         });
-        QCOMPARE(w.aJobDaten[0].daten.size(), std::size_t(2));
+        QCOMPARE(w.state().aJobDaten[0].daten.size(), std::size_t(2));
     }
 
     void printingPreviewsTheSheetOfTheValuesShown() {

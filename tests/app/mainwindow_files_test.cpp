@@ -26,14 +26,14 @@ const std::string kUebersicht = "\xDC" "bersicht";
 void verifyEmptyState(TForm1& w) {
     QVERIFY(!w.planShown());
     QCOMPARE(w.windowTitle(), QStringLiteral("tafelplan"));
-    QVERIFY(w.cJobName.empty());
-    QVERIFY(w.aJobDaten.empty());
+    QVERIFY(w.state().cJobName.empty());
+    QVERIFY(w.state().aJobDaten.empty());
     QCOMPARE(w.gridModel()->rowCount(), 0);
     QVERIFY(!w.appData().oIniJobFile);
     for (int pos : {4, 5, 6, 8})
         QVERIFY2(!w.toolItem(pos)->isEnabled(), qPrintable(w.toolItem(pos)->text()));
-    QVERIFY(!w.oMenuBearbeiten->menuAction()->isEnabled());
-    emit w.oMenuDatei->aboutToShow();
+    QVERIFY(!w.controls().oMenuBearbeiten->menuAction()->isEnabled());
+    emit w.controls().oMenuDatei->aboutToShow();
     QVERIFY(!w.fileItem(3)->isEnabled());
     QVERIFY(!w.fileItem(5)->isEnabled());
 }
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(w->planShown());
         QCOMPARE(w->windowTitle(), QStringLiteral("Team - tafelplan"));
         QCOMPARE(w->gridModel()->rowCount(), 2);
-        QVERIFY(w->oMenuBearbeiten->menuAction()->isEnabled());
+        QVERIFY(w->controls().oMenuBearbeiten->menuAction()->isEnabled());
     }
 
     void planThatFailsToOpenLaterShowsNothingOfThePlanBefore() {
@@ -203,21 +203,21 @@ private slots:
         f.writePlanNamed("Team", {employee("Meier"), employee("Berg")});
         f.remember("Team", "Dateien/Team.dbf");
         auto w = f.start();
-        const int last = kNameColumns + w->nGanttDays;  // 1-based column of the last shown day
-        QVERIFY(w->nGanttDays > 0 && last < CalendarGridModel::kColumns);
-        w->oBrwDaten->setFocus();
-        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, last - 1));
+        const int last = kNameColumns + w->state().nGanttDays;  // 1-based column of the last shown day
+        QVERIFY(w->state().nGanttDays > 0 && last < CalendarGridModel::kColumns);
+        w->controls().oBrwDaten->setFocus();
+        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, last - 1));
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_End}) {
-            QTest::keyClick(w->oBrwDaten, key);
+            QTest::keyClick(w->controls().oBrwDaten, key);
             QCOMPARE(w->nColSel(), last);
         }
-        QCOMPARE(w->oLabelAktTag->text(),
-                 toQt(aktTagText(firstShownDay(w->dCurDate), last)));
+        QCOMPARE(w->controls().oLabelAktTag->text(),
+                 toQt(aktTagText(firstShownDay(w->state().dCurDate), last)));
         // A wider area shows more days to move into; a narrower one takes the selection back.
         w->ShowLegende();
-        QVERIFY(kNameColumns + w->nGanttDays > last);
-        QTest::keyClick(w->oBrwDaten, Qt::Key_End);
-        QCOMPARE(w->nColSel(), kNameColumns + w->nGanttDays);
+        QVERIFY(kNameColumns + w->state().nGanttDays > last);
+        QTest::keyClick(w->controls().oBrwDaten, Qt::Key_End);
+        QCOMPARE(w->nColSel(), kNameColumns + w->state().nGanttDays);
         w->ShowLegende();
         QCOMPARE(w->nColSel(), last);
     }
@@ -225,8 +225,8 @@ private slots:
     void stepCountShowsItsWidestValue() {
         ProgramFolder f;
         auto w = f.start();
-        w->oEditVorZurueck->setValue(w->oEditVorZurueck->maximum());
-        const QSpinBox* box = w->oEditVorZurueck;
+        w->controls().oEditVorZurueck->setValue(w->controls().oEditVorZurueck->maximum());
+        const QSpinBox* box = w->controls().oEditVorZurueck;
         const QLineEdit* edit = box->findChild<QLineEdit*>();
         QVERIFY(edit);
         // The part of the edit that the box shows holds the whole number.

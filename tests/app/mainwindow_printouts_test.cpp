@@ -86,12 +86,12 @@ void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait()
     Folder f;
     auto w = open(f);
     QVERIFY(w->planShown());
-    QCOMPARE(int(w->aJobDaten.size()), 2);
+    QCOMPARE(int(w->state().aJobDaten.size()), 2);
     // The first grid row is the selected one; find Anna's row.
-    const auto anna = std::find_if(w->aJobDaten.begin(), w->aJobDaten.end(),
+    const auto anna = std::find_if(w->state().aJobDaten.begin(), w->state().aJobDaten.end(),
                                    [](const GridRow& r) { return r.nachname == "Meier"; });
-    QVERIFY(anna != w->aJobDaten.end());
-    w->oBrwDaten->setCurrentIndex(w->oBrwDaten->model()->index(int(anna - w->aJobDaten.begin()), 0));
+    QVERIFY(anna != w->state().aJobDaten.end());
+    w->controls().oBrwDaten->setCurrentIndex(w->controls().oBrwDaten->model()->index(int(anna - w->state().aJobDaten.begin()), 0));
 
     Printer& printer = Printer::shared();
     printer.qprinter().setOutputFileName(f.file("sheet.pdf"));
@@ -183,7 +183,7 @@ void MainWindowPrintoutsTest::sheetWithoutSelectedRowPrintsNothing()
 {
     Folder f;
     auto w = open(f);
-    w->oBrwDaten->setCurrentIndex({});
+    w->controls().oBrwDaten->setCurrentIndex({});
     Printer& printer = Printer::shared();
     const int ended = printer.documentsEnded();
     ScriptedBoxes boxes;

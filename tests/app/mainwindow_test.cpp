@@ -135,7 +135,7 @@ std::unique_ptr<TForm1> openWindow(Folder& f, int areaWidth = 1280) {
     new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
     new QAbstractItemModelTester(w->legendModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
     w->setWindowState(Qt::WindowNoState);
-    w->resize(areaWidth + (w->oShiftPanelLegende->isOpen() ? ShiftPanel::kOpenWidth
+    w->resize(areaWidth + (w->controls().oShiftPanelLegende->isOpen() ? ShiftPanel::kOpenWidth
                                                             : ShiftPanel::kClosedWidth),
               700);
     w->show();
@@ -144,7 +144,7 @@ std::unique_ptr<TForm1> openWindow(Folder& f, int areaWidth = 1280) {
 
 QStringList visibleTools(const TForm1& w) {
     QStringList shown;
-    for (QAction* a : w.oToolBar1->actions())
+    for (QAction* a : w.controls().oToolBar1->actions())
         if (a->isVisible())
             shown << (a->isSeparator() ? QStringLiteral("|") : a->text());
     return shown;
@@ -172,17 +172,17 @@ private slots:
         auto w = openWindow(f);
         QVERIFY(!w->planShown());
         QCOMPARE(w->windowTitle(), QStringLiteral("tafelplan"));
-        QCOMPARE(w->oCbxVorZurueck->currentText(), QStringLiteral("Monat(e):"));
-        QCOMPARE(w->oEditVorZurueck->value(), 1);
-        QVERIFY(w->oShiftPanelLegende->isOpen());
+        QCOMPARE(w->controls().oCbxVorZurueck->currentText(), QStringLiteral("Monat(e):"));
+        QCOMPARE(w->controls().oEditVorZurueck->value(), 1);
+        QVERIFY(w->controls().oShiftPanelLegende->isOpen());
         QVERIFY(w->optionChecked(OptionPos::Legende));
-        emit w->oMenuDatei->aboutToShow();
+        emit w->controls().oMenuDatei->aboutToShow();
         QVERIFY(w->fileItem(1)->isEnabled());
         QVERIFY(w->fileItem(2)->isEnabled());
         QVERIFY(!w->fileItem(3)->isEnabled());
         QVERIFY(!w->fileItem(5)->isEnabled());
         QVERIFY(w->fileItem(7)->isEnabled());
-        QVERIFY(!w->oMenuBearbeiten->menuAction()->isEnabled());
+        QVERIFY(!w->controls().oMenuBearbeiten->menuAction()->isEnabled());
         for (int pos : {4, 5, 6, 8})
             QVERIFY2(!w->toolItem(pos)->isEnabled(), qPrintable(w->toolItem(pos)->text()));
         for (int pos : {1, 2, 9, 11})
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(w->fileItem(2)->text(), toQt("\xD6" "ffnen"));
         QCOMPARE(w->editItem(6)->text(), toQt("Eintrag einf\xFCgen"));
         QCOMPARE(w->helpItem(3)->text(), toQt("\xDC" "ber"));
-        QVERIFY(w->oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
+        QVERIFY(w->controls().oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
         QVERIFY(!w->createPopupMenu());  // no menu to hide the toolbar
         QVERIFY(boxes->shown().empty());
     }
@@ -201,9 +201,9 @@ private slots:
         f.rememberPlan("Team");
         f.app.oIniLocal.SetEntry("Allgemein", "ShowLegende", "0");
         TForm1 w(f.app, nullptr, f.root);  // initialised, not yet shown
-        QVERIFY(!w.oShiftPanelLegende->isOpen());
+        QVERIFY(!w.controls().oShiftPanelLegende->isOpen());
         QVERIFY(!w.planShown());
-        QCOMPARE(w.nGanttDays, 0);
+        QCOMPARE(w.state().nGanttDays, 0);
     }
 
     void lastPlanIsReopenedWithCommandsEnabled() {
@@ -213,32 +213,32 @@ private slots:
         auto w = openWindow(f);
         QVERIFY(w->planShown());
         QCOMPARE(w->windowTitle(), QStringLiteral("Team - tafelplan"));
-        QCOMPARE(w->dCurDate, Date::today());
-        QCOMPARE(int(w->aJobDaten.size()), 2);  // the inactive one is hidden
+        QCOMPARE(w->state().dCurDate, Date::today());
+        QCOMPARE(int(w->state().aJobDaten.size()), 2);  // the inactive one is hidden
         QCOMPARE(w->gridModel()->rowCount(), 2);
-        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Berg, Ute"));  // sorted by name
-        emit w->oMenuDatei->aboutToShow();
+        QCOMPARE(gridCellText(w->state().aJobDaten[0], 0), std::string("Berg, Ute"));  // sorted by name
+        emit w->controls().oMenuDatei->aboutToShow();
         QVERIFY(w->fileItem(3)->isEnabled());
         QVERIFY(w->fileItem(5)->isEnabled());
-        QVERIFY(w->oMenuBearbeiten->menuAction()->isEnabled());
+        QVERIFY(w->controls().oMenuBearbeiten->menuAction()->isEnabled());
         for (int pos : {4, 5, 6, 8})
             QVERIFY(w->toolItem(pos)->isEnabled());
         QCOMPARE(f.user("LastJobName"), std::string("Team"));
         QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
         // The navigation controls show their texts whole.
-        for (QWidget* control : std::initializer_list<QWidget*>{w->oCbxVorZurueck, w->oSplitButton1})
+        for (QWidget* control : std::initializer_list<QWidget*>{w->controls().oCbxVorZurueck, w->controls().oSplitButton1})
             QVERIFY(control->width() >= control->sizeHint().width());
         QVERIFY(boxes->shown().empty());
 
         // The entry items follow the selected cell.
-        const int todayColumn = int(Date::today() - firstShownDay(w->dCurDate)) + 3;
-        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(1, todayColumn - 1));  // Meier
-        emit w->oMenuBearbeiten->aboutToShow();
+        const int todayColumn = int(Date::today() - firstShownDay(w->state().dCurDate)) + 3;
+        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(1, todayColumn - 1));  // Meier
+        emit w->controls().oMenuBearbeiten->aboutToShow();
         QVERIFY(w->editItem(1)->isEnabled());
         QVERIFY(w->editItem(2)->isEnabled());
         QVERIFY(!w->editItem(6)->isEnabled());
-        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
-        emit w->oMenuBearbeiten->aboutToShow();
+        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        emit w->controls().oMenuBearbeiten->aboutToShow();
         QVERIFY(w->editItem(1)->isEnabled());
         QVERIFY(!w->editItem(2)->isEnabled());
     }
@@ -252,14 +252,14 @@ private slots:
         QCOMPARE(visibleTools(*w), (QStringList{toQt("Datei \xF6" "ffnen"), "|", "Auswerten", "|",
                                                 "Beenden"}));
         QVERIFY(w->toolItem(8)->isEnabled());
-        emit w->oMenuDatei->aboutToShow();
+        emit w->controls().oMenuDatei->aboutToShow();
         QVERIFY(!w->fileItem(1)->isEnabled());
         QVERIFY(!w->fileItem(3)->isEnabled());
         QVERIFY(!w->fileItem(5)->isEnabled());
         QVERIFY(w->fileItem(8)->isEnabled());
-        QVERIFY(!w->oMenuBearbeiten->menuAction()->isEnabled());
+        QVERIFY(!w->controls().oMenuBearbeiten->menuAction()->isEnabled());
         QVERIFY(w->optionChecked(OptionPos::NurWennEintrag));  // per-user default "1"
-        QCOMPARE(int(w->aJobDaten.size()), 1);
+        QCOMPARE(int(w->state().aJobDaten.size()), 1);
 
         // Options changed here reach the per-user INI, never the plan INI.
         w->PopupSortItem2Click();
@@ -274,27 +274,27 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f, 1280);
-        w->dCurDate = d(16, 12, 2026);
+        w->setCurDate(d(16, 12, 2026));
         w->BuildKalender(false);
-        QCOMPARE(w->nGanttDays, 37);
+        QCOMPARE(w->state().nGanttDays, 37);
         QCOMPARE(w->gridModel()->title(3), QStringLiteral("7\nMo"));
         QCOMPARE(w->gridModel()->title(39), QStringLiteral("12\nDi"));
         QCOMPARE(w->gridModel()->title(40), QString());
-        QCOMPARE(titles(w->oHeaderJahr->items()),
+        QCOMPARE(titles(w->controls().oHeaderJahr->items()),
                  (QStringList{"Dezember 2026/600", "Januar 2027/744"}));
-        QCOMPARE(titles(w->oHeaderKW->items()),
+        QCOMPARE(titles(w->controls().oHeaderKW->items()),
                  (QStringList{"50. KW/168", "51. KW/168", "52. KW/168", "53. KW/168", "1. KW/168",
                               "2. KW/168"}));
         // The bars start above the first day column.
-        const QPoint dayX = w->oBrwDaten->viewport()->mapTo(
-            w.get(), QPoint(w->oBrwDaten->columnViewportPosition(2), 0));
-        QCOMPARE(w->oHeaderKW->mapTo(w.get(), QPoint(w->oHeaderKW->offset(), 0)).x(), dayX.x());
+        const QPoint dayX = w->controls().oBrwDaten->viewport()->mapTo(
+            w.get(), QPoint(w->controls().oBrwDaten->columnViewportPosition(2), 0));
+        QCOMPARE(w->controls().oHeaderKW->mapTo(w.get(), QPoint(w->controls().oHeaderKW->offset(), 0)).x(), dayX.x());
 
         // The selected-day label.
-        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 11));
-        QCOMPARE(w->oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026"));
-        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 1));
-        QCOMPARE(w->oLabelAktTag->text(), QString());
+        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 11));
+        QCOMPARE(w->controls().oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026"));
+        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 1));
+        QCOMPARE(w->controls().oLabelAktTag->text(), QString());
     }
 
     void buildKeepsTheGridFocusAndColumn() {
@@ -304,19 +304,19 @@ private slots:
         auto w = openWindow(f);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->dCurDate = d(16, 12, 2026);
+        w->setCurDate(d(16, 12, 2026));
         w->BuildKalender(false);
-        w->oBrwDaten->setFocus();
-        w->oBrwDaten->setCurrentIndex(w->gridModel()->index(1, 11));  // Wednesday 16.12.2026
-        w->oCbxVorZurueck->setCurrentIndex(0);
+        w->controls().oBrwDaten->setFocus();
+        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(1, 11));  // Wednesday 16.12.2026
+        w->controls().oCbxVorZurueck->setCurrentIndex(0);
         w->KalenderVor();
         // The new rows put the selection on the first row; the day column stays.
-        QVERIFY(w->oBrwDaten->hasFocus());
+        QVERIFY(w->controls().oBrwDaten->hasFocus());
         QCOMPARE(w->nRowSel(), 1);
         QCOMPARE(w->nColSel(), 12);
-        QCOMPARE(w->oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
+        QCOMPARE(w->controls().oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
         w->ShowLegende();  // the narrower rebuild keeps them too
-        QVERIFY(w->oBrwDaten->hasFocus());
+        QVERIFY(w->controls().oBrwDaten->hasFocus());
         QCOMPARE(w->nColSel(), 12);
     }
 
@@ -334,11 +334,11 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f, width);
-        QCOMPARE(w->nGanttDays, days);
+        QCOMPARE(w->state().nGanttDays, days);
         // Collapsing the legend widens the area by 138 pixels and rebuilds.
         w->ShowLegende();
-        QVERIFY(!w->oShiftPanelLegende->isOpen());
-        QCOMPARE(w->nGanttDays, (width + 138 - 382) / 24);
+        QVERIFY(!w->controls().oShiftPanelLegende->isOpen());
+        QCOMPARE(w->state().nGanttDays, (width + 138 - 382) / 24);
     }
 
     // Nothing of the calendar lies under the search panel or the grid's scroll bar.
@@ -350,17 +350,17 @@ private slots:
         f.makePlan("Team", many);
         f.rememberPlan("Team");
         auto w = openWindow(f, 1280);
-        w->dCurDate = d(16, 12, 2026);
+        w->setCurDate(d(16, 12, 2026));
         w->BuildKalender();
-        QTRY_VERIFY(w->oBrwDaten->verticalScrollBar()->isVisible());
-        QVERIFY(w->nGanttDays >= 35);
-        const int last = kNameColumns + w->nGanttDays - 1;  // 0-based
-        QVERIFY(w->oBrwDaten->columnViewportPosition(last) + w->oBrwDaten->columnWidth(last) <=
-                w->oBrwDaten->viewport()->width());
+        QTRY_VERIFY(w->controls().oBrwDaten->verticalScrollBar()->isVisible());
+        QVERIFY(w->state().nGanttDays >= 35);
+        const int last = kNameColumns + w->state().nGanttDays - 1;  // 0-based
+        QVERIFY(w->controls().oBrwDaten->columnViewportPosition(last) + w->controls().oBrwDaten->columnWidth(last) <=
+                w->controls().oBrwDaten->viewport()->width());
         // The bars start right of the search panel; a first item that begins under the panel
         // shows its title from the bar's left edge.
-        const int panelRight = w->oPanel1->mapTo(w.get(), QPoint(w->oPanel1->width(), 0)).x();
-        for (HeaderBar* bar : {w->oHeaderJahr, w->oHeaderKW}) {
+        const int panelRight = w->controls().oPanel1->mapTo(w.get(), QPoint(w->controls().oPanel1->width(), 0)).x();
+        for (HeaderBar* bar : {w->controls().oHeaderJahr, w->controls().oHeaderKW}) {
             QVERIFY(bar->mapTo(w.get(), QPoint(0, 0)).x() >= panelRight);
             const QRect title = bar->titleRect(0);
             QVERIFY2(title.left() >= 0, qPrintable(QString::number(title.left())));
@@ -392,9 +392,9 @@ private slots:
                              {{"Urlaub", d(14, 12, 2026), d(16, 12, 2026)}}}});
         f.rememberPlan("Team");
         auto w = openWindow(f);
-        w->dCurDate = d(16, 12, 2026);  // first shown day 7.12.2026
+        w->setCurDate(d(16, 12, 2026));  // first shown day 7.12.2026
         w->BuildKalender();
-        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w->oBrwDaten);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w->controls().oBrwDaten);
         QVERIFY(grid && grid->tableInterface());
         const auto name = [&](int column) {
             QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, column);
@@ -413,7 +413,7 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f);
-        w->dCurDate = d(23, 12, 2026);  // first shown day 14.12.2026
+        w->setCurDate(d(23, 12, 2026));  // first shown day 14.12.2026
         w->BuildKalender();
         const int christmas = int(d(25, 12, 2026) - d(14, 12, 2026)) + 3;
         // Row 0 Berg (Berlin), row 1 Meier (Bayern).
@@ -421,14 +421,14 @@ private slots:
         QVERIFY(w->ShowGanttCell(0, christmas).background != f.app.nClrPaneFeiertag);
         QCOMPARE(w->ShowGanttCell(0, christmas + 1).background, f.app.nClrPaneSamstag);
         // What is painted is what the handler gave.
-        const QRect cell = w->oBrwDaten->visualRect(w->gridModel()->index(1, christmas - 1));
-        const QImage shot = w->oBrwDaten->viewport()->grab().toImage();
+        const QRect cell = w->controls().oBrwDaten->visualRect(w->gridModel()->index(1, christmas - 1));
+        const QImage shot = w->controls().oBrwDaten->viewport()->grab().toImage();
         QCOMPARE(shot.pixelColor(cell.center() + QPoint(0, -4)), toQColor(f.app.nClrPaneFeiertag));
 
         // An entry on today shows in the entry's colours, not today's.
-        w->dCurDate = Date::today();
+        w->setCurDate(Date::today());
         w->BuildKalender();
-        const int todayColumn = int(Date::today() - firstShownDay(w->dCurDate)) + 3;
+        const int todayColumn = int(Date::today() - firstShownDay(w->state().dCurDate)) + 3;
         const CellLook look = w->ShowGanttCell(1, todayColumn);
         QCOMPARE(look.text, std::string("U"));
         QCOMPARE(look.background, kUrlaubPane);
@@ -443,11 +443,11 @@ private slots:
             f.makePlan("Team", staff());
             f.rememberPlan("Team");
             auto w = openWindow(f);
-            w->dCurDate = d(16, 12, 2026);
+            w->setCurDate(d(16, 12, 2026));
             w->BuildKalender();
             // Row 0 (Berg) on Tuesday 8 December: a plain working day, no shading.
-            const QRect cell = w->oBrwDaten->visualRect(w->gridModel()->index(0, 3));
-            const QImage shot = w->oBrwDaten->viewport()->grab().toImage();
+            const QRect cell = w->controls().oBrwDaten->visualRect(w->gridModel()->index(0, 3));
+            const QImage shot = w->controls().oBrwDaten->viewport()->grab().toImage();
             const QColor edge = shot.pixelColor(cell.right(), cell.center().y());
             QCOMPARE(edge != shot.pixelColor(cell.center()), dividers);
         }
@@ -460,25 +460,25 @@ private slots:
         auto w = openWindow(f);
         EnterAsTabFilter enterAsTab;  // as the application has it, whenever it comes
         qApp->installEventFilter(&enterAsTab);
-        w->oEditSuchen->setText(QStringLiteral("inaktiv"));
-        QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
+        w->controls().oEditSuchen->setText(QStringLiteral("inaktiv"));
+        QTest::keyClick(w->controls().oEditSuchen, Qt::Key_Return);
         QCOMPARE(w->nRowSel(), 1);  // no inactive row shown: nothing moves
         w->ShowInaktiv();
-        QCOMPARE(int(w->aJobDaten.size()), 3);
+        QCOMPARE(int(w->state().aJobDaten.size()), 3);
         QCOMPARE(w->ShowGanttCell2(2, 1).textColour, kInactiveTextColour);
         QVERIFY(!w->ShowGanttCell2(0, 1).textColour);
 
-        w->oEditSuchen->setFocus();
-        QTest::keyClick(w->oEditSuchen, Qt::Key_Return);
+        w->controls().oEditSuchen->setFocus();
+        QTest::keyClick(w->controls().oEditSuchen, Qt::Key_Return);
         QCOMPARE(w->nRowSel(), 3);
         QCOMPARE(w->nColSel(), 1);
-        w->oEditSuchen->setText(QStringLiteral("mei"));  // department of Berg before Meier
-        QTest::keyClick(w->oEditSuchen, Qt::Key_Enter);
+        w->controls().oEditSuchen->setText(QStringLiteral("mei"));  // department of Berg before Meier
+        QTest::keyClick(w->controls().oEditSuchen, Qt::Key_Enter);
         QCOMPARE(w->nRowSel(), 1);
         QCOMPARE(w->nColSel(), 2);
-        QCOMPARE(w->oEditSuchen->text(), QStringLiteral("mei"));
-        QTest::keyClick(w->oEditSuchen, Qt::Key_F2);
-        QVERIFY(w->oEditSuchen->text().isEmpty());
+        QCOMPARE(w->controls().oEditSuchen->text(), QStringLiteral("mei"));
+        QTest::keyClick(w->controls().oEditSuchen, Qt::Key_F2);
+        QVERIFY(w->controls().oEditSuchen->text().isEmpty());
     }
 
     void navigationSteps() {
@@ -486,25 +486,25 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f);
-        w->dCurDate = d(31, 1, 2027);
-        w->oCbxVorZurueck->setCurrentIndex(1);
-        w->oEditVorZurueck->setValue(1);
+        w->setCurDate(d(31, 1, 2027));
+        w->controls().oCbxVorZurueck->setCurrentIndex(1);
+        w->controls().oEditVorZurueck->setValue(1);
         w->KalenderVor();
-        QCOMPARE(w->dCurDate, d(28, 2, 2027));
+        QCOMPARE(w->state().dCurDate, d(28, 2, 2027));
         QCOMPARE(w->gridModel()->title(3), QStringLiteral("15\nMo"));
         w->KalenderVor();
-        QCOMPARE(w->dCurDate, d(28, 3, 2027));
-        w->oCbxVorZurueck->setCurrentIndex(2);
-        w->dCurDate = d(16, 12, 2027);
+        QCOMPARE(w->state().dCurDate, d(28, 3, 2027));
+        w->controls().oCbxVorZurueck->setCurrentIndex(2);
+        w->setCurDate(d(16, 12, 2027));
         w->KalenderVor();
-        QCOMPARE(w->dCurDate, d(15, 12, 2028));
-        w->oEditVorZurueck->setValue(0);
+        QCOMPARE(w->state().dCurDate, d(15, 12, 2028));
+        w->controls().oEditVorZurueck->setValue(0);
         w->KalenderZurueck();
-        QCOMPARE(w->dCurDate, d(15, 12, 2028));
+        QCOMPARE(w->state().dCurDate, d(15, 12, 2028));
         // The arrows keep the count within 1 to 99.
-        w->oEditVorZurueck->setValue(99);
-        w->oEditVorZurueck->stepBy(1);
-        QCOMPARE(w->oEditVorZurueck->value(), 99);
+        w->controls().oEditVorZurueck->setValue(99);
+        w->controls().oEditVorZurueck->stepBy(1);
+        QCOMPARE(w->controls().oEditVorZurueck->value(), 99);
     }
 
     void stepsSeeOtherUsersChanges() {
@@ -515,14 +515,14 @@ private slots:
         f.rememberPlan("Team");
         auto w = openWindow(f);
         w->NurWennEintrag();
-        QCOMPARE(int(w->aJobDaten.size()), 1);
-        w->oCbxVorZurueck->setCurrentIndex(1);
-        w->oEditVorZurueck->setValue(3);
+        QCOMPARE(int(w->state().aJobDaten.size()), 1);
+        w->controls().oCbxVorZurueck->setCurrentIndex(1);
+        w->controls().oEditVorZurueck->setValue(3);
         w->KalenderVor();
-        QVERIFY(w->aJobDaten.empty());  // her entry lies before the shown days
+        QVERIFY(w->state().aJobDaten.empty());  // her entry lies before the shown days
         w->KalenderZurueck();
-        QCOMPARE(int(w->aJobDaten.size()), 1);
-        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Meier, Anna"));
+        QCOMPARE(int(w->state().aJobDaten.size()), 1);
+        QCOMPARE(gridCellText(w->state().aJobDaten[0], 0), std::string("Meier, Anna"));
         // Another user renames her in place: both files keep their sizes and counts.
         QTest::qWait(30);
         {
@@ -535,8 +535,8 @@ private slots:
         }
         w->KalenderVor();
         w->KalenderZurueck();
-        QCOMPARE(int(w->aJobDaten.size()), 1);
-        QCOMPARE(gridCellText(w->aJobDaten[0], 0), std::string("Maier, Anna"));
+        QCOMPARE(int(w->state().aJobDaten.size()), 1);
+        QCOMPARE(gridCellText(w->state().aJobDaten[0], 0), std::string("Maier, Anna"));
     }
 
     void optionsAreStoredAndReadBack() {
@@ -547,17 +547,17 @@ private slots:
             auto w = openWindow(f);
             w->PopupSortItem2Click();
             QVERIFY(!w->optionChecked(OptionPos::Sort1));
-            QCOMPARE(gridCellText(w->aJobDaten[0], 1), std::string("Meierei"));
+            QCOMPARE(gridCellText(w->state().aJobDaten[0], 1), std::string("Meierei"));
             w->SwitchColName1();
             QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
             QCOMPARE(w->optionItem(OptionPos::Sort1)->text(), QStringLiteral("Sortiert nach Projekt"));
             w->NurWennEintrag();
-            QCOMPARE(int(w->aJobDaten.size()), 1);
+            QCOMPARE(int(w->state().aJobDaten.size()), 1);
             w->ShowInaktiv();
             w->optionItem(OptionPos::Legende)->trigger();  // through the popup item
-            QVERIFY(!w->oShiftPanelLegende->isOpen());
-            w->oCbxVorZurueck->setCurrentIndex(0);
-            w->oEditVorZurueck->setValue(123456);
+            QVERIFY(!w->controls().oShiftPanelLegende->isOpen());
+            w->controls().oCbxVorZurueck->setCurrentIndex(0);
+            w->controls().oEditVorZurueck->setValue(123456);
             RenameCounter userRewrites(f.root + "user.ini");
             RenameCounter planRewrites(f.root + "Dateien/Team.ini");
             w->close();
@@ -580,12 +580,12 @@ private slots:
         QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
         QVERIFY(!w->optionChecked(OptionPos::NurWennEintrag));  // starts clear outside read-only
         QVERIFY(!w->optionChecked(OptionPos::Inaktiv));
-        QVERIFY(!w->oShiftPanelLegende->isOpen());
-        QCOMPARE(w->oCbxVorZurueck->currentIndex(), 0);
-        QCOMPARE(w->oEditVorZurueck->value(), 0);
+        QVERIFY(!w->controls().oShiftPanelLegende->isOpen());
+        QCOMPARE(w->controls().oCbxVorZurueck->currentIndex(), 0);
+        QCOMPARE(w->controls().oEditVorZurueck->value(), 0);
         // Collapsing by the caption bar leaves the tick, which is what is stored.
         w->optionItem(OptionPos::Legende)->trigger();
-        w->oShiftPanelLegende->toggle();
+        w->controls().oShiftPanelLegende->toggle();
         w->close();
         QCOMPARE(f.user("ShowLegende"), std::string("1"));
     }
@@ -616,24 +616,20 @@ private slots:
         f.rememberPlan("Team");
         auto w = openWindow(f);
         // A missing plan table is created empty and shows without rows and without a box.
-        w->cJobName = "Neu";
-        w->cJobFileName = "Dateien/Neu.dbf";
-        w->FileOpen();
+        QVERIFY(w->openPlan("Neu"));
         QVERIFY(QFile::exists(QString::fromStdString(f.root + "Dateien/Neu.dbf")));
-        QVERIFY(w->aJobDaten.empty());
+        QVERIFY(w->state().aJobDaten.empty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Neu - tafelplan"));
         QVERIFY(boxes->shown().empty());
         // Reopening the plan that is shown: its options are kept, the date returns to today.
-        w->cJobName = "Team";
-        w->cJobFileName = "Dateien/Team.dbf";
-        w->FileOpen();
+        QVERIFY(w->openPlan("Team"));
         w->PopupSortItem2Click();
-        w->dCurDate = d(1, 1, 2030);
+        w->setCurDate(d(1, 1, 2030));
         w->FileSave();
         w->FileOpen();
-        QCOMPARE(w->dCurDate, Date::today());
+        QCOMPARE(w->state().dCurDate, Date::today());
         QVERIFY(w->optionChecked(OptionPos::Sort2));
-        QCOMPARE(int(w->aJobDaten.size()), 2);
+        QCOMPARE(int(w->state().aJobDaten.size()), 2);
     }
 };
 

@@ -45,9 +45,9 @@ void typeText(QWidget* widget, const QString& text) {
 }
 
 void clickTool(TForm1& w, const QString& text) {
-    for (QAction* action : w.oToolBar1->actions())
+    for (QAction* action : w.controls().oToolBar1->actions())
         if (action->text() == text) {
-            QTest::mouseClick(w.oToolBar1->widgetForAction(action), Qt::LeftButton);
+            QTest::mouseClick(w.controls().oToolBar1->widgetForAction(action), Qt::LeftButton);
             return;
         }
     QFAIL(qPrintable(QStringLiteral("no tool button ") + text));
@@ -160,20 +160,20 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     QVERIFY(seen);
 
     // A drag over Monday to Wednesday of a quiet week, in the employee's row.
-    const Date firstShown = firstShownDay(w->dCurDate);
+    const Date firstShown = firstShownDay(w->state().dCurDate);
     const Date monday = quietMonday(firstShown);
     const int from = kNameColumns + int(monday - firstShown);
     const auto centre = [&](int column) {
-        return w->oBrwDaten->visualRect(w->gridModel()->index(0, column)).center();
+        return w->controls().oBrwDaten->visualRect(w->gridModel()->index(0, column)).center();
     };
     for (int column = from - 1; column <= from + 3; ++column)
         QVERIFY(shown(*w, 0, column).isEmpty());
-    QWidget* viewport = w->oBrwDaten->viewport();
+    QWidget* viewport = w->controls().oBrwDaten->viewport();
     const QPoint start = centre(from), end = centre(from + 2);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->oBrwDaten));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->controls().oBrwDaten));
     for (QPoint p = start; p.x() < end.x(); p.rx() += 4)
         QTest::mouseMove(viewport, p);
     QTest::mouseMove(viewport, end);
@@ -201,7 +201,7 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
     QTRY_VERIFY(seen);
     // The focus is back on the grid.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->oBrwDaten));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->controls().oBrwDaten));
     // A day cell's display text begins with the entry type's abbreviation.
     const auto showsTheEntry = [&](TForm1& window) {
         QVERIFY(shown(window, 0, from - 1).isEmpty());

@@ -1,29 +1,14 @@
-#include <QAction>
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <optional>
-#include <thread>
 
-#include "calendar/calendargrid.h"
-#include "app/mainwindow.h"
 #include "dialogfixture.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/reorgadialog.h"
 #include "gui/application.h"
-#include "gui/datasetgrid.h"
-#include "gui/printer.h"
-#include "gui/printpreview.h"
-#include "gui/qtext.h"
 #include "gui/messagebox.h"
+#include "gui/qtext.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -36,52 +21,6 @@ void deleteFirstRecords(MasterFolder& f) {
         set->first();
         QVERIFY(set->deleteRecord());
     }
-}
-
-long storedRecords(const std::string& path) {
-    Table t;
-    if (!t.open(path, OpenMode::Shared))
-        return -1;
-    t.setHideDeleted(false);
-    return t.recordCount();
-}
-
-// Runs `act` on the modal dialog of type T once it is up.
-template <class T>
-void whenModal(std::function<void(T*)> act, bool* seen = nullptr) {
-    QTimer::singleShot(0, [act, seen] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (seen)
-            *seen = dialog != nullptr;
-        if (dialog)
-            act(dialog);
-        else if (QWidget* other = QApplication::activeModalWidget())
-            other->close();
-    });
-}
-
-// A second process that, like instances starting one after another, takes each master table
-// exclusively for a moment whenever it can, until `until` has passed. Exits with the number of
-// exclusive opens it got (capped at 255).
-pid_t startExclusiveOpener(const std::vector<std::string>& paths,
-                           std::chrono::steady_clock::time_point until) {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    // The parent's open files would hold their locks on in this process.
-    close_range(3, ~0U, 0);
-    int taken = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        for (const std::string& path : paths) {
-            Table t;
-            if (t.open(path, OpenMode::Exclusive)) {
-                ++taken;
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    _exit(std::min(taken, 255));
 }
 
 }  // namespace
@@ -99,12 +38,6 @@ private slots:
     void reorganisationAnsweredNoOrSilent();
     void aboutBoxShowsTheRelease_data();
     void aboutBoxShowsTheRelease();
-    void mainWindowOpensTheSettings();
-    void readOnlyModeRefusesTheSettings();
-    void mainWindowReorganisesAndShowsTheAboutBox();
-    void masterSetsStayOpenWhileAnotherInstanceStarts();
-    void dialogsOpenCentredOnTheScreen();
-    void printPreviewsTheEntryTypesWithTheEdits();
 };
 
 void AdminTest::reorganisationPacksTheThreeTables() {
@@ -186,160 +119,6 @@ void AdminTest::aboutBoxShowsTheRelease() {
     QCOMPARE(about.grab().toImage().pixelColor(250, 5), QColor(Qt::white));
     about.closeButton->click();
     QVERIFY(!about.isVisible());
-}
-
-void AdminTest::mainWindowOpensTheSettings() {
-    MasterFolder f({"Lager"}, false);
-    TForm1 w(f.app, nullptr, f.root());
-    w.show();
-    auto* grid = qobject_cast<PaintHookDelegate*>(w.oBrwDaten->itemDelegate());
-    QVERIFY(grid);
-    bool dividedMeanwhile = false;
-    bool seen = false;
-    whenModal<TFormSetup>([&](TFormSetup* dlg) {
-        dlg->oCbxColDivider->click();
-        dividedMeanwhile = grid->columnDividers();
-        dlg->oBtnBeenden->click();
-    }, &seen);
-    w.toolItem(9)->trigger();
-    QVERIFY(seen);
-    QVERIFY(dividedMeanwhile);
-    QVERIFY(f.app.lUseColDevider);
-    QCOMPARE(f.app.oIni.GetEntry("Allgemein", "UseColDevider", "?"), std::string("1"));
-    QCOMPARE(f.app.aAbteilungen, (std::vector<std::string>{"", "Lager"}));
-}
-
-void AdminTest::readOnlyModeRefusesTheSettings() {
-    MasterFolder f({"Lager"}, false);
-    f.app.lEingeschraenkt = true;
-    TForm1 w(f.app, nullptr, f.root());
-    w.show();
-    bool seen = true;
-    whenModal<TFormSetup>([](TFormSetup* dlg) { dlg->close(); }, &seen);
-    w.Einstellen();
-    QTest::qWait(20);
-    QVERIFY(!seen);
-    QCOMPARE(f.ini(), std::string());
-}
-
-void AdminTest::mainWindowReorganisesAndShowsTheAboutBox() {
-    MasterFolder f({"Lager", "Vertrieb"}, false);
-    {
-        RecordingAlertSink alerts;
-        DataSet departments(alerts);
-        departments.open(f.m1 + "Abteilungen.dbf");
-        QVERIFY(departments.deleteRecord());
-    }
-    TForm1 w(f.app, nullptr, f.root());
-    w.show();
-    w.fileItem(8)->trigger();
-    QCOMPARE(storedRecords(f.m1 + "Abteilungen.dbf"), 1L);
-    QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Daten wurden erfolgreich reorganisiert."));
-    QVERIFY(w.oDbfAbteilungen().isOpen());
-
-    QString release;
-    whenModal<TFormUeber>([&](TFormUeber* about) {
-        release = about->oLabelRelease->text();
-        about->closeButton->click();
-    });
-    w.helpItem(3)->trigger();
-    QCOMPARE(release, TFormUeber::releaseText(Application::fileVersion()));
-}
-
-void AdminTest::masterSetsStayOpenWhileAnotherInstanceStarts() {
-    using namespace std::chrono;
-    MasterFolder f({"Lager", "Vertrieb"}, false);
-    TForm1 w(f.app, nullptr, f.root());
-    w.show();
-    setLockWait({milliseconds(10), milliseconds(2000)});
-    const auto until = steady_clock::now() + seconds(4);
-    const pid_t opener = startExclusiveOpener(
-        {f.m1 + "Eintraege.dbf", f.m1 + "Abteilungen.dbf", f.m1 + "Betriebsurlaub.dbf"}, until);
-    int runs = 0, closedAfter = 0;
-    while (steady_clock::now() < until) {
-        w.Reorganisation(true);
-        ++runs;
-        for (DataSet* set : {&w.oDbfEintraege(), &w.oDbfAbteilungen(), &w.oDbfBetriebsurlaub()})
-            closedAfter += set->isOpen() ? 0 : 1;
-        if (closedAfter)
-            break;
-    }
-    int status = 0;
-    waitpid(opener, &status, 0);
-    setLockWait({});
-    int alerts = 0;
-    for (const BoxRequest& box : boxes->shown())
-        alerts += box.kind == BoxKind::Stop ? 1 : 0;
-    qInfo("%d reorganisations, %d exclusive opens by the other process, %d alerts, "
-          "%d sets left closed",
-          runs, WEXITSTATUS(status), alerts, closedAfter);
-    QCOMPARE(closedAfter, 0);
-    QVERIFY(WEXITSTATUS(status) > 0);
-    // The lists of the window are whole again.
-    QVERIFY(w.oDbfAbteilungen().count() == 2);
-    QVERIFY(w.oDbfEintraege().count() > 0);
-}
-
-// Centred on the screen, also when the main window lies elsewhere.
-void AdminTest::dialogsOpenCentredOnTheScreen() {
-    MasterFolder f({"Lager"}, false);
-    TForm1 w(f.app, nullptr, f.root());
-    w.setWindowState(Qt::WindowNoState);
-    w.setGeometry(10, 40, 500, 400);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QStringList offCentre;
-    const auto measure = [&](QWidget* dialog) {
-        const QPoint off =
-            dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
-        if (off.manhattanLength() > 1)
-            offCentre << QStringLiteral("%1 %2,%3").arg(dialog->windowTitle()).arg(off.x()).arg(off.y());
-    };
-    bool seen = false;
-    whenModal<TFormSetup>([&](TFormSetup* dlg) {
-        measure(dlg);
-        dlg->oBtnBeenden->click();
-    }, &seen);
-    w.toolItem(9)->trigger();
-    QVERIFY(seen);
-    whenModal<TFormUeber>([&](TFormUeber* about) {
-        measure(about);
-        about->closeButton->click();
-    }, &seen);
-    w.helpItem(3)->trigger();
-    QVERIFY(seen);
-    whenModal<TFormReorga>([&](TFormReorga* reorga) { measure(reorga); }, &seen);
-    w.fileItem(8)->trigger();
-    QVERIFY(seen);
-    QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre.join(QStringLiteral("; "))));
-}
-
-void AdminTest::printPreviewsTheEntryTypesWithTheEdits() {
-    MasterFolder f({"Lager"}, false);
-    TForm1 w(f.app, nullptr, f.root());
-    w.show();
-    QStringList printed;
-    Printer::shared().setPreviewHook([&](PrintPreviewWindow& window) {
-        for (const auto& page : window.document().pages)
-            for (const auto& op : page.ops)
-                if (const auto* text = std::get_if<print::TextOp>(&op))
-                    printed << toQt(text->text);
-        QTimer::singleShot(0, &window, &QDialog::reject);
-    });
-    whenModal<TFormSetup>([](TFormSetup* dlg) {
-        DataSetGrid* grid = dlg->oBrwEintraege;
-        grid->setCurrentIndex(grid->model()->index(0, 0));
-        dlg->EditDbf(0);
-        auto* edit = grid->indexWidget(grid->model()->index(0, 0))->findChild<QLineEdit*>();
-        edit->selectAll();
-        edit->insert(QStringLiteral("Betriebsferien"));  // still in the editor
-        dlg->listItem(8)->trigger();
-        dlg->oBtnBeenden->click();
-    });
-    w.editItem(12)->trigger();
-    Printer::shared().setPreviewHook({});
-    QVERIFY2(printed.contains(QStringLiteral("Betriebsferien")), qPrintable(printed.join(",")));
-    QVERIFY(!printed.contains(QStringLiteral("Urlaub")));
 }
 
 QTEST_MAIN(AdminTest)

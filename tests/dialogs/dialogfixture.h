@@ -50,6 +50,15 @@ struct MasterFolder {
     std::string ini() const { return readBytes(dir.file("tafelplan.ini")); }
 };
 
+// The records stored in the table, deleted ones included; -1 when it does not open.
+inline long storedRecords(const std::string& path) {
+    Table t;
+    if (!t.open(path, OpenMode::Shared))
+        return -1;
+    t.setHideDeleted(false);
+    return t.recordCount();
+}
+
 // The records of a table as dbfread reads them: one line per record, "*" before a deleted one,
 // the values joined by "|".
 inline QStringList dbfreadRecords(const std::string& path) {

@@ -6,10 +6,6 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QAction>
-#include <QApplication>
-#include <QPrinter>
-#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,56 +16,71 @@
 #include <stdexcept>
 #include <utility>
 
-#include "support/calendartables.h"
-#include "app/mainwindow.h"
+#include "dbf/dataset.h"
+#include "plan/daytests.h"
+#include "plan/gridrows.h"
 #include "plan/memolines.h"
+#include "settings/appdata.h"
+#include "support/calendartables.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "print/recording.h"
-#include "gui/printer.h"
 #include "support/accessible.h"
 #include "support/fixedmeasurer.h"
-#include "support/pdfread.h"
 
 using namespace planorix;
 using namespace planorix::testing;
 
 namespace {
 
-// A program folder with master tables and the plan "Team" opened in the main window.
+// The plan "Team" with its entry types and holidays, and the dialog's source over it as the
+// main window fills it: rows sorted by name, the default captions and colours.
 struct Folder {
     QTemporaryDir dir;
     std::string root;
-    AppData app;
+    RecordingAlertSink alerts;
+    DataSet plan{alerts}, eintraege{alerts}, feiertage{alerts};
+    HolidayCalendar holidays{feiertage, AppData::aBundeslaender};
+    TIni ini;
     FixedMeasurer measurer;
     print::RecordingJob job{measurer};
-    std::unique_ptr<TForm1> main;
 
-    explicit Folder(std::vector<Employee> staff) : root(QFile::encodeName(dir.path()).toStdString() + "/") {
+    explicit Folder(std::vector<Employee> staff)
+        : root(QFile::encodeName(dir.path()).toStdString() + "/"), ini(root + "Team.ini") {
         QDir::setCurrent(dir.path());
-        QDir(dir.path()).mkpath(QStringLiteral("m1"));
-        QDir(dir.path()).mkpath(QStringLiteral("Dateien"));
-        writeEntryTypes(root + "m1/Eintraege.dbf", {{"U", "Urlaub", 255, 65535, true, 0}});
-        writeDepartments(root + "m1/Abteilungen.dbf", {"Lager", "Verkauf"});
-        writePeriods(root + "m1/Betriebsurlaub.dbf", {});
-        writeHolidays(root + "m1/Feiertage.dbf", 19, [](int, int) { return false; });
-        writePlan(root + "Dateien/Team.dbf", staff);
-        app.oIniLocal = TIni(root + "user.ini");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf");
-        main = std::make_unique<TForm1>(app, nullptr, root);
-        main->show();
+        writeEntryTypes(root + "Eintraege.dbf", {{"U", "Urlaub", 255, 65535, true, 0}});
+        writeHolidays(root + "Feiertage.dbf", 19, [](int, int) { return false; });
+        writePlan(root + "Team.dbf", staff);
+        QVERIFY(eintraege.open(root + "Eintraege.dbf"));
+        QVERIFY(feiertage.open(root + "Feiertage.dbf"));
+        QVERIFY(plan.open(root + "Team.dbf"));
     }
     std::string stored(const char* key) const {
-        return TIni(root + "Dateien/Team.ini").GetEntry("Auswerten", key, "?");
+        return TIni(root + "Team.ini").GetEntry("Auswerten", key, "?");
     }
     void store(const char* key, const char* value) const {
-        TIni(root + "Dateien/Team.ini").SetEntry("Auswerten", key, value);
+        TIni(root + "Team.ini").SetEntry("Auswerten", key, value);
+    }
+    TFormAuswerten::Source source(TFormAuswerten::Printouts p = {}) {
+        const AppData defaults;
+        TFormAuswerten::Source s;
+        s.departments = {"Lager", "Verkauf"};
+        s.title1 = "Mitarbeiter";
+        s.title2 = "Abteilung";
+        s.planIni = &ini;
+        s.colors = {defaults.nClrPaneHeute, defaults.nClrPaneFeiertag, defaults.nClrPaneSamstag,
+                    defaults.nClrPaneSonntag, defaults.nClrPaneBetriebsurlaub};
+        s.isHoliday = [this](Date d, std::string_view state) { return IsFeierTag(holidays, d, state); };
+        s.hasRecords = [this] { return plan.count() != 0; };
+        s.rows = [this](Date dVon, Date dBis) {
+            return ReadDaten(plan, eintraege, holidays, evaluationRange(dVon, dBis), {true}).rows;
+        };
+        s.printouts = std::move(p);
+        return s;
     }
     std::unique_ptr<TFormAuswerten> dialog(TFormAuswerten::Printouts p = {}) {
-        return std::make_unique<TFormAuswerten>(*main, job, nullptr, std::move(p), main.get());
+        return std::make_unique<TFormAuswerten>(source(std::move(p)), job, nullptr);
     }
-    std::string file(const char* name) const { return root + name; }
 };
 
 std::vector<Employee> team() {
@@ -101,13 +112,11 @@ private slots:
 
     void opensWithTheDefaultsAndStoresThemOnClose() {
         Folder f(team());
-        QVERIFY(f.main->planShown());
         auto d = f.dialog();
         QCOMPARE(d->windowTitle(), QStringLiteral("Auswertungen"));
         QCOMPARE(d->oCbxSpaltenDrucken->text(), QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
         QCOMPARE(d->oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
-        QCOMPARE(d->oLbxAbteilungen->count(), 2);
-        QCOMPARE(f.app.aAbteilungen.size(), std::size_t(3));  // the shared list keeps its "" entry
+        QCOMPARE(d->abteilungen(), (std::vector<std::string>{"Lager", "Verkauf"}));
         QCOMPARE(d->oEditBreite->text(), QStringLiteral("5,6"));
         QVERIFY(d->choiceButton(1)->isChecked());
         QVERIFY(!d->oCbxGesZeitraum->isEnabled());
@@ -189,40 +198,6 @@ private slots:
         QCOMPARE(boxes->shown().back().text, QStringLiteral("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
     }
 
-    void calendarPrintsToAPdfThroughTheSharedPrinter() {
-        Folder f(team());
-        Printer& printer = Printer::shared();
-        printer.setPreviewHook({});
-        printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
-        printer.qprinter().setPageSize(QPageSize(QPageSize::A4));
-        const QString pdf = QString::fromStdString(f.file("kalender.pdf"));
-        printer.qprinter().setOutputFileName(pdf);
-        TFormAuswerten d(*f.main, printer, &printer.qprinter(), {}, f.main.get());
-        const QDate today = QDate::currentDate();
-        d.oDatePickerVon->setDate(today);
-        d.oDatePickerBis->setDate(today.addDays(9));
-        d.oBtnPrint->click();
-        QVERIFY(boxes->shown().empty());
-        const auto words = pdfWords(pdf);
-        const PdfWord* meier = findWord(words, QStringLiteral("Meier,"));
-        const PdfWord* berg = findWord(words, QStringLiteral("Berg,"));
-        QVERIFY(meier && berg);
-        // Sorted by name as the grid: Berg's row spans 300 to 350, Meier's 350 to 400, the
-        // names inset by 10.
-        QVERIFY(std::abs(meier->xMin - 110) < 10);
-        QVERIFY(berg->yMin > 300 && berg->yMax < 350);
-        QVERIFY(meier->yMin > 350 && meier->yMax < 400);
-        const PdfWord* abbr = findWord(words, QStringLiteral("U"));
-        QVERIFY(abbr);
-        QVERIFY(abbr->yMin > 350 && abbr->yMax < 400);
-        QVERIFY(findWord(words, QString::number(today.day())));
-        // The entry's cell is filled in the type's background colour (65535: yellow).
-        const QImage page = pdfPage(pdf);
-        QVERIFY(!page.isNull());
-        const QColor cell = page.pixelColor(int(abbr->xMin) - 8, int((abbr->yMin + abbr->yMax) / 2));
-        QCOMPARE(cell, QColor(255, 255, 0));
-    }
-
     // The calendar takes its paper from "im Querformat drucken" as it prints, whatever the
     // shared printer was turned to meanwhile.
     void calendarOrientationIsTheLandscapeBoxAtPrintTime() {
@@ -241,7 +216,7 @@ private slots:
     void aCalendarLayoutThatFailsDropsItsDocument() {
         Folder f(team());
         FailingOnceJob job(f.measurer);
-        TFormAuswerten d(*f.main, job, nullptr, {}, f.main.get());
+        TFormAuswerten d(f.source(), job, nullptr);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, d.KalenderDrucken());
         QVERIFY(!job.inDocument());
         QVERIFY(d.KalenderDrucken());  // the next print works
@@ -264,20 +239,6 @@ private slots:
             QCOMPARE(d->oEditHoehe->value(), c.value);
         }
         QCOMPARE(d->oEditHoehe->text(), QStringLiteral("1,2"));
-    }
-
-    void menuOpensTheDialog() {
-        Folder f(team());
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<TFormAuswerten*>(QApplication::activeModalWidget());
-            seen = d != nullptr;
-            if (d)
-                d->oButton2->click();
-        });
-        f.main->fileItem(5)->trigger();
-        QVERIFY(seen);
-        QCOMPARE(f.stored("FontName"), std::string("Arial"));
     }
 
     void aPlanWithoutRecordsPrintsNothing() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <functional>
 
@@ -19,7 +20,7 @@ void whenModal(std::function<void(T&)> act, bool* seen) {
             *seen = true;
             act(*dialog);
             if (dialog->isVisible())  // a failed check inside `act` must not leave it open
-                dialog->done(0);
+                static_cast<QDialog*>(dialog)->done(0);  // public in QDialog, if not in T
         } else if (++tries > 1000) {
             poll->deleteLater();
             poll->stop();
