@@ -50,7 +50,9 @@ struct Arrows {
 // per-user folder of its own whose INI names that plan as the last one opened.
 struct InstalledPlan {
     InstalledPlan(const fs::path& program, int employees) : folder(employees, true) {
-        fs::copy(program, folder.dir.path(), fs::copy_options::recursive | fs::copy_options::skip_existing);
+        // The benchmark plans' master tables stay, the installed holiday table among them.
+        fs::copy(program, folder.dir.path(),
+                 fs::copy_options::recursive | fs::copy_options::skip_existing);
         const std::string title(kAppTitle);
         fs::create_directories(configHome() + "/" + title);
         const TIni user(configHome() + "/" + title + "/" + title + ".ini");
@@ -203,6 +205,11 @@ Figures measure(VirtualDisplay& x, const Options& o, int employees, std::optiona
     std::this_thread::sleep_for(changeSettle());
     x.watch();
     const pid_t pid = startProgram(plan, x.name());
+    VirtualDisplay::onLost([&] {
+        ::kill(pid, SIGTERM);
+        std::error_code ignored;
+        fs::remove_all(plan.folder.dir.path(), ignored);
+    });
     Figures f;
     if (const auto window = x.waitForWindow(pid, milliseconds(120000))) {
         DamageWatch damage(x.display(), *window);
@@ -212,12 +219,13 @@ Figures measure(VirtualDisplay& x, const Options& o, int employees, std::optiona
     } else {
         f.problem = "no window appeared";
     }
+    VirtualDisplay::onLost({});
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
     if (!f.problem.empty()) {
         const std::string log = readBytes(plan.log());
-        f.problem += "; the program wrote: \"" + log.substr(log.size() - std::min<std::size_t>(log.size(), 2000)) +
-                     "\"";
+        const std::size_t tail = std::min<std::size_t>(log.size(), 2000);
+        f.problem += "; the program wrote: \"" + log.substr(log.size() - tail) + "\"";
     }
     return f;
 }
@@ -242,7 +250,8 @@ void printAims(const std::map<int, double>& medians) {
 int run(const Options& o) {
     VirtualDisplay x(1920, 1080);
     std::printf("Step in the real window: Xvfb %s 1920x1080x24, no window manager; a click on a step\n"
-                "arrow to the last X damage, %d steps after %d warm-ups, the %lld ms of quiet not counted\n\n",
+                "arrow to the last X damage, %d steps after %d warm-ups, the %lld ms of quiet not "
+                "counted\n\n",
                 x.name().c_str(), o.steps, o.warmups, static_cast<long long>(o.quiet.count()));
     std::printf("%10s %10s %10s %10s %10s\n", "employees", "median ms", "p90 ms", "min ms", "max ms");
     std::optional<Arrows> arrows;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace planorix::bench {
@@ -17,6 +19,20 @@ namespace {
 
 // A window that went away between an event and a query is no reason to stop the run.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+std::function<void()>& lostAction() {
+    static std::function<void()> action;
+    return action;
+}
+
+// Xlib ends the process after this; what the run has started goes first.
+int displayLost(Display*) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "the X display ended during the run\n");
+    if (lostAction())
+        lostAction()();
+    std::_Exit(1);
+}
 
 // Waits until `fd` can be read, at most `timeout`; false on timeout.
 bool waitReadable(int fd, milliseconds timeout) {
@@ -71,6 +87,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
         throw std::runtime_error("Xvfb gave no display");
     }
     XSetErrorHandler(ignoreErrors);
+    XSetIOErrorHandler(displayLost);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
         stop();
@@ -90,6 +107,8 @@ void VirtualDisplay::stop() {
     }
     server_ = -1;
 }
+
+void VirtualDisplay::onLost(std::function<void()> action) { lostAction() = std::move(action); }
 
 void VirtualDisplay::watch() {
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);

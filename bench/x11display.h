@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     const std::string& name() const { return name_; }  // ":7"
     Display* display() const { return display_; }
+
+    // What to undo should the display end during the run (Xlib then ends the process).
+    static void onLost(std::function<void()> action);
 
     // The top-level window process `pid` maps next; watch() must come before the process starts.
     void watch();
