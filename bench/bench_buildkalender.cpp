@@ -52,7 +52,7 @@ BENCHMARK(BM_BuildKalenderAndPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // What the shown rows hold on the heap, per row.
 double rowBytes(TForm1& window) {
-    std::vector<GridRow> rows = std::move(window.aJobDaten);
+    PlanRows rows = std::move(window.aJobDaten);
     const std::size_t rowCount = rows.size();
     const std::size_t with = heapInUse();
     rows = {};

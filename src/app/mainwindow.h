@@ -11,8 +11,8 @@
 #include "settings/appdata.h"
 #include "plan/calendarview.h"
 #include "plan/gridrows.h"
+#include "plan/planrows.h"
 #include "plan/rows.h"
-#include "dbf/filestamp.h"
 
 class QAction;
 class QComboBox;
@@ -85,7 +85,7 @@ public:
     std::string cJobName;
     Date dCurDate;
     Date dDragDatumVon, dDragDatumBis;
-    std::vector<GridRow> aJobDaten;
+    PlanRows aJobDaten;
     std::vector<GridRow> aAuswertDaten;
     std::optional<Entry> aCopyEintrag;
 
@@ -298,17 +298,7 @@ private:
     QPoint pressPos_;
     bool pressed_ = false;   // left button down on a cell where a drag may start
     bool dragging_ = false;  // a drag-to-create runs
-    // Calendar build: what the last full read of the plan saw, so that a navigation step over
-    // unchanged files refills the rows already read.
-    struct PlanRead {
-        std::string table;
-        RowOptions options;
-        TableStamp stamp;
-    };
-    bool refillRows(const RowOptions& options, const DayRange& range);
-    std::optional<PlanRead> lastRead_;
-    std::vector<GridRow> withoutEntries_;
-    bool stepping_ = false;
+    bool stepping_ = false;  // a navigation step builds: the rows already read may be refilled
 
     // --- Employee dialog behind the employee commands (mainwindow_employee.cpp) ---
 private:

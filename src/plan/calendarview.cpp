@@ -163,13 +163,13 @@ Date stepDate(Date cur, int unit, long count, bool forward) {
     return first.empty() || (first + (kDayColumns - 1)).empty() ? cur : next;
 }
 
-std::size_t rowOfRecord(const std::vector<GridRow>& rows, long recno) {
+std::size_t rowOfRecord(ShownRows rows, long recno) {
     const auto it = std::find_if(rows.begin(), rows.end(),
                                  [recno](const GridRow& r) { return r.recno == recno; });
     return it == rows.end() ? 0 : std::size_t(it - rows.begin());
 }
 
-std::optional<SearchHit> searchRows(const std::vector<GridRow>& rows, std::string_view text) {
+std::optional<SearchHit> searchRows(ShownRows rows, std::string_view text) {
     if (isBlank(text))
         return std::nullopt;
     const std::string s = upper(TRM(text));

@@ -5,6 +5,7 @@
 #include "settings/appdata.h"
 #include "plan/daytests.h"
 #include "support/calendartables.h"
+#include "planfiles.h"
 #include "dbf/dataset.h"
 
 namespace planorix {
@@ -27,7 +28,7 @@ std::vector<std::string> names(const std::vector<GridRow>& rows) {
     return out;
 }
 
-class GridRows : public ::testing::Test {
+class GridRows : public testing::PlanFiles {
 protected:
     void SetUp() override {
         testing::writeEntryTypes(dir.file("Eintraege.dbf"),
@@ -54,12 +55,6 @@ protected:
         return result.rows;
     }
 
-    TempDir dir;
-    RecordingAlertSink alerts;
-    DataSet plan{alerts};
-    DataSet types{alerts};
-    DataSet feiertage{alerts};
-    HolidayCalendar holidays{feiertage, AppData::aBundeslaender};
 };
 
 TEST_F(GridRows, RowValues) {

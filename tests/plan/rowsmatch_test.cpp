@@ -13,6 +13,7 @@
 #include "plan/gridrows.h"
 #include "plan/memolines.h"
 #include "support/calendartables.h"
+#include "planfiles.h"
 #include "dbf/dataset.h"
 #include "settings/appdata.h"
 
@@ -160,7 +161,7 @@ std::vector<Employee> generatedStaff(unsigned seed, int count, Date around) {
     return staff;
 }
 
-class RowsMatch : public ::testing::Test {
+class RowsMatch : public testing::PlanFiles {
 protected:
     void SetUp() override {
         testing::writeEntryTypes(dir.file("Eintraege.dbf"), kTypes);
@@ -203,12 +204,6 @@ protected:
         }
     }
 
-    TempDir dir;
-    RecordingAlertSink alerts;
-    DataSet plan{alerts};
-    DataSet types{alerts};
-    DataSet feiertage{alerts};
-    HolidayCalendar holidays{feiertage, AppData::aBundeslaender};
     std::vector<Employee> staff;
 };
 
