@@ -16,6 +16,9 @@ namespace planorix {
 class DataSet;
 class HolidayCalendar;
 
+// The rows stay where the read put them, in the table's order; the order of items 1 and 2 is
+// an index over them, and the rows shown (all, or under item 4 those with a shown entry) are
+// picked from it. A step fills the day cells again and picks anew, and moves no row.
 class PlanRows {
 public:
     // A step: the rows of the last read filled for `range`, without reading the plan, when that
@@ -27,14 +30,17 @@ public:
     // damaged plan table (the rows read up to then are kept, and no step refills them).
     Result read(DataSet& plan, const std::string& table, DataSet& eintraege,
                 HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
+    // The rows read last, filled for `range` and picked again, whatever the files are now.
+    // The entry type table is read again and the holiday cache cleared.
+    void fillDays(DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range);
     void clear();
 
     // The rows shown, in their order.
-    ShownRows shown() const { return {rows_}; }
+    ShownRows shown() const { return {all_, shown_}; }
     operator ShownRows() const { return shown(); }  // NOLINT: passed on as the rows shown
-    std::size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
-    const GridRow& operator[](std::size_t i) const { return rows_[i]; }
+    std::size_t size() const { return shown_.size(); }
+    bool empty() const { return shown_.empty(); }
+    const GridRow& operator[](std::size_t i) const { return all_[shown_[i]]; }
     ShownRows::const_iterator begin() const { return shown().begin(); }
     ShownRows::const_iterator end() const { return shown().end(); }
 
@@ -42,12 +48,13 @@ private:
     // What the last full read saw.
     struct Read {
         std::string table;
-        RowOptions options;
         TableStamp stamp;
     };
     std::optional<Read> last_;
-    std::vector<GridRow> rows_;
-    std::vector<GridRow> withoutEntries_;
+    RowOptions options_;
+    std::vector<GridRow> all_;           // in the table's order
+    std::vector<std::uint32_t> order_;   // all rows, in the order of items 1 and 2
+    std::vector<std::uint32_t> shown_;   // the rows of order_ that are shown
 };
 
 }  // namespace planorix

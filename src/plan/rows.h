@@ -47,7 +47,6 @@ struct GridRow {
     std::vector<Entitlement> urlaub;
     EntryList daten;  // the entries of the build's store, formatted when asked for
     long recno = 0;
-    std::uint32_t sortPlace = 0;  // the row's place in its build's sorted order
 };
 
 // Positional access to the tail by the negative slot numbers of AppData (POS_...), for code

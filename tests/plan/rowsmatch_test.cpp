@@ -11,6 +11,7 @@
 #include "base/win1252.h"
 #include "plan/daytests.h"
 #include "plan/gridrows.h"
+#include "plan/planrows.h"
 #include "plan/memolines.h"
 #include "support/calendartables.h"
 #include "planfiles.h"
@@ -178,7 +179,7 @@ protected:
         ASSERT_TRUE(plan.open(dir.file("plan.dbf")));
     }
 
-    void expectRows(const std::vector<GridRow>& rows, const DayRange& range,
+    void expectRows(ShownRows rows, const DayRange& range,
                     const RowOptions& options, const std::string& what) {
         HolidayCalendar own(feiertage, AppData::aBundeslaender);
         const auto expected = referenceRows(staff, range, options, own);
@@ -224,14 +225,17 @@ TEST_F(RowsMatch, BuildsAndStepsOnGeneratedPlans) {
                                      std::to_string(options.sortByDepartment) +
                                      std::to_string(options.onlyWithEntries) +
                                      std::to_string(options.showInactive);
-            RowBuild build = ReadDaten(plan, types, holidays, screen, options);
+            const RowBuild build = ReadDaten(plan, types, holidays, screen, options);
             ASSERT_TRUE(build.status) << build.status.message();
             expectRows(build.rows, screen, options, what + " read");
-            // A step: the same rows for other days, without reading the plan.
-            build = RefillRows(std::move(build), types, holidays, later, options);
-            expectRows(build.rows, later, options, what + " step");
-            build = RefillRows(std::move(build), types, holidays, screen, options);
-            expectRows(build.rows, screen, options, what + " step back");
+            // The window's rows, and a step: the same rows for other days, without reading the plan.
+            PlanRows rows;
+            ASSERT_TRUE(rows.read(plan, dir.file("plan.dbf"), types, holidays, screen, options));
+            expectRows(rows, screen, options, what + " window");
+            rows.fillDays(types, holidays, later);
+            expectRows(rows, later, options, what + " step");
+            rows.fillDays(types, holidays, screen);
+            expectRows(rows, screen, options, what + " step back");
             expectRows(ReadDaten(plan, types, holidays, period, options).rows, period, options,
                        what + " period");
         }
