@@ -52,10 +52,12 @@ BENCHMARK(BM_BuildKalenderAndPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // What the shown rows hold on the heap, per row.
 double rowBytes(TForm1& window) {
-    PlanRows rows = std::move(window.aJobDaten);
-    const std::size_t rowCount = rows.size();
-    const std::size_t with = heapInUse();
-    rows = {};
+    std::size_t rowCount = 0, with = 0;
+    {
+        const PlanRows rows = std::move(window.aJobDaten);
+        rowCount = rows.size();
+        with = heapInUse();
+    }
     const std::size_t without = heapInUse();
     window.aJobDaten.clear();
     window.BuildKalender();

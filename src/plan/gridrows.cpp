@@ -57,6 +57,10 @@ public:
         spill_ = plan_.getString(kNames[f]);
         return spill_;
     }
+    // The memo's block, when the memo is read as stored.
+    std::optional<std::uint32_t> block(Field f) {
+        return direct(f) ? plan_.table().memoBlock(pos_[f]) : std::nullopt;
+    }
     bool flag(std::size_t f) {
         if (direct(f))
             return std::get<bool>(plan_.table().value(pos_[f]));
@@ -75,8 +79,10 @@ private:
     std::string spill_;
 };
 
+// `later`: the entries wait in their memo, whose block goes to `block` (kEntriesParsed when they
+// were parsed all the same: an empty memo, or one not read as stored).
 GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
-               const std::shared_ptr<PackedEntries>& store) {
+                const std::shared_ptr<PackedEntries>& store, bool later, std::uint32_t& block) {
     GridRow row;
     row.vorname = TRM(fields.text(PlanFields::Vorname));
     row.nachname = TRM(fields.text(PlanFields::Nachname));
@@ -86,8 +92,13 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
     for (std::size_t i = 0; i < row.works.size(); ++i)
         row.works[i] = fields.flag(PlanFields::Montag + i);
     row.inaktiv = fields.flag(PlanFields::Inaktiv);
-    // In the order the writer stores them, so that the memo file is read front to back.
-    row.daten = EntryList(store, ReadEintraege(fields.text(PlanFields::Daten), *store));
+    // In the order the writer stores them, so that the memo file is read front to back. Read
+    // even when parsed later, so that a damaged memo shows at the read.
+    const std::string_view daten = fields.text(PlanFields::Daten);
+    const auto stored = later ? fields.block(PlanFields::Daten) : std::nullopt;
+    block = stored && *stored != 0 && !daten.empty() ? *stored : kEntriesParsed;
+    if (block == kEntriesParsed)
+        row.daten = EntryList(store, ReadEintraege(daten, *store));
     row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
     row.recno = plan.recno();
     row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
@@ -233,19 +244,27 @@ std::vector<std::uint32_t> sortedOrder(const std::vector<GridRow>& rows, const R
     return order;
 }
 
-PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive) {
+PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive, bool entriesLater) {
     PlanRead read;
-    read.rows.reserve(static_cast<std::size_t>(std::max(0L, plan.table().recordCount())));
-    const auto store = std::make_shared<PackedEntries>();
+    const auto count = static_cast<std::size_t>(std::max(0L, plan.table().recordCount()));
+    read.rows.reserve(count);
+    if (entriesLater)
+        read.later.reserve(count);
+    read.store = std::make_shared<PackedEntries>();
     bool ok = plan.first();
     PlanFields fields(plan);
     while (ok && !plan.eof()) {
-        GridRow row = readRow(plan, fields, columns, store);
-        if (showInactive || !row.inaktiv)
+        std::uint32_t block = kEntriesParsed;
+        GridRow row = readRow(plan, fields, columns, read.store, entriesLater, block);
+        if (showInactive || !row.inaktiv) {
             read.rows.push_back(std::move(row));
+            if (entriesLater)
+                read.later.push_back(block);
+        }
         ok = plan.next();
     }
-    store->shrink();
+    if (!entriesLater)
+        read.store->shrink();
     if (plan.table().damaged())
         read.status = plan.table().lastError();
     return read;
@@ -253,10 +272,11 @@ PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive) {
 
 RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
                    const DayRange& range, const RowOptions& options) {
-    PlanRead read = readPlanRows(plan, range.columns, options.showInactive);
+    PlanRead read = readPlanRows(plan, range.columns, options.showInactive, false);
     DayFill days(eintraege, holidays, range);
     RowBuild build;
     build.status = read.status;
+    build.rows.reserve(read.rows.size());
     for (const std::uint32_t i : sortedOrder(read.rows, options))
         if (days.fill(read.rows[i]) || !options.onlyWithEntries)
             build.rows.push_back(std::move(read.rows[i]));

@@ -71,14 +71,18 @@ std::vector<LegendRow> legendRows(const std::vector<EntryType>& types, const App
 std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet& betriebsurlaub,
                                     DataSet& eintraege);
 
-// The rows of the open plan in the table's order (inactive ones only with item 5), with their
-// entry lists but no day cells yet. `status` names a damaged plan table; the rows read up to
-// then are kept.
+// The rows of the open plan in the table's order (inactive ones only with item 5), without day
+// cells yet. Their entry lists are parsed into `store`; with `entriesLater` most are left in
+// their memos, whose blocks `later` holds (kEntriesParsed for a row parsed all the same).
+// `status` names a damaged plan table; the rows read up to then are kept.
+inline constexpr std::uint32_t kEntriesParsed = 0xFFFFFFFFu;
 struct PlanRead {
     std::vector<GridRow> rows;
+    std::vector<std::uint32_t> later;  // with entriesLater, one per row
+    std::shared_ptr<PackedEntries> store;
     Result status;
 };
-PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive);
+PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive, bool entriesLater);
 
 // The rows' order under items 1 and 2 (byte-wise; item 1 wins; equal keys in the table's
 // order) as places in `rows`; the table's order under neither.

@@ -1,6 +1,7 @@
 #include "plan/planrows.h"
 
 #include "plan/dayfill.h"
+#include "plan/memolines.h"
 #include "dbf/dataset.h"
 
 namespace planorix {
@@ -29,8 +30,15 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
     clear();
     // Taken before the read, so that a write during it shows as a change at the next step.
     const auto stamp = stampOf(plan);
-    PlanRead read = readPlanRows(plan, range.columns, options.showInactive);
+    // Opened while the plan is: no rebuild can swap the files, and memo blocks once written
+    // are not written again.
+    const std::string& memoPath = plan.table().memoPath();
+    const bool later = !options.onlyWithEntries && !memoPath.empty() && memo_.open(memoPath, false);
+    PlanRead read = readPlanRows(plan, range.columns, options.showInactive, later);
     all_ = std::move(read.rows);
+    store_ = std::move(read.store);
+    later_ = later ? std::move(read.later) : std::vector<std::uint32_t>(all_.size(), kEntriesParsed);
+    filledAt_.assign(all_.size(), fill_);
     options_ = options;
     order_ = sortedOrder(all_, options);
     fillDays(eintraege, holidays, range);
@@ -40,28 +48,45 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
 }
 
 void PlanRows::fillDays(DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range) {
-    DayFill days(eintraege, holidays, range);
-    shown_.clear();
+    days_.emplace(eintraege, holidays, range);
+    ++fill_;  // every row's day cells are of an earlier fill now
     if (!options_.onlyWithEntries) {
-        for (GridRow& row : all_)
-            days.fill(row);
         shown_ = order_;
         return;
     }
-    thread_local std::vector<char> filled;
-    filled.assign(all_.size(), 0);
-    for (std::size_t i = 0; i < all_.size(); ++i)
-        filled[i] = days.fill(all_[i]);
-    for (const std::uint32_t i : order_)
-        if (filled[i])
+    shown_.clear();
+    for (const std::uint32_t i : order_) {
+        ready(i);
+        if (!all_[i].runs.empty())
             shown_.push_back(i);
+    }
+}
+
+void PlanRows::ready(std::size_t i) const {
+    if (filledAt_[i] == fill_)
+        return;
+    GridRow& row = all_[i];
+    if (later_[i] != kEntriesParsed) {
+        std::string_view memo;
+        if (!memo_.view(later_[i], memo, row.recno))
+            memo = {};  // read whole before; nothing to tell now
+        row.daten = EntryList(store_, ReadEintraege(memo, *store_));
+        later_[i] = kEntriesParsed;
+    }
+    days_->fill(row);
+    filledAt_[i] = fill_;
 }
 
 void PlanRows::clear() {
     last_.reset();
-    all_ = {};  // its room too
-    order_ = {};
+    order_ = {};  // their room too
     shown_ = {};
+    all_ = {};
+    store_.reset();
+    memo_.close();
+    later_ = {};
+    filledAt_ = {};
+    days_.reset();
 }
 
 }  // namespace planorix

@@ -66,21 +66,33 @@ int gridEntryIndex(const GridRow& row, std::size_t column);
 const DayRun* runAtColumn(const GridRow& row, std::size_t column);
 bool tailFlag(const GridRow& row, int pos);
 
+// The owner of rows whose entries and day cells are made when a row is first asked for.
+class RowSource {
+public:
+    // Makes row `i` of the source's list whole: its entry list and its day cells.
+    virtual void ready(std::size_t i) const = 0;
+
+protected:
+    ~RowSource() = default;
+};
+
 // The rows a grid, a report or the search goes through, in their shown order, without a copy:
 // a list as it stands, or the rows of a list picked and ordered by an index. It follows the
-// lists it was made of as they change; their owner keeps them alive.
+// lists it was made of as they change; their owner keeps them alive. Rows of a source are made
+// whole as they are reached.
 class ShownRows {
 public:
     ShownRows() = default;
     ShownRows(std::nullptr_t) {}                                   // NOLINT: no rows
     ShownRows(const std::vector<GridRow>& rows) : rows_(&rows) {}  // NOLINT: the list as it is
     ShownRows(const std::vector<GridRow>* rows) : rows_(rows) {}   // NOLINT: the same, or none
-    ShownRows(const std::vector<GridRow>& rows, const std::vector<std::uint32_t>& index)
-        : rows_(&rows), index_(&index) {}
+    ShownRows(const std::vector<GridRow>& rows, const std::vector<std::uint32_t>& index,
+              const RowSource* source = nullptr)
+        : rows_(&rows), index_(&index), source_(source) {}
 
     std::size_t size() const { return index_ ? index_->size() : rows_ ? rows_->size() : 0; }
     bool empty() const { return size() == 0; }
-    const GridRow& operator[](std::size_t i) const { return at(rows_, index_, i); }
+    const GridRow& operator[](std::size_t i) const { return at(rows_, index_, source_, i); }
 
     class const_iterator {
     public:
@@ -90,7 +102,7 @@ public:
         using pointer = const GridRow*;
         using reference = const GridRow&;
         const_iterator() = default;
-        reference operator*() const { return at(rows_, index_, i_); }
+        reference operator*() const { return at(rows_, index_, source_, i_); }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
         const_iterator& operator++() { return *this += 1; }
@@ -111,9 +123,11 @@ public:
     private:
         friend class ShownRows;
         // The view's lists, not the view: a view made for a loop may end before its iterators.
-        const_iterator(const ShownRows& rows, std::size_t i) : rows_(rows.rows_), index_(rows.index_), i_(i) {}
+        const_iterator(const ShownRows& rows, std::size_t i)
+            : rows_(rows.rows_), index_(rows.index_), source_(rows.source_), i_(i) {}
         const std::vector<GridRow>* rows_ = nullptr;
         const std::vector<std::uint32_t>* index_ = nullptr;
+        const RowSource* source_ = nullptr;
         std::size_t i_ = 0;
     };
     const_iterator begin() const { return {*this, 0}; }
@@ -121,11 +135,15 @@ public:
 
 private:
     static const GridRow& at(const std::vector<GridRow>* rows, const std::vector<std::uint32_t>* index,
-                             std::size_t i) {
-        return (*rows)[index ? (*index)[i] : i];
+                             const RowSource* source, std::size_t i) {
+        const std::size_t row = index ? (*index)[i] : i;
+        if (source)
+            source->ready(row);
+        return (*rows)[row];
     }
     const std::vector<GridRow>* rows_ = nullptr;
     const std::vector<std::uint32_t>* index_ = nullptr;
+    const RowSource* source_ = nullptr;
 };
 
 }  // namespace planorix
