@@ -93,6 +93,9 @@ public:
     std::size_t size() const { return index_ ? index_->size() : rows_ ? rows_->size() : 0; }
     bool empty() const { return size() == 0; }
     const GridRow& operator[](std::size_t i) const { return at(rows_, index_, source_, i); }
+    // The row as the read left it: its table values and record number, its entries and day
+    // cells perhaps not made yet. For going through the rows by those values alone.
+    const GridRow& asRead(std::size_t i) const { return at(rows_, index_, nullptr, i); }
 
     class const_iterator {
     public:

@@ -10,6 +10,7 @@
 #include "base/kptools.h"
 #include "base/win1252.h"
 #include "plan/daytests.h"
+#include "plan/gridedit.h"
 #include "plan/gridrows.h"
 #include "plan/planrows.h"
 #include "plan/memolines.h"
@@ -126,6 +127,7 @@ protected:
                 if (index > 0) {  // the entry found by value for editing
                     ASSERT_LE(std::size_t(index), row.daten.size());
                     EXPECT_EQ(x.cells[k].substr(x.cells[k].rfind('|') + 1), std::to_string(index));
+                    EXPECT_EQ(cellEntry(row, k + 2), x.entries[std::size_t(index - 1)]);
                 }
             }
         }
