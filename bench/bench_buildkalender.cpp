@@ -52,10 +52,12 @@ BENCHMARK(BM_BuildKalenderAndPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // What the shown rows hold on the heap, per row.
 double rowBytes(TForm1& window) {
-    std::vector<GridRow> rows = window.takeJobDaten();
-    const std::size_t rowCount = rows.size();
-    const std::size_t with = heapInUse();
-    rows = {};
+    std::size_t rowCount = 0, with = 0;
+    {
+        const PlanRows rows = window.takeJobDaten();
+        rowCount = rows.size();
+        with = heapInUse();
+    }
     const std::size_t without = heapInUse();
     window.BuildKalender();
     return double(with - without) / double(std::max<std::size_t>(1, rowCount));

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "benchplan.h"
 #include "plan/daytests.h"
 #include "plan/gridrows.h"
+#include "plan/planrows.h"
 #include "dbf/dataset.h"
 #include "ratios.h"
 
@@ -63,27 +65,55 @@ void BM_Scan(benchmark::State& state) {
 }
 BENCHMARK(BM_Scan)->Apply(sizes);
 
-// ReadDaten over 102 days, sorted by name; range(1) 1: memos stored in the entry list's order.
-void BM_ReadDaten(benchmark::State& state) {
-    const ProgramFolder& f = folder(int(state.range(0)), state.range(1) != 0);
-    RecordingAlertSink alerts;
-    DataSet data(alerts), types(alerts), feiertage(alerts);
-    data.open(f.planTable());
-    types.open(f.m1("Eintraege.dbf"));
-    feiertage.open(f.m1("Feiertage.dbf"));
-    HolidayCalendar holidays(feiertage, AppData::aBundeslaender);
+RowOptions byName() {
     RowOptions options;
     options.sortByName = true;
-    const DayRange range = {Date(2026, 3, 30), 102, 102};
+    return options;
+}
+const DayRange kRange = {Date(2026, 3, 30), 102, 102};
+
+// The open plan and master tables of a size; range(1) 1: memos stored in the entry list's order.
+struct Plan {
+    explicit Plan(const benchmark::State& state) : f(folder(int(state.range(0)), state.range(1) != 0)) {
+        data.open(f.planTable());
+        types.open(f.m1("Eintraege.dbf"));
+        feiertage.open(f.m1("Feiertage.dbf"));
+    }
+    const ProgramFolder& f;
+    RecordingAlertSink alerts;
+    DataSet data{alerts}, types{alerts}, feiertage{alerts};
+    HolidayCalendar holidays{feiertage, AppData::aBundeslaender};
+};
+
+// The window's build over 102 days, sorted by name: every row read and sorted, the rows of
+// one screen (40) made whole.
+void BM_BuildRows(benchmark::State& state) {
+    Plan p(state);
+    const auto build = [&](PlanRows& rows) {
+        rows.read(p.data, p.f.planTable(), p.types, p.holidays, kRange, byName());
+        for (std::size_t i = 0; i < std::min<std::size_t>(40, rows.size()); ++i)
+            benchmark::DoNotOptimize(rows[i].runs.data());
+    };
     for (auto _ : state) {
-        const RowBuild build = ReadDaten(data, types, holidays, range, options);
-        benchmark::DoNotOptimize(build.rows.data());
+        PlanRows rows;
+        build(rows);
     }
     // What the rows of one build hold on the heap, per employee.
     const std::size_t before = heapInUse();
-    RowBuild kept = ReadDaten(data, types, holidays, range, options);
+    PlanRows kept;
+    build(kept);
     state.counters["bytes_per_employee"] =
-        double(heapInUse() - before) / double(std::max<std::size_t>(1, kept.rows.size()));
+        double(heapInUse() - before) / double(std::max<std::size_t>(1, kept.size()));
+}
+BENCHMARK(BM_BuildRows)->ArgsProduct({{100, 1000, 5000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// ReadDaten, every row made whole (as the evaluation period and item 4 need them).
+void BM_ReadDaten(benchmark::State& state) {
+    Plan p(state);
+    for (auto _ : state) {
+        const RowBuild build = ReadDaten(p.data, p.types, p.holidays, kRange, byName());
+        benchmark::DoNotOptimize(build.rows.data());
+    }
 }
 BENCHMARK(BM_ReadDaten)->ArgsProduct({{100, 1000, 5000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
@@ -136,29 +166,33 @@ void printAims(const RatioReporter& r) {
         const std::string size = "/" + std::to_string(n);
         std::printf(" %d employees:\n", n);
         printRatio("scan / raw read", cpu("BM_Scan" + size), cpu("BM_RawRead" + size), "<= 3");
-        printRatio("ReadDaten sorted memos / scan", cpu("BM_ReadDaten" + size + "/1"),
+        printRatio("build sorted memos / scan", cpu("BM_BuildRows" + size + "/1"),
                    cpu("BM_Scan" + size), "<= 3");
-        printRatio("ReadDaten unsorted memos / scan", cpu("BM_ReadDaten" + size + "/0"),
+        printRatio("build unsorted memos / scan", cpu("BM_BuildRows" + size + "/0"),
                    cpu("BM_Scan" + size), "<= 3");
+        printRatio("all rows whole, sorted / scan", cpu("BM_ReadDaten" + size + "/1"),
+                   cpu("BM_Scan" + size), "none");
+        printRatio("all rows whole, unsorted / scan", cpu("BM_ReadDaten" + size + "/0"),
+                   cpu("BM_Scan" + size), "none");
         const auto manual = [&](const std::string& name) -> std::optional<double> {
             if (const auto t = r.find(name))
                 return t->realMs;
             return std::nullopt;
         };
-        const auto sorted = cpu("BM_ReadDaten" + size + "/1");
-        printRatio("dbfread / ReadDaten sorted", manual("BM_Dbfread" + size + "/iterations:2/manual_time"),
+        const auto sorted = cpu("BM_BuildRows" + size + "/1");
+        printRatio("dbfread / build sorted", manual("BM_Dbfread" + size + "/iterations:2/manual_time"),
                    sorted, ">= 10");
-        printRatio("pgdbf / ReadDaten sorted", manual("BM_Pgdbf" + size + "/iterations:3/manual_time"),
+        printRatio("pgdbf / build sorted", manual("BM_Pgdbf" + size + "/iterations:3/manual_time"),
                    sorted, ">= 4");
-        if (const auto t = r.find("BM_ReadDaten" + size + "/1"))
+        if (const auto t = r.find("BM_BuildRows" + size + "/1"))
             std::printf("  %-34s %7.0f  (aim <= 1024)\n", "bytes per employee",
                         t->counters.at("bytes_per_employee"));
         if (sorted)
-            std::printf("  %-34s %7.2f\n", "ReadDaten us per employee", *sorted * 1000 / n);
+            std::printf("  %-34s %7.2f\n", "build us per employee", *sorted * 1000 / n);
     }
     // Linear growth: the time per employee at the largest plan against the smallest.
     const auto perEmployee = [&](int n) -> std::optional<double> {
-        if (const auto t = cpu("BM_ReadDaten/" + std::to_string(n) + "/1"))
+        if (const auto t = cpu("BM_BuildRows/" + std::to_string(n) + "/1"))
             return *t / n;
         return std::nullopt;
     };

@@ -332,41 +332,18 @@ std::string TForm1::planTablePath() const {
 void TForm1::readRows() {
     const RowOptions options = rowOptions();
     const DayRange range{firstShownDay(dCurDate), nGanttDays, kDayColumns};
-    if (stepping_ && refillRows(options, range))
-        return;
     gridModel_->setRows(nullptr);
+    if (stepping_ &&
+        aJobDaten.refill(*oDbfDaten_, planTablePath(), *oDbfEintraege_, *holidays_, range, options))
+        return;
     aJobDaten.clear();
-    withoutEntries_.clear();
-    lastRead_.reset();
     oDbfDaten_->close();
     if (!oDbfDaten_->open(planTablePath()))
         return;  // the data set has alerted; the grid shows no rows
-    // Taken before the read, so that a write during it shows as a change at the next step.
-    const auto stamp = stampTable(oDbfDaten_->table().path(), oDbfDaten_->table().memoPath());
-    RowBuild build = ReadDaten(*oDbfDaten_, *oDbfEintraege_, *holidays_, range, options);
-    aJobDaten = std::move(build.rows);
-    withoutEntries_ = std::move(build.withoutEntries);
-    if (!build.status)
-        alerts_->alert(build.status.message());
-    else if (stamp)
-        lastRead_ = PlanRead{planTablePath(), options, *stamp};
-}
-
-// A step over a plan whose files are provably as the last read found them; any doubt, and the
-// caller reads the plan again.
-bool TForm1::refillRows(const RowOptions& options, const DayRange& range) {
-    if (!lastRead_ || lastRead_->table != planTablePath() || !(lastRead_->options == options) ||
-        !oDbfDaten_->isOpen())
-        return false;
-    const auto now = stampTable(oDbfDaten_->table().path(), oDbfDaten_->table().memoPath());
-    if (!now || !(*now == lastRead_->stamp))
-        return false;
-    gridModel_->setRows(nullptr);
-    RowBuild earlier{std::move(aJobDaten), {}, std::move(withoutEntries_)};
-    RowBuild build = RefillRows(std::move(earlier), *oDbfEintraege_, *holidays_, range, options);
-    aJobDaten = std::move(build.rows);
-    withoutEntries_ = std::move(build.withoutEntries);
-    return true;
+    const Result status =
+        aJobDaten.read(*oDbfDaten_, planTablePath(), *oDbfEintraege_, *holidays_, range, options);
+    if (!status)
+        alerts_->alert(status.message());
 }
 
 void TForm1::BuildKalender(bool lRead) {
@@ -542,9 +519,10 @@ TForm1::State TForm1::state() const {
     return {cJobName, dCurDate, nGanttDays, aJobDaten, aCopyEintrag, lEintragEndDrag};
 }
 
-std::vector<GridRow> TForm1::takeJobDaten() {
-    gridModel_->setRows(nullptr);
-    std::vector<GridRow> rows = std::exchange(aJobDaten, {});
+PlanRows TForm1::takeJobDaten() {
+    gridModel_->setRows(ShownRows());
+    PlanRows rows(std::move(aJobDaten));
+    aJobDaten.clear();
     gridModel_->setRows(&aJobDaten);
     return rows;
 }

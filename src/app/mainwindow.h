@@ -12,8 +12,8 @@
 #include "settings/appdata.h"
 #include "plan/calendarview.h"
 #include "plan/gridrows.h"
+#include "plan/planrows.h"
 #include "plan/rows.h"
-#include "dbf/filestamp.h"
 #include "reports/evaluationdialog.h"
 
 class QAction;
@@ -81,14 +81,14 @@ public:
         const std::string& cJobName;
         const Date& dCurDate;  // the calendar is built around it
         const int& nGanttDays;
-        const std::vector<GridRow>& aJobDaten;  // the rows shown
+        const PlanRows& aJobDaten;  // the rows shown
         const std::optional<Entry>& aCopyEintrag;
         const bool& lEintragEndDrag;
     };
     State state() const;
     // Hands the rows shown out, the grid empty until the next BuildKalender: what they hold
     // on the heap can then be measured.
-    std::vector<GridRow> takeJobDaten();
+    PlanRows takeJobDaten();
     // The date the next BuildKalender shows the weeks around.
     void setCurDate(Date day) { dCurDate = day; }
 
@@ -224,7 +224,7 @@ private:
     std::string cJobName;
     Date dCurDate;
     Date dDragDatumVon, dDragDatumBis;
-    std::vector<GridRow> aJobDaten;
+    PlanRows aJobDaten;
     std::vector<GridRow> aAuswertDaten;
     std::optional<Entry> aCopyEintrag;
 
@@ -343,17 +343,7 @@ private:
     QPoint pressPos_;
     bool pressed_ = false;   // left button down on a cell where a drag may start
     bool dragging_ = false;  // a drag-to-create runs
-    // Calendar build: what the last full read of the plan saw, so that a navigation step over
-    // unchanged files refills the rows already read.
-    struct PlanRead {
-        std::string table;
-        RowOptions options;
-        TableStamp stamp;
-    };
-    bool refillRows(const RowOptions& options, const DayRange& range);
-    std::optional<PlanRead> lastRead_;
-    std::vector<GridRow> withoutEntries_;
-    bool stepping_ = false;
+    bool stepping_ = false;  // a navigation step builds: the rows already read may be refilled
 
     // --- Employee dialog behind the employee commands (mainwindow_employee.cpp) ---
 private:

@@ -19,16 +19,16 @@ CalendarGridModel::CalendarGridModel(QObject* parent) : QAbstractTableModel(pare
         titles_.append(QString());
 }
 
-void CalendarGridModel::setRows(const std::vector<GridRow>* rows) {
+void CalendarGridModel::setRows(ShownRows rows) {
     beginResetModel();
     rows_ = rows;
     endResetModel();
 }
 
 const GridRow* CalendarGridModel::row(int index) const {
-    if (!rows_ || index < 0 || std::size_t(index) >= rows_->size())
+    if (index < 0 || std::size_t(index) >= rows_.size())
         return nullptr;
-    return &(*rows_)[std::size_t(index)];
+    return &rows_[std::size_t(index)];
 }
 
 std::string CalendarGridModel::cellText(int index, int column) const {
@@ -56,7 +56,7 @@ std::optional<CellSpan> CalendarGridModel::span(int index, int column) const {
 }
 
 int CalendarGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !rows_ ? 0 : int(rows_->size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int CalendarGridModel::columnCount(const QModelIndex& parent) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plan/calendarview.h"
+#include "plan/planrows.h"
 #include "plan/rows.h"
 #include "gui/paintdelegate.h"
 
@@ -21,8 +22,9 @@ public:
 
     explicit CalendarGridModel(QObject* parent = nullptr);
 
-    // Shows the very list given (no copy); the caller keeps it alive.
-    void setRows(const std::vector<GridRow>* rows);
+    // Shows the very rows given (no copy); the caller keeps them alive.
+    void setRows(ShownRows rows);
+    void setRows(const PlanRows* rows) { setRows(rows ? rows->shown() : ShownRows()); }
     const GridRow* row(int index) const;
     // The text of a row's 1-based column; "" outside the rows and slots.
     std::string cellText(int index, int column) const;
@@ -40,7 +42,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const std::vector<GridRow>* rows_ = nullptr;
+    ShownRows rows_;
     QStringList titles_;
     Date first_;
 };

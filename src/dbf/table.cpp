@@ -420,6 +420,16 @@ std::string_view Table::memoView(int pos)
     return d_->memoView(pos);
 }
 
+std::optional<std::uint32_t> Table::memoBlock(int pos) const
+{
+    if (d_->field(pos).type != 'M')
+        throw std::invalid_argument("Das Feld " + d_->field(pos).name + " ist kein Memofeld.");
+    std::uint32_t block = 0;
+    if (d_->memoEdits.count(pos) != 0 || !d_->codec().memoBlock(d_->record, pos, block))
+        return std::nullopt;
+    return block;
+}
+
 void Table::checkValue(int pos, const Value& value) const { d_->codec().check(pos, value); }
 void Table::setValue(int pos, const Value& value) { d_->set(pos, value); }
 void Table::setValue(std::string_view name, const Value& value) { d_->set(d_->codec().checkedPos(name), value); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -119,6 +121,10 @@ public:
     // the table moves, reads another memo or writes.
     std::string_view storedBytes(int pos) const;
     std::string_view memoView(int pos);
+    // The block a memo field of the current record points at as stored (0: no memo), for a
+    // reader that reads the memo later through a memo file of its own. Nothing when the
+    // pointer is no number or the memo was changed in memory.
+    std::optional<std::uint32_t> memoBlock(int pos) const;
 
     // Throws std::invalid_argument, as setValue does, when the value does not fit the field's
     // type; changes nothing.

@@ -163,20 +163,21 @@ Date stepDate(Date cur, int unit, long count, bool forward) {
     return first.empty() || (first + (kDayColumns - 1)).empty() ? cur : next;
 }
 
-std::size_t rowOfRecord(const std::vector<GridRow>& rows, long recno) {
-    const auto it = std::find_if(rows.begin(), rows.end(),
-                                 [recno](const GridRow& r) { return r.recno == recno; });
-    return it == rows.end() ? 0 : std::size_t(it - rows.begin());
+std::size_t rowOfRecord(ShownRows rows, long recno) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows.asRead(i).recno == recno)
+            return i;
+    return 0;
 }
 
-std::optional<SearchHit> searchRows(const std::vector<GridRow>& rows, std::string_view text) {
+std::optional<SearchHit> searchRows(ShownRows rows, std::string_view text) {
     if (isBlank(text))
         return std::nullopt;
     const std::string s = upper(TRM(text));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (contains(gridCellText(rows[i], 0), s))
+        if (contains(gridCellText(rows.asRead(i), 0), s))
             return SearchHit{i, 1};
-        if (contains(gridCellText(rows[i], 1), s))
+        if (contains(gridCellText(rows.asRead(i), 1), s))
             return SearchHit{i, 2};
     }
     return std::nullopt;

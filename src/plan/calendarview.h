@@ -92,14 +92,14 @@ enum class StepUnit { Weeks = 1, Months = 2, Years = 3 };
 Date stepDate(Date cur, int unit, long count, bool forward);
 
 // 0-based position of the row with the record number, or 0 when none has it.
-std::size_t rowOfRecord(const std::vector<GridRow>& rows, long recno);
+std::size_t rowOfRecord(ShownRows rows, long recno);
 
 struct SearchHit {
     std::size_t row = 0;  // 0-based
     int column = 1;       // 1 display name, 2 department
 };
 // The first row whose display name, then department, contains the text (a-z ignoring case).
-std::optional<SearchHit> searchRows(const std::vector<GridRow>& rows, std::string_view text);
+std::optional<SearchHit> searchRows(ShownRows rows, std::string_view text);
 
 // Column titles after the two relabel options.
 std::string firstColumnTitle(bool projekt);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <numeric>
 #include <variant>
 
 #include "settings/appdata.h"
+#include "plan/dayfill.h"
 #include "plan/daytests.h"
 #include "plan/memolines.h"
 #include "dbf/dataset.h"
@@ -55,6 +57,10 @@ public:
         spill_ = plan_.getString(kNames[f]);
         return spill_;
     }
+    // The memo's block, when the memo is read as stored.
+    std::optional<std::uint32_t> block(Field f) {
+        return direct(f) ? plan_.table().memoBlock(pos_[f]) : std::nullopt;
+    }
     bool flag(std::size_t f) {
         if (direct(f))
             return std::get<bool>(plan_.table().value(pos_[f]));
@@ -73,8 +79,10 @@ private:
     std::string spill_;
 };
 
+// `later`: the entries wait in their memo, whose block goes to `block` (kEntriesParsed when they
+// were parsed all the same: an empty memo, or one not read as stored).
 GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
-               const std::shared_ptr<PackedEntries>& store) {
+                const std::shared_ptr<PackedEntries>& store, bool later, std::uint32_t& block) {
     GridRow row;
     row.vorname = TRM(fields.text(PlanFields::Vorname));
     row.nachname = TRM(fields.text(PlanFields::Nachname));
@@ -84,31 +92,18 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
     for (std::size_t i = 0; i < row.works.size(); ++i)
         row.works[i] = fields.flag(PlanFields::Montag + i);
     row.inaktiv = fields.flag(PlanFields::Inaktiv);
-    // In the order the writer stores them, so that the memo file is read front to back.
-    row.daten = EntryList(store, ReadEintraege(fields.text(PlanFields::Daten), *store));
+    // In the order the writer stores them, so that the memo file is read front to back. Read
+    // even when parsed later, so that a damaged memo shows at the read.
+    const std::string_view daten = fields.text(PlanFields::Daten);
+    const auto stored = later ? fields.block(PlanFields::Daten) : std::nullopt;
+    block = stored && *stored != 0 && !daten.empty() ? *stored : kEntriesParsed;
+    if (block == kEntriesParsed)
+        row.daten = EntryList(store, ReadEintraege(daten, *store));
     row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
     row.recno = plan.recno();
     row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
     row.name = displayName(row);
     return row;
-}
-
-// The filled days of a row, joined into runs of one entry and type, put into `out` at its exact
-// size, or into the room it has from an earlier step.
-void dayRuns(const std::vector<DayRun>& days, std::vector<DayRun>& out) {
-    thread_local std::vector<DayRun> runs;
-    runs.clear();
-    for (std::uint32_t k = 0; k < days.size(); ++k) {
-        const DayRun& d = days[k];
-        if (d.entry == 0)
-            continue;
-        if (!runs.empty() && runs.back().first + runs.back().count == k &&
-            runs.back().entry == d.entry && runs.back().type == d.type)
-            ++runs.back().count;
-        else
-            runs.push_back({k, 1, d.entry, d.type});
-    }
-    out.assign(runs.begin(), runs.end());
 }
 
 LegendRow shadedDayRow(const char* name, long colour) { return {"", name, -1, colour, false, 0}; }
@@ -217,9 +212,11 @@ std::uint64_t keyHead(std::string_view key) {
 
 }  // namespace
 
-void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
+std::vector<std::uint32_t> sortedOrder(const std::vector<GridRow>& rows, const RowOptions& options) {
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
     if (!options.sortByName && !options.sortByDepartment)
-        return;
+        return order;
     // Item 1 sorts by the name as it stands; item 2's padded keys are built once, side by side.
     constexpr std::size_t kDepartmentKey = 80 + 50;
     std::string padded;
@@ -236,151 +233,54 @@ void sortRows(std::vector<GridRow>& rows, const RowOptions& options) {
         keys[i] = {keyHead(key), key, std::uint32_t(i)};
     }
     // string_view compares unsigned bytes, then length, as lessBytes does; a zero byte inside
-    // the head ties with a shorter key, so equal heads go to the full keys.
-    sortByKeys(rows, keys, &SortKey::row, [](const SortKey& a, const SortKey& b) {
-        return a.head != b.head ? a.head < b.head : a.key < b.key;
+    // the head ties with a shorter key, so equal heads go to the full keys, and equal keys keep
+    // the table's order.
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        return a.key != b.key ? a.key < b.key : a.row < b.row;
     });
+    std::transform(keys.begin(), keys.end(), order.begin(), [](const SortKey& k) { return k.row; });
+    return order;
 }
 
-namespace {
-
-// What filling the day cells of a build's rows needs: the entry types by the type text numbers
-// of the rows' store, each looked up once, and the range's vacation days.
-class DayFill {
-public:
-    DayFill(EntryTypeIndex types, HolidayCalendar& holidays, const DayRange& range)
-        : types_(std::move(types)), holidays_(holidays), range_(range),
-          vacation_(holidays, range.first, range.days) {}
-
-    // Fills the row's day cells afresh from its entry list; later entries win a day; vacation
-    // types only on the employee's vacation days. True when a cell was filled.
-    bool fill(GridRow& row);
-
-private:
-    const EntryTypeIndex::CellType* typeOf(const PackedEntries& store, std::uint32_t text) {
-        if (store_ != &store) {  // rows made by hand have stores of their own
-            store_ = &store;
-            known_.clear();
-        }
-        if (text >= known_.size())
-            known_.resize(store.textCount(), std::nullopt);
-        auto& known = known_[text];
-        if (!known)
-            known = types_.find(store.text(text));
-        return *known;
-    }
-
-    EntryTypeIndex types_;
-    HolidayCalendar& holidays_;
-    DayRange range_;
-    VacationDays vacation_;
-    const PackedEntries* store_ = nullptr;
-    std::vector<std::optional<const EntryTypeIndex::CellType*>> known_;
-};
-
-bool DayFill::fill(GridRow& row) {
-    row.runs.clear();  // its room stays for the next step
-    row.types = types_.cellTypes();
-    const Date dStart = range_.first;
-    const long count = std::min<long>(range_.days, static_cast<long>(row.dayColumns));
-    if (count <= 0 || dStart.empty() || row.daten.empty())
-        return false;
-    const Date last = dStart + (count - 1);
-    const int state = holidays_.stateNumber(row.bundesland);
-    const PackedEntries& store = *row.daten.store();
-    // The entry and type of each day; reused from row to row.
-    thread_local std::vector<DayRun> days;
-    bool filled = false;
-    // Entries in list order, so that a later entry overwrites an earlier one on its days.
-    for (std::size_t j = 0; j < row.daten.size(); ++j) {
-        const PackedEntries::Packed& entry = row.daten.packed(j);
-        if (entry.to.empty() || entry.to < dStart || entry.from > last)
-            continue;  // no day in the range
-        const EntryTypeIndex::CellType* type = typeOf(store, entry.text);
-        if (type == nullptr)
-            continue;
-        const long first = std::max(entry.from, dStart) - dStart;
-        const long end = std::min(entry.to, last) - dStart;
-        for (long k = first; k <= end; ++k) {
-            if (type->urlaub && !vacation_.isVacationDay(state, row.works, k))
-                continue;
-            if (!filled)  // most rows show no entry: the days are cleared only for those that do
-                days.assign(static_cast<std::size_t>(count), DayRun{});
-            days[static_cast<std::size_t>(k)] = {0, 1, static_cast<std::uint32_t>(j + 1), type->index};
-            filled = true;
-        }
-    }
-    if (filled)
-        dayRuns(days, row.runs);
-    return filled;
-}
-
-EntryTypeIndex readTypes(DataSet& eintraege, HolidayCalendar& holidays) {
-    holidays.clear();
-    return EntryTypeIndex(SetEintragsarten(eintraege).value_or(std::vector<EntryType>{}));
-}
-
-// Fills the rows' day cells and files each as shown, or as kept aside when item 4 hides it;
-// both keep the rows' order.
-RowBuild placeRows(std::vector<GridRow> rows, DataSet& eintraege, HolidayCalendar& holidays,
-                   const DayRange& range, const RowOptions& options) {
-    DayFill days(readTypes(eintraege, holidays), holidays, range);
-    RowBuild build;
-    for (GridRow& row : rows) {
-        row.dayColumns = static_cast<std::uint32_t>(std::max(range.columns, 0));
-        const bool filled = days.fill(row);
-        if (options.onlyWithEntries && !filled)
-            build.withoutEntries.push_back(std::move(row));
-        else if (options.onlyWithEntries)
-            build.rows.push_back(std::move(row));
-    }
-    if (!options.onlyWithEntries)
-        build.rows = std::move(rows);
-    return build;
-}
-
-}  // namespace
-
-RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
-                   const DayRange& range, const RowOptions& options) {
-    std::vector<GridRow> rows;
-    rows.reserve(static_cast<std::size_t>(std::max(0L, plan.table().recordCount())));
-    const auto store = std::make_shared<PackedEntries>();
+PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive, bool entriesLater) {
+    PlanRead read;
+    const auto count = static_cast<std::size_t>(std::max(0L, plan.table().recordCount()));
+    read.rows.reserve(count);
+    if (entriesLater)
+        read.later.reserve(count);
+    read.store = std::make_shared<PackedEntries>();
     bool ok = plan.first();
     PlanFields fields(plan);
     while (ok && !plan.eof()) {
-        GridRow row = readRow(plan, fields, range.columns, store);
-        if (options.showInactive || !row.inaktiv)
-            rows.push_back(std::move(row));
+        std::uint32_t block = kEntriesParsed;
+        GridRow row = readRow(plan, fields, columns, read.store, entriesLater, block);
+        if (showInactive || !row.inaktiv) {
+            read.rows.push_back(std::move(row));
+            if (entriesLater)
+                read.later.push_back(block);
+        }
         ok = plan.next();
     }
-    store->shrink();
-    Result status;
+    if (!entriesLater)
+        read.store->shrink();
     if (plan.table().damaged())
-        status = plan.table().lastError();
-    // Sorted once with the rows that item 4 hides, so that a step keeps the order as it is.
-    sortRows(rows, options);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].sortPlace = static_cast<std::uint32_t>(i);
-    RowBuild build = placeRows(std::move(rows), eintraege, holidays, range, options);
-    build.status = status;
-    return build;
+        read.status = plan.table().lastError();
+    return read;
 }
 
-RowBuild RefillRows(RowBuild earlier, DataSet& eintraege, HolidayCalendar& holidays,
-                    const DayRange& range, const RowOptions& options) {
-    std::vector<GridRow> rows;
-    if (earlier.withoutEntries.empty()) {
-        rows = std::move(earlier.rows);
-    } else {  // both parts back into the one order of the read
-        rows.reserve(earlier.rows.size() + earlier.withoutEntries.size());
-        std::merge(std::make_move_iterator(earlier.rows.begin()),
-                   std::make_move_iterator(earlier.rows.end()),
-                   std::make_move_iterator(earlier.withoutEntries.begin()),
-                   std::make_move_iterator(earlier.withoutEntries.end()), std::back_inserter(rows),
-                   [](const GridRow& a, const GridRow& b) { return a.sortPlace < b.sortPlace; });
-    }
-    return placeRows(std::move(rows), eintraege, holidays, range, options);
+RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
+                   const DayRange& range, const RowOptions& options) {
+    PlanRead read = readPlanRows(plan, range.columns, options.showInactive, false);
+    DayFill days(eintraege, holidays, range);
+    RowBuild build;
+    build.status = read.status;
+    build.rows.reserve(read.rows.size());
+    for (const std::uint32_t i : sortedOrder(read.rows, options))
+        if (days.fill(read.rows[i]) || !options.onlyWithEntries)
+            build.rows.push_back(std::move(read.rows[i]));
+    return build;
 }
 
 }  // namespace planorix

@@ -71,26 +71,30 @@ std::vector<LegendRow> legendRows(const std::vector<EntryType>& types, const App
 std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet& betriebsurlaub,
                                     DataSet& eintraege);
 
-// The rows of the open plan for the range, filtered and sorted by the options. The entry type
-// table is read once, at the start; the holiday cache is cleared first. `status` names a
-// damaged plan table; the rows read up to then are kept.
-// `withoutEntries` keeps the rows that item 4 left out for lack of a shown entry, in the rows'
-// order.
+// The rows of the open plan in the table's order (inactive ones only with item 5), without day
+// cells yet. Their entry lists are parsed into `store`; with `entriesLater` most are left in
+// their memos, whose blocks `later` holds (kEntriesParsed for a row parsed all the same).
+// `status` names a damaged plan table; the rows read up to then are kept.
+inline constexpr std::uint32_t kEntriesParsed = 0xFFFFFFFFu;
+struct PlanRead {
+    std::vector<GridRow> rows;
+    std::vector<std::uint32_t> later;  // with entriesLater, one per row
+    std::shared_ptr<PackedEntries> store;
+    Result status;
+};
+PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive, bool entriesLater);
+
+// The rows' order under items 1 and 2 (byte-wise; item 1 wins; equal keys in the table's
+// order) as places in `rows`; the table's order under neither.
+std::vector<std::uint32_t> sortedOrder(const std::vector<GridRow>& rows, const RowOptions& options);
+
+// The rows of the open plan for the range, filtered and sorted by the options, their day cells
+// filled. The entry type table is read after the plan; the holiday cache is cleared first.
 struct RowBuild {
     std::vector<GridRow> rows;
     Result status;
-    std::vector<GridRow> withoutEntries;
 };
 RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
                    const DayRange& range, const RowOptions& options);
-
-// The rows of an earlier build (with the same options, of a plan unchanged since) for another
-// range, without reading the plan: their day cells filled afresh and filtered as ReadDaten would,
-// in the order of that read. The entry type table is read again and the holiday cache cleared.
-RowBuild RefillRows(RowBuild earlier, DataSet& eintraege, HolidayCalendar& holidays,
-                    const DayRange& range, const RowOptions& options);
-
-// The sorts of items 1 and 2 (byte-wise; item 1 wins); neither keeps the order.
-void sortRows(std::vector<GridRow>& rows, const RowOptions& options);
 
 }  // namespace planorix

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +47,6 @@ struct GridRow {
     std::vector<Entitlement> urlaub;
     EntryList daten;  // the entries of the build's store, formatted when asked for
     long recno = 0;
-    std::uint32_t sortPlace = 0;  // the row's place in its build's sorted order
 };
 
 // Positional access to the tail by the negative slot numbers of AppData (POS_...), for code
@@ -63,5 +65,88 @@ int gridEntryIndex(const GridRow& row, std::size_t column);
 // The run that grid column `column` (numbered as for gridCellText) shows, or nullptr.
 const DayRun* runAtColumn(const GridRow& row, std::size_t column);
 bool tailFlag(const GridRow& row, int pos);
+
+// The owner of rows whose entries and day cells are made when a row is first asked for.
+class RowSource {
+public:
+    // Makes row `i` of the source's list whole: its entry list and its day cells.
+    virtual void ready(std::size_t i) const = 0;
+
+protected:
+    ~RowSource() = default;
+};
+
+// The rows a grid, a report or the search goes through, in their shown order, without a copy:
+// a list as it stands, or the rows of a list picked and ordered by an index. It follows the
+// lists it was made of as they change; their owner keeps them alive. Rows of a source are made
+// whole as they are reached.
+class ShownRows {
+public:
+    ShownRows() = default;
+    ShownRows(std::nullptr_t) {}                                   // NOLINT: no rows
+    ShownRows(const std::vector<GridRow>& rows) : rows_(&rows) {}  // NOLINT: the list as it is
+    ShownRows(const std::vector<GridRow>* rows) : rows_(rows) {}   // NOLINT: the same, or none
+    ShownRows(const std::vector<GridRow>& rows, const std::vector<std::uint32_t>& index,
+              const RowSource* source = nullptr)
+        : rows_(&rows), index_(&index), source_(source) {}
+
+    std::size_t size() const { return index_ ? index_->size() : rows_ ? rows_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const GridRow& operator[](std::size_t i) const { return at(rows_, index_, source_, i); }
+    // The row as the read left it: its table values and record number, its entries and day
+    // cells perhaps not made yet. For going through the rows by those values alone.
+    const GridRow& asRead(std::size_t i) const { return at(rows_, index_, nullptr, i); }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = GridRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const GridRow*;
+        using reference = const GridRow&;
+        const_iterator() = default;
+        reference operator*() const { return at(rows_, index_, source_, i_); }
+        pointer operator->() const { return &**this; }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        const_iterator& operator++() { return *this += 1; }
+        const_iterator operator++(int) { const_iterator was = *this; ++*this; return was; }
+        const_iterator& operator--() { return *this -= 1; }
+        const_iterator operator--(int) { const_iterator was = *this; --*this; return was; }
+        const_iterator& operator+=(difference_type n) { i_ = std::size_t(difference_type(i_) + n); return *this; }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return difference_type(a.i_) - difference_type(b.i_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+    private:
+        friend class ShownRows;
+        // The view's lists, not the view: a view made for a loop may end before its iterators.
+        const_iterator(const ShownRows& rows, std::size_t i)
+            : rows_(rows.rows_), index_(rows.index_), source_(rows.source_), i_(i) {}
+        const std::vector<GridRow>* rows_ = nullptr;
+        const std::vector<std::uint32_t>* index_ = nullptr;
+        const RowSource* source_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    static const GridRow& at(const std::vector<GridRow>* rows, const std::vector<std::uint32_t>* index,
+                             const RowSource* source, std::size_t i) {
+        const std::size_t row = index ? (*index)[i] : i;
+        if (source)
+            source->ready(row);
+        return (*rows)[row];
+    }
+    const std::vector<GridRow>* rows_ = nullptr;
+    const std::vector<std::uint32_t>* index_ = nullptr;
+    const RowSource* source_ = nullptr;
+};
 
 }  // namespace planorix

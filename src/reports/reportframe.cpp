@@ -121,7 +121,7 @@ print::Report accountsReport(const std::vector<AccountLine>& lines,
 }
 
 ReportOutcome runEntryTypeTotals(print::PrintJob& job, bool preview,
-                                 const std::vector<GridRow>& aJobDaten,
+                                 ShownRows aJobDaten,
                                  const std::vector<EntryType>& aEintraege,
                                  const TotalsRequest& request, HolidayCalendar& holidays,
                                  const print::ReportProgress& progress) {
@@ -137,7 +137,7 @@ ReportOutcome runEntryTypeTotals(print::PrintJob& job, bool preview,
 }
 
 ReportOutcome runVacationAccounts(print::PrintJob& job, bool preview,
-                                  const std::vector<GridRow>& aJobDaten,
+                                  ShownRows aJobDaten,
                                   const std::vector<EntryType>& aEintraege,
                                   const std::string& firstTitle, const std::string& secondTitle,
                                   Date today, HolidayCalendar& holidays,

@@ -51,12 +51,12 @@ struct TotalsRequest {
 // Counts and lays the report out on the job, titled with the report title; with `preview`
 // the preview opens beside the caller. `progress` as for print::runReport.
 ReportOutcome runEntryTypeTotals(print::PrintJob& job, bool preview,
-                                 const std::vector<GridRow>& aJobDaten,
+                                 ShownRows aJobDaten,
                                  const std::vector<EntryType>& aEintraege,
                                  const TotalsRequest& request, HolidayCalendar& holidays,
                                  const print::ReportProgress& progress = {});
 ReportOutcome runVacationAccounts(print::PrintJob& job, bool preview,
-                                  const std::vector<GridRow>& aJobDaten,
+                                  ShownRows aJobDaten,
                                   const std::vector<EntryType>& aEintraege,
                                   const std::string& firstTitle, const std::string& secondTitle,
                                   Date today, HolidayCalendar& holidays,

@@ -62,7 +62,7 @@ std::vector<EntryType> chosenTypes(const std::vector<EntryType>& aEintraege, Tot
     return chosen;
 }
 
-std::vector<TotalsLine> countEntryTypes(const std::vector<GridRow>& aJobDaten,
+std::vector<TotalsLine> countEntryTypes(ShownRows aJobDaten,
                                         const std::vector<EntryType>& chosen,
                                         TotalsChoice choice, const std::optional<Period>& period,
                                         HolidayCalendar& holidays) {
@@ -95,7 +95,7 @@ std::vector<EntryType> vacationTypes(const std::vector<EntryType>& aEintraege) {
     return vacation;
 }
 
-std::vector<AccountLine> countVacationAccounts(const std::vector<GridRow>& aJobDaten,
+std::vector<AccountLine> countVacationAccounts(ShownRows aJobDaten,
                                                const std::vector<EntryType>& vacation,
                                                HolidayCalendar& holidays) {
     const TypeLookup lookup(vacation);

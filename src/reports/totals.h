@@ -29,7 +29,7 @@ struct TotalsLine {
 // text; a vacation type only on the row's vacation days (working weekday, no holiday of its
 // state), any other type on every calendar day; overlapping entries count each. An entry
 // with an empty date has no days.
-std::vector<TotalsLine> countEntryTypes(const std::vector<GridRow>& aJobDaten,
+std::vector<TotalsLine> countEntryTypes(ShownRows aJobDaten,
                                         const std::vector<EntryType>& chosen,
                                         TotalsChoice choice, const std::optional<Period>& period,
                                         HolidayCalendar& holidays);
@@ -45,7 +45,7 @@ struct AccountLine {
     double rest = 0;           // entitlement minus every vacation day taken
     std::vector<double> taken;  // vacation days per vacation type
 };
-std::vector<AccountLine> countVacationAccounts(const std::vector<GridRow>& aJobDaten,
+std::vector<AccountLine> countVacationAccounts(ShownRows aJobDaten,
                                                const std::vector<EntryType>& vacation,
                                                HolidayCalendar& holidays);
 

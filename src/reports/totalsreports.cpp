@@ -45,7 +45,7 @@ void setActiveForm(AppData& app, QWidget* dialog) {
 
 bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
                             TotalsChoice choice, const std::optional<Period>& period,
-                            const std::vector<GridRow>& aJobDaten,
+                            ShownRows aJobDaten,
                             const std::string& firstColumnTitle, AppData& app,
                             HolidayCalendar& holidays) {
     setActiveForm(app, dialog);
@@ -56,7 +56,7 @@ bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool prev
 }
 
 bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
-                   const std::vector<GridRow>& aJobDaten, const std::string& firstColumnTitle,
+                   ShownRows aJobDaten, const std::string& firstColumnTitle,
                    const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays) {
     setActiveForm(app, dialog);
     ReportProgressSession progress(dialog, toQt(kAccountsTitle));

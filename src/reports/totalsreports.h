@@ -22,14 +22,14 @@ namespace planorix {
 // stopped with a message ("Es wurden keine Daten gefunden.") or the job did not print.
 bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
                             TotalsChoice choice, const std::optional<Period>& period,
-                            const std::vector<GridRow>& aJobDaten,
+                            ShownRows aJobDaten,
                             const std::string& firstColumnTitle, AppData& app,
                             HolidayCalendar& holidays);
 
 // The vacation accounts of the grid rows over every recorded year; the column captions are the
 // grid's first two column titles. False when it stopped with a message.
 bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
-                   const std::vector<GridRow>& aJobDaten, const std::string& firstColumnTitle,
+                   ShownRows aJobDaten, const std::string& firstColumnTitle,
                    const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays);
 
 }  // namespace planorix

@@ -352,11 +352,11 @@ private slots:
         w->BuildKalender();
         select(*w, 1, column(d(14, 12)));
         const std::string before = f.bytes();
-        const GridRow* rows = w->state().aJobDaten.data();
+        const GridRow* rows = &w->state().aJobDaten[0];
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No, BoxAnswer::Yes});
         w->popupItem(3)->trigger();
         QCOMPARE(f.bytes(), before);
-        QCOMPARE(w->state().aJobDaten.data(), rows);  // not rebuilt
+        QCOMPARE(&w->state().aJobDaten[0], rows);  // not rebuilt
         w->editItem(3)->trigger();
         QCOMPARE(int(boxes->shown().size()), 2);
         QCOMPARE(boxes->shown()[0].kind, BoxKind::YesNo);

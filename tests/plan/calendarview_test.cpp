@@ -224,7 +224,7 @@ TEST(CalendarView, SearchInNameThenDepartment) {
         }
     }
     // Both name and department of one row hold the text: the name column.
-    EXPECT_EQ(searchRows({row("Lagerer", "Lager", 1)}, "lager")->column, 1);
+    EXPECT_EQ(searchRows(std::vector<GridRow>{row("Lagerer", "Lager", 1)}, "lager")->column, 1);
 }
 
 TEST(CalendarView, RowOfRecordFallsBackToTheFirstRow) {

@@ -1,10 +1,12 @@
 #include "plan/gridrows.h"
+#include "plan/planrows.h"
 
 #include <gtest/gtest.h>
 
 #include "settings/appdata.h"
 #include "plan/daytests.h"
 #include "support/calendartables.h"
+#include "planfiles.h"
 #include "dbf/dataset.h"
 
 namespace planorix {
@@ -27,7 +29,7 @@ std::vector<std::string> names(const std::vector<GridRow>& rows) {
     return out;
 }
 
-class GridRows : public ::testing::Test {
+class GridRows : public testing::PlanFiles {
 protected:
     void SetUp() override {
         testing::writeEntryTypes(dir.file("Eintraege.dbf"),
@@ -54,12 +56,6 @@ protected:
         return result.rows;
     }
 
-    TempDir dir;
-    RecordingAlertSink alerts;
-    DataSet plan{alerts};
-    DataSet types{alerts};
-    DataSet feiertage{alerts};
-    HolidayCalendar holidays{feiertage, AppData::aBundeslaender};
 };
 
 TEST_F(GridRows, RowValues) {
@@ -250,28 +246,31 @@ TEST_F(GridRows, RefillForAnotherRangeIsARead) {
     both.daten = now.daten + line("Urlaub", "25.06.2012", "29.06.2012");
     const std::vector<Employee> staff = {now, later, none, away, both};
     const DayRange june = {Date(2012, 6, 25), 37, 102};
-    // The cells, record numbers and names of the shown rows, and who waits for entries.
-    const auto view = [](const RowBuild& b) {
+    // The cells and record numbers of the shown rows.
+    const auto view = [](ShownRows rows) {
         std::vector<std::string> out;
-        for (const auto& r : b.rows) {
+        for (const auto& r : rows) {
             out.push_back(std::to_string(r.recno));
             for (std::size_t c = 0; c < gridColumnCount(r); ++c)
                 out.push_back(gridCellText(r, c));
         }
-        for (const auto& r : b.withoutEntries)
-            out.push_back("waits " + std::to_string(r.recno));
         return out;
     };
     for (RowOptions options : {RowOptions{true, false, true, false}, RowOptions{false, true, false, true}}) {
-        RowBuild refilled = RefillRows(build(staff, kScreen, options), types, holidays, june, options);
-        EXPECT_EQ(view(refilled), view(build(staff, june, options)));
+        const std::vector<GridRow> inJune = build(staff, june, options).rows;
+        const std::vector<GridRow> inMay = build(staff, kScreen, options).rows;
+        PlanRows refilled;
+        ASSERT_TRUE(refilled.read(plan, dir.file("plan.dbf"), types, holidays, kScreen, options));
+        refilled.fillDays(types, holidays, june);
+        EXPECT_EQ(view(refilled), view(inJune));
         // The entry types as they are at the step.
         ASSERT_TRUE(types.goTo(2));
         types.setNumber("CLRPANE", 99);
         ASSERT_TRUE(types.post());
-        refilled = RefillRows(std::move(refilled), types, holidays, kScreen, options);
-        EXPECT_EQ(view(refilled), view(build(staff, kScreen, options)));
-        EXPECT_EQ(gridCellText(refilled.rows[0], 4), "K|255|99|1");
+        refilled.fillDays(types, holidays, kScreen);
+        EXPECT_EQ(view(refilled), view(build(staff, kScreen, options).rows));
+        EXPECT_NE(view(refilled), view(inMay));
+        EXPECT_EQ(gridCellText(refilled[0], 4), "K|255|99|1");
         types.setNumber("CLRPANE", 16777215);
         ASSERT_TRUE(types.post());
     }

@@ -10,9 +10,13 @@
 #include "base/kptools.h"
 #include "base/win1252.h"
 #include "plan/daytests.h"
+#include "plan/gridedit.h"
 #include "plan/gridrows.h"
+#include "plan/planrows.h"
 #include "plan/memolines.h"
 #include "support/calendartables.h"
+#include "support/generatedplan.h"
+#include "planfiles.h"
 #include "dbf/dataset.h"
 #include "settings/appdata.h"
 
@@ -20,20 +24,9 @@ namespace planorix {
 namespace {
 
 using testing::Employee;
-
-const std::vector<EntryType> kTypes = {
-    {"U", "Urlaub", 0, 65535, true, 8},
-    {"K", "Krank", 255, 16777215, false, 8},
-    {"H", "Halber Urlaubstag", 0, 8454143, true, 4},
-    {"X", "Urlaub", 1, 2, false, 8},  // a second "Urlaub": the first one counts
-    {"", "Leer", 3, 4, false, 0},
-    {"F1", "Fortbildung extern lang", 5, 6, false, 8},
-    {"F2", "Fortbildung extern langsam", 7, 8, true, 8},  // same 20-byte key as F1
-};
-// Type texts the memos use: known ones, blanks around, another case, unknown.
-const std::vector<std::string> kMemoTypes = {
-    "Urlaub", "Krank", "Halber Urlaubstag", " Urlaub ", "urlaub", "Unbekannt", "Leer",
-    "Fortbildung extern lang", "Fortbildung extern langsam"};
+using testing::generatedStaff;
+const std::vector<EntryType>& kTypes = testing::kGeneratedTypes;
+using testing::referenceEntries;
 
 struct Expected {
     std::string name;
@@ -42,19 +35,6 @@ struct Expected {
     std::vector<std::string> cells;  // one per day column
     bool filled = false;
 };
-
-std::vector<Entry> referenceEntries(const std::string& memo) {
-    std::vector<Entry> entries;
-    for (const std::string& line : memoLines(memo)) {
-        const auto f = memoFields(line);
-        if (f.size() >= 3)
-            entries.push_back({TRM(f[0]), Date::fromText(f[1]), Date::fromText(f[2])});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return lessBytes(entrySortKey(a), entrySortKey(b));
-    });
-    return entries;
-}
 
 std::string referenceName(const Employee& e) {
     std::string name = TRM(e.nachname);
@@ -109,58 +89,7 @@ std::vector<Expected> referenceRows(const std::vector<Employee>& staff, const Da
     return rows;
 }
 
-std::string dateText(std::mt19937& random, Date around) {
-    if (random() % 25 == 0)
-        return "  .  .    ";
-    return (around + long(random() % 500) - 250).toText();
-}
-
-// A memo line as users' files hold them, now and then with a soft break, a tab or a field short.
-std::string memoLine(std::mt19937& random, Date around) {
-    const std::string& type = kMemoTypes[random() % kMemoTypes.size()];
-    const std::string from = dateText(random, around);
-    const std::string to = random() % 8 == 0 ? dateText(random, around)
-                                             : (Date::fromText(from).empty()
-                                                    ? from
-                                                    : (Date::fromText(from) + long(random() % 12)).toText());
-    std::string line = type + "|" + from + "|" + to;
-    switch (random() % 14) {
-    case 0: line.insert(random() % line.size(), "\x8d\n"); break;
-    case 1: line.insert(random() % type.size(), "\t"); break;
-    case 2: line = type + "|" + from; break;
-    case 3: line += "|Notiz"; break;
-    default: break;
-    }
-    return line + "\r\n";
-}
-
-std::vector<Employee> generatedStaff(unsigned seed, int count, Date around) {
-    std::mt19937 random(seed);
-    const std::vector<std::string> lastNames = {"Meier", "meier", "\xd6zer", "van Dyk", "Zander", " Abel "};
-    std::vector<Employee> staff;
-    for (int i = 0; i < count; ++i) {
-        const int state = int(random() % (kFederalStateCount + 2));  // past the last: unknown
-        Employee e(lastNames[random() % lastNames.size()], random() % 4 ? "Anna" : "",
-                   std::to_string(i), random() % 3 ? "Abteilung " + std::to_string(random() % 4) : "",
-                   state <= kFederalStateCount ? std::string(AppData::aBundeslaender[std::size_t(state)])
-                                               : "Atlantis");
-        e.inaktiv = random() % 6 == 0;
-        for (bool& w : e.works)
-            w = random() % 4 != 0;
-        const int lines = int(random() % 20 == 0 ? 90 : random() % 30);  // now and then a long list
-        for (int j = 0; j < lines; ++j)
-            e.daten += memoLine(random, around);
-        if (random() % 2) {  // stored in the list's order, as the program writes
-            e.daten = GetEintraege(referenceEntries(e.daten));
-        } else if (random() % 5 == 0 && !e.daten.empty()) {
-            e.daten.resize(e.daten.size() - 2);  // a last line without CR LF
-        }
-        staff.push_back(std::move(e));
-    }
-    return staff;
-}
-
-class RowsMatch : public ::testing::Test {
+class RowsMatch : public testing::PlanFiles {
 protected:
     void SetUp() override {
         testing::writeEntryTypes(dir.file("Eintraege.dbf"), kTypes);
@@ -177,7 +106,7 @@ protected:
         ASSERT_TRUE(plan.open(dir.file("plan.dbf")));
     }
 
-    void expectRows(const std::vector<GridRow>& rows, const DayRange& range,
+    void expectRows(ShownRows rows, const DayRange& range,
                     const RowOptions& options, const std::string& what) {
         HolidayCalendar own(feiertage, AppData::aBundeslaender);
         const auto expected = referenceRows(staff, range, options, own);
@@ -198,17 +127,12 @@ protected:
                 if (index > 0) {  // the entry found by value for editing
                     ASSERT_LE(std::size_t(index), row.daten.size());
                     EXPECT_EQ(x.cells[k].substr(x.cells[k].rfind('|') + 1), std::to_string(index));
+                    EXPECT_EQ(cellEntry(row, k + 2), x.entries[std::size_t(index - 1)]);
                 }
             }
         }
     }
 
-    TempDir dir;
-    RecordingAlertSink alerts;
-    DataSet plan{alerts};
-    DataSet types{alerts};
-    DataSet feiertage{alerts};
-    HolidayCalendar holidays{feiertage, AppData::aBundeslaender};
     std::vector<Employee> staff;
 };
 
@@ -229,14 +153,24 @@ TEST_F(RowsMatch, BuildsAndStepsOnGeneratedPlans) {
                                      std::to_string(options.sortByDepartment) +
                                      std::to_string(options.onlyWithEntries) +
                                      std::to_string(options.showInactive);
-            RowBuild build = ReadDaten(plan, types, holidays, screen, options);
+            const RowBuild build = ReadDaten(plan, types, holidays, screen, options);
             ASSERT_TRUE(build.status) << build.status.message();
             expectRows(build.rows, screen, options, what + " read");
-            // A step: the same rows for other days, without reading the plan.
-            build = RefillRows(std::move(build), types, holidays, later, options);
-            expectRows(build.rows, later, options, what + " step");
-            build = RefillRows(std::move(build), types, holidays, screen, options);
-            expectRows(build.rows, screen, options, what + " step back");
+            // The window's rows, and a step: the same rows for other days, without reading the plan.
+            PlanRows rows;
+            ASSERT_TRUE(rows.read(plan, dir.file("plan.dbf"), types, holidays, screen, options));
+            expectRows(rows, screen, options, what + " window");
+            rows.fillDays(types, holidays, later);
+            expectRows(rows, later, options, what + " step");
+            rows.fillDays(types, holidays, screen);
+            expectRows(rows, screen, options, what + " step back");
+            // Rows first reached in another order, some only after a step.
+            PlanRows reached;
+            ASSERT_TRUE(reached.read(plan, dir.file("plan.dbf"), types, holidays, screen, options));
+            for (std::size_t i = reached.size(); i > 0; i -= std::min<std::size_t>(i, 3))
+                EXPECT_EQ(reached[i - 1].recno, rows[i - 1].recno);
+            reached.fillDays(types, holidays, later);
+            expectRows(reached, later, options, what + " reached after a step");
             expectRows(ReadDaten(plan, types, holidays, period, options).rows, period, options,
                        what + " period");
         }

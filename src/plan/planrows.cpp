@@ -1,0 +1,92 @@
+#include "plan/planrows.h"
+
+#include "plan/dayfill.h"
+#include "plan/memolines.h"
+#include "dbf/dataset.h"
+
+namespace planorix {
+
+namespace {
+
+std::optional<TableStamp> stampOf(DataSet& plan) {
+    return stampTable(plan.table().path(), plan.table().memoPath());
+}
+
+}  // namespace
+
+bool PlanRows::refill(DataSet& plan, const std::string& table, DataSet& eintraege,
+                      HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
+    if (!last_ || last_->table != table || !(options_ == options) || !plan.isOpen())
+        return false;
+    const auto now = stampOf(plan);
+    if (!now || !(*now == last_->stamp))
+        return false;
+    fillDays(eintraege, holidays, range);
+    return true;
+}
+
+Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraege,
+                      HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
+    clear();
+    // Taken before the read, so that a write during it shows as a change at the next step.
+    const auto stamp = stampOf(plan);
+    // Opened while the plan is: no rebuild can swap the files, and memo blocks once written
+    // are not written again.
+    const std::string& memoPath = plan.table().memoPath();
+    const bool later = !options.onlyWithEntries && !memoPath.empty() && memo_.open(memoPath, false);
+    PlanRead read = readPlanRows(plan, range.columns, options.showInactive, later);
+    all_ = std::move(read.rows);
+    store_ = std::move(read.store);
+    later_ = later ? std::move(read.later) : std::vector<std::uint32_t>(all_.size(), kEntriesParsed);
+    filledAt_.assign(all_.size(), fill_);
+    options_ = options;
+    order_ = sortedOrder(all_, options);
+    fillDays(eintraege, holidays, range);
+    if (read.status && stamp)
+        last_ = Read{table, *stamp};
+    return read.status;
+}
+
+void PlanRows::fillDays(DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range) {
+    days_.emplace(eintraege, holidays, range);
+    ++fill_;  // every row's day cells are of an earlier fill now
+    if (!options_.onlyWithEntries) {
+        shown_ = order_;
+        return;
+    }
+    shown_.clear();
+    for (const std::uint32_t i : order_) {
+        ready(i);
+        if (!all_[i].runs.empty())
+            shown_.push_back(i);
+    }
+}
+
+void PlanRows::ready(std::size_t i) const {
+    if (filledAt_[i] == fill_)
+        return;
+    GridRow& row = all_[i];
+    if (later_[i] != kEntriesParsed) {
+        std::string_view memo;
+        if (!memo_.view(later_[i], memo, row.recno))
+            memo = {};  // read whole before; nothing to tell now
+        row.daten = EntryList(store_, ReadEintraege(memo, *store_));
+        later_[i] = kEntriesParsed;
+    }
+    days_->fill(row);
+    filledAt_[i] = fill_;
+}
+
+void PlanRows::clear() {
+    last_.reset();
+    order_ = {};  // their room too
+    shown_ = {};
+    all_ = {};
+    store_.reset();
+    memo_.close();
+    later_ = {};
+    filledAt_ = {};
+    days_.reset();
+}
+
+}  // namespace planorix

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plan/dayfill.h"
+#include "plan/gridrows.h"
+#include "plan/rows.h"
+#include "base/status.h"
+#include "dbf/filestamp.h"
+#include "dbf/memofile.h"
+
+// The calendar's rows across builds: read from the plan in full, or refilled for another range
+// when a navigation step finds the plan's files as the last read left them.
+namespace planorix {
+
+class DataSet;
+class HolidayCalendar;
+
+// The rows stay where the read put them, in the table's order; the order of items 1 and 2 is
+// an index over them, and the rows shown (all, or under item 4 those with a shown entry) are
+// picked from it. A step fills the day cells again and picks anew, and moves no row.
+// A row's entries are parsed, and its day cells filled, when the row is first reached (the
+// grid's rows on screen; a dialog's, a printout's, a report's): until then the row keeps the
+// block of its memo, read then through a memo file opened with the read, so that it sees the
+// memo the read saw. Item 4 needs every row's entries, and parses them all at once.
+class PlanRows : private RowSource {
+public:
+    // A step: the rows of the last read filled for `range`, without reading the plan, when that
+    // read was of `table` with these options, the plan is still open and its files are provably
+    // unchanged since. False (and the rows as they were) on any doubt: the caller reads.
+    bool refill(DataSet& plan, const std::string& table, DataSet& eintraege,
+                HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
+    // A full read of the open plan; `table` names it for later steps. The status names a
+    // damaged plan table (the rows read up to then are kept, and no step refills them).
+    Result read(DataSet& plan, const std::string& table, DataSet& eintraege,
+                HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
+    // The rows read last, filled for `range` and picked again, whatever the files are now.
+    // The entry type table is read again and the holiday cache cleared.
+    void fillDays(DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range);
+    void clear();
+
+    // The rows shown, in their order.
+    ShownRows shown() const { return {all_, shown_, this}; }
+    operator ShownRows() const { return shown(); }  // NOLINT: passed on as the rows shown
+    std::size_t size() const { return shown_.size(); }
+    bool empty() const { return shown_.empty(); }
+    const GridRow& operator[](std::size_t i) const {
+        ready(shown_[i]);
+        return all_[shown_[i]];
+    }
+    ShownRows::const_iterator begin() const { return shown().begin(); }
+    ShownRows::const_iterator end() const { return shown().end(); }
+
+private:
+    // What the last full read saw.
+    struct Read {
+        std::string table;
+        TableStamp stamp;
+    };
+    void ready(std::size_t i) const override;
+
+    std::optional<Read> last_;
+    RowOptions options_;
+    std::vector<std::uint32_t> order_;   // all rows, in the order of items 1 and 2
+    std::vector<std::uint32_t> shown_;   // the rows of order_ that are shown
+    // Made whole as they are reached (a const use of the rows).
+    mutable std::vector<GridRow> all_;   // in the table's order
+    mutable std::shared_ptr<PackedEntries> store_;
+    mutable MemoFile memo_;
+    mutable std::vector<std::uint32_t> later_;     // per row: its memo's block, or kEntriesParsed
+    mutable std::vector<std::uint32_t> filledAt_;  // per row: the fill its day cells are of
+    mutable std::optional<DayFill> days_;
+    std::uint32_t fill_ = 0;
+};
+
+}  // namespace planorix
