@@ -41,11 +41,6 @@ void breakPageBefore(Canvas& canvas, double& y, double next)
 
 }  // namespace
 
-EmployeeSheet employeeSheetOf(const GridRow& row)
-{
-    return {gridCellText(row, 0), row.abteilung, row.bundesland, row.works, row.urlaub, row.daten};
-}
-
 std::string workingDaysText(const WorkWeek& works)
 {
     static const char* const names[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};

@@ -17,9 +17,6 @@ namespace planorix {
 inline constexpr const char* kEntryTypeListTitle = "Liste der Eintragsarten";
 inline constexpr const char* kEmployeeSheetTitle = "Mitarbeiterdaten";
 
-// The sheet of a grid row: display name, department, federal state, working days and the
-// lists parsed when the grid was built.
-EmployeeSheet employeeSheetOf(const GridRow& row);
 // "Mo | Di | ..." of the set working days, "" when none is set.
 std::string workingDaysText(const WorkWeek& works);
 

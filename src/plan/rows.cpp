@@ -66,4 +66,8 @@ int gridEntryIndex(const GridRow& row, std::size_t column) {
     return run ? int(run->entry) : 0;
 }
 
+EmployeeSheet employeeSheetOf(const GridRow& row) {
+    return {gridCellText(row, 0), row.abteilung, row.bundesland, row.works, row.urlaub, row.daten};
+}
+
 }  // namespace planorix

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plan/packedentries.h"
+#include "store/employeesheet.h"
 #include "store/records.h"
 
 // The in-memory calendar model shared by the grid, the printouts and the reports.
@@ -65,6 +66,9 @@ int gridEntryIndex(const GridRow& row, std::size_t column);
 // The run that grid column `column` (numbered as for gridCellText) shows, or nullptr.
 const DayRun* runAtColumn(const GridRow& row, std::size_t column);
 bool tailFlag(const GridRow& row, int pos);
+// The sheet of a grid row: display name, department, federal state, working days and the
+// lists parsed when the grid was built.
+EmployeeSheet employeeSheetOf(const GridRow& row);
 
 // The owner of rows whose entries and day cells are made when a row is first asked for.
 class RowSource {
