@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,27 +49,34 @@ void whenModal(std::function<void(T*)> act, bool* seen = nullptr) {
 }
 
 // A second process that, like instances starting one after another, takes each master table
-// exclusively for a moment whenever it can, until `until` has passed. Exits with the number of
-// exclusive opens it got (capped at 255).
-pid_t startExclusiveOpener(const std::vector<std::string>& paths,
-                           std::chrono::steady_clock::time_point until) {
+// exclusively for a moment whenever it can, until it is killed. It writes one byte to `report`
+// for each exclusive open it got.
+pid_t startExclusiveOpener(const std::vector<std::string>& paths, int report) {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    // The parent's open files would hold their locks on in this process.
-    close_range(3, ~0U, 0);
-    int taken = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    // The parent's open files would hold their locks on in this process; the report stays.
+    dup2(report, 3);
+    close_range(4, ~0U, 0);
+    for (;;) {
         for (const std::string& path : paths) {
             Table t;
             if (t.open(path, OpenMode::Exclusive)) {
-                ++taken;
+                (void)!write(3, "x", 1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    _exit(std::min(taken, 255));
+}
+
+// The bytes waiting in a non-blocking pipe, read away.
+int drained(int fd) {
+    char buffer[256];
+    int count = 0;
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        count += int(n);
+    return count;
 }
 
 }  // namespace
@@ -152,29 +161,36 @@ void MainWindowAdminTest::masterSetsStayOpenWhileAnotherInstanceStarts() {
     TForm1 w(f.app, nullptr, f.root());
     w.show();
     setLockWait({milliseconds(10), milliseconds(2000)});
-    const auto until = steady_clock::now() + seconds(4);
+    int report[2];
+    QVERIFY(pipe2(report, O_NONBLOCK) == 0);
     const pid_t opener = startExclusiveOpener(
-        {f.m1 + "Eintraege.dbf", f.m1 + "Abteilungen.dbf", f.m1 + "Betriebsurlaub.dbf"}, until);
-    int runs = 0, closedAfter = 0;
-    while (steady_clock::now() < until) {
+        {f.m1 + "Eintraege.dbf", f.m1 + "Abteilungen.dbf", f.m1 + "Betriebsurlaub.dbf"},
+        report[1]);
+    ::close(report[1]);
+    // Four seconds, longer on a loaded machine until the other process got its turn.
+    const auto start = steady_clock::now();
+    int runs = 0, closedAfter = 0, taken = 0;
+    while (closedAfter == 0 && steady_clock::now() - start < seconds(30) &&
+           (steady_clock::now() - start < seconds(4) || taken == 0)) {
         w.Reorganisation(true);
         ++runs;
         for (DataSet* set : {&w.oDbfEintraege(), &w.oDbfAbteilungen(), &w.oDbfBetriebsurlaub()})
             closedAfter += set->isOpen() ? 0 : 1;
-        if (closedAfter)
-            break;
+        taken += drained(report[0]);
     }
-    int status = 0;
-    waitpid(opener, &status, 0);
+    kill(opener, SIGKILL);
+    waitpid(opener, nullptr, 0);
+    taken += drained(report[0]);
+    ::close(report[0]);
     setLockWait({});
     int alerts = 0;
     for (const BoxRequest& box : boxes->shown())
         alerts += box.kind == BoxKind::Stop ? 1 : 0;
     qInfo("%d reorganisations, %d exclusive opens by the other process, %d alerts, "
           "%d sets left closed",
-          runs, WEXITSTATUS(status), alerts, closedAfter);
+          runs, taken, alerts, closedAfter);
     QCOMPARE(closedAfter, 0);
-    QVERIFY(WEXITSTATUS(status) > 0);
+    QVERIFY(taken > 0);
     // The lists of the window are whole again.
     QVERIFY(w.oDbfAbteilungen().count() == 2);
     QVERIFY(w.oDbfEintraege().count() > 0);
