@@ -8,6 +8,9 @@ namespace planorix {
 
 namespace {
 
+// More than most entry lists hold, so that one read takes a row's memo.
+constexpr std::size_t kReachedReadAhead = 4096;
+
 std::optional<TableStamp> stampOf(DataSet& plan) {
     return stampTable(plan.table().path(), plan.table().memoPath());
 }
@@ -34,6 +37,8 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
     // are not written again.
     const std::string& memoPath = plan.table().memoPath();
     const bool later = !options.onlyWithEntries && !memoPath.empty() && memo_.open(memoPath, false);
+    // The rows reached are scattered over the memo file: each read takes about one memo.
+    memo_.setReadAhead(kReachedReadAhead);
     PlanRead read = readPlanRows(plan, range.columns, options.showInactive, later);
     all_ = std::move(read.rows);
     store_ = std::move(read.store);
