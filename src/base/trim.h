@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace planorix {
@@ -12,6 +14,13 @@ inline std::string_view trimmedView(std::string_view text) {
     while (first < text.size() && leading(text[first]))
         ++first;
     std::size_t end = text.size();
+    // Fields are padded with many blanks: eight at a time first.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    for (std::uint64_t word = 0; end >= first + 8; end -= 8) {
+        std::memcpy(&word, text.data() + end - 8, 8);
+        if (word != kBlanks)
+            break;
+    }
     while (end > first && text[end - 1] == ' ')
         --end;
     return text.substr(first, end - first);

@@ -30,9 +30,14 @@ void putBigEndian32(unsigned char* p, std::uint32_t v)
 
 constexpr std::uint32_t kTextMemo = 1;
 constexpr int kBlockHeader = 8;
-constexpr std::size_t kReadAhead = 1 << 16;
 
 }  // namespace
+
+void MemoFile::setReadAhead(std::size_t bytes)
+{
+    readAhead_ = std::max<std::size_t>(bytes, kBlockHeader);
+    windowLength_ = 0;
+}
 
 bool MemoFile::writeEmpty(int fd, int blockSize)
 {
@@ -105,7 +110,7 @@ const char* MemoFile::windowAt(off_t offset, std::size_t length)
 {
     const bool inside = offset >= windowStart_ &&
                         offset + static_cast<off_t>(length) <= windowStart_ + static_cast<off_t>(windowLength_);
-    if (!inside && length > kReadAhead) {
+    if (!inside && length > readAhead_) {
         // One long memo gets a buffer of its own, dropped at the next read.
         single_.resize(length);
         if (fileio::readAt(fd_.get(), single_.data(), length, offset) != static_cast<long>(length))
@@ -113,7 +118,7 @@ const char* MemoFile::windowAt(off_t offset, std::size_t length)
         return single_.data();
     }
     if (!inside) {
-        window_.resize(kReadAhead);
+        window_.resize(readAhead_);
         const long got = fileio::readAt(fd_.get(), window_.data(), window_.size(), offset);
         windowStart_ = offset;
         windowLength_ = got > 0 ? static_cast<std::size_t>(got) : 0;

@@ -17,6 +17,7 @@ public:
     static constexpr int kNewBlockSize = 64;
     // Longer memos are damage: no memo of these tables comes near it.
     static constexpr std::uint32_t kMaxLength = 16u << 20;
+    static constexpr std::size_t kScanReadAhead = 1 << 16;
 
     // Writes an empty memo file with 64-byte blocks (to a new file descriptor).
     static bool writeEmpty(int fd, int blockSize = kNewBlockSize);
@@ -41,6 +42,9 @@ public:
     Result checkNextFree();
     // Drops the bytes read ahead, so that the next read sees the file as it is now.
     void forgetReadAhead() { windowLength_ = 0; }
+    // How many bytes a read past the window takes at once: scans read far ahead, a reader that
+    // jumps from memo to memo only about as much as one memo holds. Drops the bytes read ahead.
+    void setReadAhead(std::size_t bytes);
 
 private:
     Result corrupt(long recno, const std::string& what) const;
@@ -56,6 +60,7 @@ private:
     int blockSize_ = kNewBlockSize;
     std::uint32_t nextFree_ = 0;
     off_t size_ = 0;  // the size last seen; re-read when a memo seems to reach past it
+    std::size_t readAhead_ = kScanReadAhead;
     std::string window_;  // bytes read ahead from windowStart_, for scans
     off_t windowStart_ = 0;
     std::size_t windowLength_ = 0;

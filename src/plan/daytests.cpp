@@ -19,16 +19,29 @@ int HolidayCalendar::stateNumber(std::string_view bundesland) const {
     return 0;
 }
 
-HolidayCalendar::Observed HolidayCalendar::readRecord(long recno) {
+namespace {
+
+// "BLAND1" ... "BLAND16", made once.
+const std::array<std::string, kFederalStateCount>& stateFields() {
+    static const auto names = [] {
+        std::array<std::string, kFederalStateCount> out;
+        for (int k = 1; k <= kFederalStateCount; ++k)
+            out[static_cast<std::size_t>(k - 1)] = "BLAND" + std::to_string(k);
+        return out;
+    }();
+    return names;
+}
+
+}  // namespace
+
+HolidayCalendar::Observed HolidayCalendar::readRecord(long recno, long count,
+                                                      const Observed& hasField) {
     Observed observed = {};
-    Table& table = feiertage_.table();
-    if (recno < 1 || recno > table.recordCount() || !feiertage_.goTo(recno))
+    if (recno < 1 || recno > count || !feiertage_.goTo(recno))
         return observed;
-    for (int k = 1; k <= kFederalStateCount; ++k) {
-        const std::string field = "BLAND" + std::to_string(k);
-        if (table.fieldIndex(field) >= 0)
-            observed[static_cast<std::size_t>(k - 1)] = feiertage_.getBool(field);
-    }
+    for (std::size_t k = 0; k < observed.size(); ++k)
+        if (hasField[k])
+            observed[k] = feiertage_.getBool(stateFields()[k]);
     return observed;
 }
 
@@ -36,13 +49,19 @@ const HolidayCalendar::Year& HolidayCalendar::year(int y) {
     auto found = years_.find(y);
     if (found != years_.end())
         return found->second;
+    // The table's size and fields once for the year's holidays, not once per holiday.
+    Table& table = feiertage_.table();
+    const long count = table.recordCount();
+    Observed hasField = {};
+    for (std::size_t k = 0; k < hasField.size(); ++k)
+        hasField[k] = table.fieldIndex(stateFields()[k]) >= 0;
     Year days;
     for (const auto& item : ALLFREEDAYS(y)) {
         bool seen = false;
         for (const auto& day : days)
             seen = seen || day.first == item.date;
         if (!seen)
-            days.emplace_back(item.date, readRecord(item.id));
+            days.emplace_back(item.date, readRecord(item.id, count, hasField));
     }
     return years_.emplace(y, std::move(days)).first->second;
 }

@@ -36,7 +36,8 @@ private:
     using Year = std::vector<std::pair<Date, Observed>>;
 
     const Year& year(int y);
-    Observed readRecord(long recno);
+    // Record `recno` of a table of `count` records; `hasField`: which BLANDk fields it has.
+    Observed readRecord(long recno, long count, const Observed& hasField);
 
     DataSet& feiertage_;
     std::span<const std::string_view> states_;

@@ -79,10 +79,16 @@ private:
     std::string spill_;
 };
 
-// `later`: the entries wait in their memo, whose block goes to `block` (kEntriesParsed when they
-// were parsed all the same: an empty memo, or one not read as stored).
+// The block of a memo left to be parsed later, or kEntriesParsed for one to parse now: an empty
+// memo, one not read as stored, or any when nothing is left for later.
+std::uint32_t laterBlock(PlanFields& fields, PlanFields::Field f, std::string_view text, bool later) {
+    const auto stored = later ? fields.block(f) : std::nullopt;
+    return stored && *stored != 0 && !text.empty() ? *stored : kEntriesParsed;
+}
+
+// `later`: the entries and entitlements wait in their memos, whose blocks go to `blocks`.
 GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
-                const std::shared_ptr<PackedEntries>& store, bool later, std::uint32_t& block) {
+                const std::shared_ptr<PackedEntries>& store, bool later, LaterMemos& blocks) {
     GridRow row;
     row.vorname = TRM(fields.text(PlanFields::Vorname));
     row.nachname = TRM(fields.text(PlanFields::Nachname));
@@ -95,11 +101,13 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
     // In the order the writer stores them, so that the memo file is read front to back. Read
     // even when parsed later, so that a damaged memo shows at the read.
     const std::string_view daten = fields.text(PlanFields::Daten);
-    const auto stored = later ? fields.block(PlanFields::Daten) : std::nullopt;
-    block = stored && *stored != 0 && !daten.empty() ? *stored : kEntriesParsed;
-    if (block == kEntriesParsed)
+    blocks.daten = laterBlock(fields, PlanFields::Daten, daten, later);
+    if (blocks.daten == kEntriesParsed)
         row.daten = EntryList(store, ReadEintraege(daten, *store));
-    row.urlaub = ReadUrlaub(fields.text(PlanFields::Urlaub));
+    const std::string_view urlaub = fields.text(PlanFields::Urlaub);
+    blocks.urlaub = laterBlock(fields, PlanFields::Urlaub, urlaub, later);
+    if (blocks.urlaub == kEntriesParsed)
+        row.urlaub = ReadUrlaub(urlaub);
     row.recno = plan.recno();
     row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
     row.name = displayName(row);
@@ -254,12 +262,12 @@ PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive, bool entrie
     bool ok = plan.first();
     PlanFields fields(plan);
     while (ok && !plan.eof()) {
-        std::uint32_t block = kEntriesParsed;
-        GridRow row = readRow(plan, fields, columns, read.store, entriesLater, block);
+        LaterMemos blocks;
+        GridRow row = readRow(plan, fields, columns, read.store, entriesLater, blocks);
         if (showInactive || !row.inaktiv) {
             read.rows.push_back(std::move(row));
             if (entriesLater)
-                read.later.push_back(block);
+                read.later.push_back(blocks);
         }
         ok = plan.next();
     }

@@ -72,13 +72,17 @@ std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet&
                                     DataSet& eintraege);
 
 // The rows of the open plan in the table's order (inactive ones only with item 5), without day
-// cells yet. Their entry lists are parsed into `store`; with `entriesLater` most are left in
-// their memos, whose blocks `later` holds (kEntriesParsed for a row parsed all the same).
-// `status` names a damaged plan table; the rows read up to then are kept.
+// cells yet. Their entry lists are parsed into `store`; with `entriesLater` most entry lists and
+// entitlements are left in their memos, whose blocks `later` holds (kEntriesParsed for a memo
+// parsed all the same). `status` names a damaged plan table; the rows read up to then are kept.
 inline constexpr std::uint32_t kEntriesParsed = 0xFFFFFFFFu;
+struct LaterMemos {
+    std::uint32_t daten = kEntriesParsed;
+    std::uint32_t urlaub = kEntriesParsed;
+};
 struct PlanRead {
     std::vector<GridRow> rows;
-    std::vector<std::uint32_t> later;  // with entriesLater, one per row
+    std::vector<LaterMemos> later;  // with entriesLater, one per row
     std::shared_ptr<PackedEntries> store;
     Result status;
 };

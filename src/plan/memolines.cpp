@@ -357,8 +357,10 @@ std::vector<Entitlement> ReadUrlaub(std::string_view memo) {
             list.push_back({static_cast<int>(std::lround(readNumber((*f)[0]))),
                             readNumber((*f)[1])});
     });
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Entitlement& a, const Entitlement& b) { return a.year < b.year; });
+    const auto earlier = [](const Entitlement& a, const Entitlement& b) { return a.year < b.year; };
+    // Mostly stored by year already, and a sort that keeps equal years in order takes a buffer.
+    if (!std::is_sorted(list.begin(), list.end(), earlier))
+        std::stable_sort(list.begin(), list.end(), earlier);
     return list;
 }
 

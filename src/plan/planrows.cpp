@@ -8,6 +8,9 @@ namespace planorix {
 
 namespace {
 
+// More than most entry lists hold, so that one read takes a row's memo.
+constexpr std::size_t kReachedReadAhead = 4096;
+
 std::optional<TableStamp> stampOf(DataSet& plan) {
     return stampTable(plan.table().path(), plan.table().memoPath());
 }
@@ -34,10 +37,12 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
     // are not written again.
     const std::string& memoPath = plan.table().memoPath();
     const bool later = !options.onlyWithEntries && !memoPath.empty() && memo_.open(memoPath, false);
+    // The rows reached are scattered over the memo file: each read takes about one memo.
+    memo_.setReadAhead(kReachedReadAhead);
     PlanRead read = readPlanRows(plan, range.columns, options.showInactive, later);
     all_ = std::move(read.rows);
     store_ = std::move(read.store);
-    later_ = later ? std::move(read.later) : std::vector<std::uint32_t>(all_.size(), kEntriesParsed);
+    later_ = later ? std::move(read.later) : std::vector<LaterMemos>(all_.size());
     filledAt_.assign(all_.size(), fill_);
     options_ = options;
     order_ = sortedOrder(all_, options);
@@ -66,15 +71,24 @@ void PlanRows::ready(std::size_t i) const {
     if (filledAt_[i] == fill_)
         return;
     GridRow& row = all_[i];
-    if (later_[i] != kEntriesParsed) {
-        std::string_view memo;
-        if (!memo_.view(later_[i], memo, row.recno))
-            memo = {};  // read whole before; nothing to tell now
-        row.daten = EntryList(store_, ReadEintraege(memo, *store_));
-        later_[i] = kEntriesParsed;
+    LaterMemos& later = later_[i];
+    if (later.daten != kEntriesParsed) {
+        row.daten = EntryList(store_, ReadEintraege(laterMemo(later.daten, row.recno), *store_));
+        later.daten = kEntriesParsed;
+    }
+    if (later.urlaub != kEntriesParsed) {
+        row.urlaub = ReadUrlaub(laterMemo(later.urlaub, row.recno));
+        later.urlaub = kEntriesParsed;
     }
     days_->fill(row);
     filledAt_[i] = fill_;
+}
+
+std::string_view PlanRows::laterMemo(std::uint32_t block, long recno) const {
+    std::string_view memo;
+    if (!memo_.view(block, memo, recno))
+        return {};  // read whole before; nothing to tell now
+    return memo;
 }
 
 void PlanRows::clear() {

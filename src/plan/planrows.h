@@ -24,8 +24,8 @@ class HolidayCalendar;
 // picked from it. A step fills the day cells again and picks anew, and moves no row.
 // A row's entries are parsed, and its day cells filled, when the row is first reached (the
 // grid's rows on screen; a dialog's, a printout's, a report's): until then the row keeps the
-// block of its memo, read then through a memo file opened with the read, so that it sees the
-// memo the read saw. Item 4 needs every row's entries, and parses them all at once.
+// blocks of its memos (entries, entitlements), read then through a memo file opened with the
+// read, so that it sees the memos the read saw. Item 4 needs every row's entries, and parses them all at once.
 class PlanRows : private RowSource {
 public:
     // A step: the rows of the last read filled for `range`, without reading the plan, when that
@@ -61,6 +61,8 @@ private:
         TableStamp stamp;
     };
     void ready(std::size_t i) const override;
+    // A memo the read left for later, valid until the next is read.
+    std::string_view laterMemo(std::uint32_t block, long recno) const;
 
     std::optional<Read> last_;
     RowOptions options_;
@@ -70,7 +72,7 @@ private:
     mutable std::vector<GridRow> all_;   // in the table's order
     mutable std::shared_ptr<PackedEntries> store_;
     mutable MemoFile memo_;
-    mutable std::vector<std::uint32_t> later_;     // per row: its memo's block, or kEntriesParsed
+    mutable std::vector<LaterMemos> later_;        // per row: its memos' blocks, or kEntriesParsed
     mutable std::vector<std::uint32_t> filledAt_;  // per row: the fill its day cells are of
     mutable std::optional<DayFill> days_;
     std::uint32_t fill_ = 0;

@@ -16,6 +16,9 @@ TEST(Kptools, TrmAndCaseTrims) {
     const Case cases[] = {
         {"\tabc\t", "abc\t"}, {"  ", ""},           {"", ""},
         {" \r\n\t x y  ", "x y"}, {"x\r\n ", "x\r\n"}, {"a", "a"},
+        // padded fields, as tables store them
+        {"Abteilung 7                       ", "Abteilung 7"}, {"        ", ""},
+        {"   x             ", "x"}, {"12345678        ", "12345678"}, {"ab\t        ", "ab\t"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TRM(c.in), c.trm) << c.in;

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstring>
 
+#include "dbf/memofile.h"
 #include "dbf/table.h"
 #include "support/tempdir.h"
 
@@ -223,6 +224,21 @@ TEST(Table, MemosOfEverySizeRoundTrip)
         }
     }
     EXPECT_TRUE(t.lastError());
+    // A reader of its own that reads little ahead and jumps backwards gets the same texts,
+    // memos longer than its window included.
+    std::vector<std::uint32_t> memoBlocks(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        ASSERT_TRUE(t.goTo(static_cast<long>(i + 1)));
+        memoBlocks[i] = t.memoBlock(5).value_or(~0u);
+    }
+    MemoFile memo;
+    ASSERT_TRUE(memo.open(dir.file("m.fpt"), false));
+    memo.setReadAhead(100);
+    for (std::size_t i = sizes.size(); i-- > 0;) {
+        std::string_view text;
+        ASSERT_TRUE(memo.view(memoBlocks[i], text, long(i + 1)));
+        EXPECT_EQ(text, texts[i]) << sizes[i];
+    }
     // Every memo holds its 8-byte block header and is padded to whole 64-byte blocks.
     const std::string fpt = readBytes(dir.file("m.fpt"));
     std::size_t blocks = 0;

@@ -119,6 +119,7 @@ protected:
             EXPECT_EQ(gridCellText(row, 0), x.name);
             EXPECT_EQ(gridCellText(row, 1), TRM(staff[std::size_t(x.recno - 1)].abteilung));
             EXPECT_EQ(row.daten, x.entries);
+            EXPECT_EQ(row.urlaub, ReadUrlaub(staff[std::size_t(x.recno - 1)].urlaub));
             ASSERT_EQ(gridColumnCount(row), std::size_t(range.columns) + 2);
             for (std::size_t k = 0; k < x.cells.size(); ++k) {
                 EXPECT_EQ(gridCellText(row, k + 2), x.cells[k]) << "day column " << k;

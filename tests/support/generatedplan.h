@@ -90,6 +90,12 @@ inline std::vector<Employee> generatedStaff(unsigned seed, int count, Date aroun
         } else if (random() % 5 == 0 && !e.daten.empty()) {
             e.daten.resize(e.daten.size() - 2);  // a last line without CR LF
         }
+        // Entitlements for most, now and then not by year; from the number, so that the random
+        // draws stay as they were.
+        if (i % 4 == 1)
+            e.urlaub = "2027|  28\r\n2026|  30\r\n";
+        else if (i % 4 != 0)
+            e.urlaub = GetUrlaub({{2026, 20.0 + i % 11}, {2027, 30}});
         staff.push_back(std::move(e));
     }
     return staff;
