@@ -332,16 +332,15 @@ std::string TForm1::planTablePath() const {
 void TForm1::readRows() {
     const RowOptions options = rowOptions();
     const DayRange range{firstShownDay(dCurDate), nGanttDays, kDayColumns};
+    const std::string table = planTablePath();
     gridModel_->setRows(nullptr);
-    if (stepping_ &&
-        aJobDaten.refill(*oDbfDaten_, planTablePath(), *oDbfEintraege_, *holidays_, range, options))
+    if (stepping_ && aJobDaten.refill(*oDbfDaten_, table, *oDbfEintraege_, *holidays_, range, options))
         return;
     aJobDaten.clear();
     oDbfDaten_->close();
-    if (!oDbfDaten_->open(planTablePath()))
+    if (!oDbfDaten_->open(table))
         return;  // the data set has alerted; the grid shows no rows
-    const Result status =
-        aJobDaten.read(*oDbfDaten_, planTablePath(), *oDbfEintraege_, *holidays_, range, options);
+    const Result status = aJobDaten.read(*oDbfDaten_, table, *oDbfEintraege_, *holidays_, range, options);
     if (!status)
         alerts_->alert(status.message());
 }

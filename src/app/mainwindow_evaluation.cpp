@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include <QAction>
+#include <utility>
 
 #include "plan/daytests.h"
 #include "plan/gridrows.h"
@@ -42,7 +43,7 @@ TFormAuswerten::Source TForm1::evaluationSource() {
     source.hasRecords = [this] { return oDbfDaten_->count() != 0; };
     source.rows = [this](Date dVon, Date dBis) {
         ReadAuswertDaten(dVon, dBis);
-        return aAuswertDaten;
+        return std::exchange(aAuswertDaten, {});  // handed over whole, not copied
     };
     source.printouts.entryTypeList = [this](int mode) { Eintragsartenliste(mode); };
     source.printouts.employeeSheet = [this](int mode) { Mitarbeiterdaten(mode); };
