@@ -50,6 +50,7 @@ namespace planorix {
 namespace {
 
 constexpr char kSection[] = "Allgemein";
+constexpr int kStaleRetry = 250;  // ms between looks for the end of a dialog
 
 QAction* at(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
 
@@ -100,6 +101,10 @@ TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
     holidayTest_ = [this](Date day, std::string_view state) {
         return IsFeierTag(*holidays_, day, state);
     };
+    aJobDaten.setStaleHandler([this](const Result& why) {
+        // Reached while a row is painted or read: the rows are read again once that is over.
+        QTimer::singleShot(0, this, [this, why] { rebuildWhenStale(why); });
+    });
     CreateForm();
     FormInitialize();
 }
@@ -174,10 +179,16 @@ void TForm1::FormClose() {
 
 void TForm1::openMasterTables() {
     const std::string m1 = programFolder_ + "m1/";
-    oDbfEintraege_->open(m1 + "Eintraege.dbf");
-    oDbfAbteilungen_->open(m1 + "Abteilungen.dbf");
-    oDbfBetriebsurlaub_->open(m1 + "Betriebsurlaub.dbf");
-    oDbfFeiertage_->open(m1 + "Feiertage.dbf");
+    const std::pair<DataSet*, const char*> tables[] = {{oDbfEintraege_.get(), "Eintraege.dbf"},
+                                                       {oDbfAbteilungen_.get(), "Abteilungen.dbf"},
+                                                       {oDbfBetriebsurlaub_.get(), "Betriebsurlaub.dbf"},
+                                                       {oDbfFeiertage_.get(), "Feiertage.dbf"}};
+    for (const auto& [set, name] : tables) {
+        // Read-only mode cannot make the tables a folder as delivered lacks: they count as empty.
+        if (appData_.lEingeschraenkt && !findFileCaseInsensitive(m1 + name))
+            continue;
+        set->open(m1 + name);
+    }
 }
 
 void TForm1::SetVariabeln() {
@@ -345,6 +356,21 @@ void TForm1::readRows() {
         alerts_->alert(status.message());
 }
 
+void TForm1::rebuildWhenStale(const Result& why) {
+    if (!why)
+        alerts_->alert(why.message());
+    // A dialog may hold the plan data set's pending record: the rebuild waits until it closes.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kStaleRetry, this, [this] { rebuildWhenStale(Result::ok()); });
+        return;
+    }
+    if (!planShown() || !aJobDaten.filesChanged())
+        return;
+    if (const GridRow* row = selectedRow())
+        nCurRecord = row->recno;
+    BuildKalender();
+}
+
 void TForm1::BuildKalender(bool lRead) {
     const Date first = firstShownDay(dCurDate);
     const int column = std::max(0, nColSel() - 1);
@@ -363,8 +389,19 @@ void TForm1::BuildKalender(bool lRead) {
     gridModel_->setRows(&aJobDaten);
     fillBars(first);
     selectRecordRow(column);
+    makeRowsOnScreenWhole();
     oBrwDaten->setUpdatesEnabled(true);
     RefreshAktTag();
+}
+
+// With the build rather than at the next paint, so that what the screen shows is of the read
+// even when another writer changes the plan before the paint.
+void TForm1::makeRowsOnScreenWhole() {
+    const int top = std::max(0, oBrwDaten->rowAt(0));
+    const int bottom = oBrwDaten->rowAt(oBrwDaten->viewport()->height());
+    const std::size_t end = bottom < 0 ? aJobDaten.size() : std::min(aJobDaten.size(), std::size_t(bottom) + 1);
+    for (std::size_t i = std::size_t(top); i < end; ++i)
+        static_cast<void>(aJobDaten[i]);  // reaching a row makes it whole
 }
 
 // Leaves the day columns that the grid shows whole beside its frame and, while the rows need

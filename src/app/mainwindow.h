@@ -273,6 +273,7 @@ private:
     void fillBars(Date first);
     bool fitDaysIntoGrid();
     void selectRecordRow(int column);
+    void makeRowsOnScreenWhole();
     void startBackup();
     void openErrorLog();
     int gridAreaWidth() const;
@@ -337,6 +338,12 @@ private:
     void storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
                       const EntryChange& change);
     void entryVanished(long recno, bool say);
+    bool goToSelectedRecord(bool say);
+    bool planFilesOpen();
+    // Before a printout of the selected row: when the plan's files changed since the rows were
+    // read, they are read again; true when the selected row then shows the same employee.
+    bool rowsCurrent();
+    void rebuildWhenStale(const Result& why);
     void editEmployee(bool lNew);
 
     QRubberBand* band_ = nullptr;

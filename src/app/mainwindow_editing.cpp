@@ -120,7 +120,7 @@ void TForm1::editEmployee(bool lNew) {
     } else {
         const GridRow* row = selectedRow();
         const long recno = row ? row->recno : 0;
-        if (!DbfDatenGoToCurrent()) {
+        if (!goToSelectedRecord(true)) {
             nCurRecord = recno;
             BuildKalender();  // the record went away meanwhile
             return;
@@ -129,6 +129,8 @@ void TForm1::editEmployee(bool lNew) {
     }
     if (runEmployeeDialog(lNew) != 1) {
         plan.cancel();
+        if (!lNew && !goToSelectedRecord(false))
+            BuildKalender();  // the record holds another employee now: the dialog has said so
         return;
     }
     plan.post();  // a refused lock or append has alerted; the rebuild shows what is stored
@@ -149,13 +151,25 @@ void TForm1::DeleteMitarbeiter() {
         return;
     // The pack renumbers the records: the row above is found again by its new number.
     const int index = nRowSel() - 1;
-    const long above = index > 0 ? aJobDaten[std::size_t(index - 1)].recno : 0;
-    if (DbfDatenGoToCurrent())
-        oDbfDaten_->deleteRecord();
+    const long above = index > 0 ? aJobDaten.shown().asRead(std::size_t(index - 1)).recno : 0;
+    const GridRow& row = *selectedRow();
+    if (!planFilesOpen())
+        return;
+    const EntryStoreResult deleted =
+        deleteEmployeeRecord(oDbfDaten_->table(), row.recno, identityOf(row));
+    if (deleted.outcome != EntryStore::Written) {
+        if (deleted.outcome == EntryStore::Failed)
+            alerts_->alert(deleted.result.message());
+        else if (deleted.outcome == EntryStore::Replaced)
+            stopBox(q(DataSet::kConflictText));
+        nCurRecord = row.recno;
+        BuildKalender();
+        return;
+    }
     const long renumbered = recnoAfterPack(oDbfDaten_->table(), above);
-    // A pack that another instance prevents leaves the record marked, hidden, and every
-    // number as it was.
-    nCurRecord = oDbfDaten_->pack() ? renumbered : above;
+    // While another instance has the plan open the pack waits for a later one: the record is
+    // deleted all the same, marked and hidden, and every number stays as it was.
+    nCurRecord = oDbfDaten_->pack(DataSet::BusyAlert::Quiet) ? renumbered : above;
     BuildKalender();
 }
 
@@ -306,9 +320,37 @@ bool TForm1::gridMouseEvent(QEvent* event) {
 
 // --- helpers ---
 
-bool TForm1::DbfDatenGoToCurrent() {
+bool TForm1::DbfDatenGoToCurrent() { return goToSelectedRecord(false); }
+
+// Puts the plan data set on the selected row's record, when it still holds that row's employee.
+// A record that holds another one now (an outside pack, a backup copied over the plan) is
+// reported with `say`.
+bool TForm1::goToSelectedRecord(bool say) {
     const GridRow* row = selectedRow();
-    return row && oDbfDaten_->goTo(row->recno) && !oDbfDaten_->eof() && !oDbfDaten_->isDeleted();
+    if (!row || !planFilesOpen() || !oDbfDaten_->goTo(row->recno) || oDbfDaten_->eof() || oDbfDaten_->isDeleted())
+        return false;
+    if (identityOfRecord(oDbfDaten_->table()) == identityOf(*row))
+        return true;
+    if (say)
+        stopBox(q(DataSet::kConflictText));
+    return false;
+}
+
+bool TForm1::planFilesOpen() {
+    // Another writer put new files in place of the plan's: reads and writes go to them.
+    return !oDbfDaten_->table().replacedOnDisk() || oDbfDaten_->reopen();
+}
+
+bool TForm1::rowsCurrent() {
+    if (!aJobDaten.filesChanged())
+        return true;
+    const GridRow* row = selectedRow();
+    const auto before = row ? std::optional(identityOf(*row)) : std::nullopt;
+    if (row)
+        nCurRecord = row->recno;
+    BuildKalender();
+    const GridRow* now = selectedRow();
+    return before && now && identityOf(*now) == *before;
 }
 
 bool TForm1::planHasEmployees() { return oDbfDaten_->isOpen() && oDbfDaten_->count() > 0; }
@@ -334,11 +376,12 @@ std::optional<EntryListRead> TForm1::readSelectedEntries() {
     const GridRow* row = selectedRow();
     if (!row)
         return std::nullopt;
-    if (!DbfDatenGoToCurrent()) {
-        entryVanished(row->recno, false);
+    const long recno = row->recno;
+    if (!goToSelectedRecord(true)) {
+        entryVanished(recno, false);
         return std::nullopt;
     }
-    EntryListRead read{oDbfDaten_->recno(), oDbfDaten_->getString("DATEN"), {}};
+    EntryListRead read{oDbfDaten_->recno(), oDbfDaten_->getString("DATEN"), {}, identityOf(*row)};
     read.entries = ReadEintraege(read.memo);
     return read;
 }
@@ -356,6 +399,10 @@ void TForm1::openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, En
 
 void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
                           const EntryChange& change) {
+    if (!planFilesOpen()) {
+        entryVanished(read.recno, false);  // the data set has alerted
+        return;
+    }
     const EntryStoreResult stored = storeEntryList(oDbfDaten_->table(), read, entries, change);
     switch (stored.outcome) {
     case EntryStore::Failed:
@@ -364,6 +411,9 @@ void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& e
     case EntryStore::Vanished:
         if (change.after || changedElsewhere(read.entries, stored.stored, *change.before))
             stopBox(q(kChangedMeanwhile));
+        break;
+    case EntryStore::Replaced:
+        stopBox(q(DataSet::kConflictText));
         break;
     case EntryStore::Overlaps:
         stopBox(toQt(stored.notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -16,6 +16,10 @@
 // The main window's side of the evaluations: the dialog and the rows of a period.
 namespace planorix {
 
+namespace {
+constexpr int kWholeRowsTries = 3;
+}  // namespace
+
 void TForm1::wireEvaluation() {
     connect(fileItem(5), &QAction::triggered, this, &TForm1::Auswerten);
     connect(toolItem(8), &QAction::triggered, this, &TForm1::Auswerten);
@@ -54,6 +58,10 @@ TFormAuswerten::Source TForm1::evaluationSource() {
 }
 
 void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
+    // Reported only from rows that match the plan as stored, however often another writer
+    // changes it meanwhile (a few reads at the most).
+    for (int tries = 0; tries < kWholeRowsTries && !aJobDaten.makeWhole(); ++tries)
+        BuildKalender();
     Printer& printer = Printer::shared();
     const std::string title1 = TRM(fromQt(gridModel_->title(1)));
     const std::string title2 = TRM(fromQt(gridModel_->title(2)));

@@ -23,6 +23,8 @@ void TForm1::Eintragsartenliste(int nMode) {
 }
 
 void TForm1::Mitarbeiterdaten(int nMode) {
+    if (!rowsCurrent())
+        return;  // the grid shows the plan as stored now
     const int row = nRowSel();
     if (row < 1 || std::size_t(row) > aJobDaten.size()) {
         stopBox(QStringLiteral("Es wurden keine Daten gefunden."));

@@ -425,7 +425,7 @@ long DataSet::recnoHolding(const std::string& stored, long near)
 bool DataSet::lockFile() { return isOpen() && report(table_.lockFile()); }
 void DataSet::unlock() { table_.unlock(); }
 
-bool DataSet::pack()
+bool DataSet::pack(BusyAlert busy)
 {
     if (!isOpen())
         return false;
@@ -437,7 +437,8 @@ bool DataSet::pack()
     table_.close();
     const bool reopened = reopen();
     if (!r) {
-        alerts_.alert(r.message());
+        if (busy == BusyAlert::Show || r.status() != Status::Busy)
+            alerts_.alert(r.message());
         return false;
     }
     return reopened;

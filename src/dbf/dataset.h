@@ -122,7 +122,10 @@ public:
     // Reopens the table exclusively, packs it and reopens it shared. While another open
     // holds the table the pack does not happen, the alert says so and the table stays open
     // shared as before.
-    bool pack();
+    // Quiet: a pack that another open prevents is not alerted (the records stay marked, hidden,
+    // for a later pack); any other failure is.
+    enum class BusyAlert { Show, Quiet };
+    bool pack(BusyAlert busy = BusyAlert::Show);
     // Opens the table of the last open() again, shared. An exclusive open elsewhere (another
     // instance's start or pack) is waited out over the lock wait; what still refuses the open
     // is alerted, and `busy` then says whether it was such an open.

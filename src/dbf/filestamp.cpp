@@ -18,6 +18,11 @@ std::chrono::nanoseconds sinceEpoch(long long seconds, long nanoseconds) {
     return std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
 }
 
+FileStamp stampOf(const struct stat& st) {
+    return {st.st_dev,          st.st_ino,         st.st_size,       st.st_ctim.tv_sec,
+            st.st_ctim.tv_nsec, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 // The file's stamp and its first `head.size()` bytes; false when it cannot be read, is no
 // regular file or changed too recently to vouch for.
 template <std::size_t n>
@@ -28,8 +33,7 @@ bool stampFile(const std::string& path, FileStamp& stamp, std::array<unsigned ch
         return false;
     if (fileio::readAt(fd.get(), head.data(), head.size(), 0) != static_cast<long>(head.size()))
         return false;
-    stamp = {st.st_dev,        st.st_ino,         st.st_size,       st.st_ctim.tv_sec,
-             st.st_ctim.tv_nsec, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    stamp = stampOf(st);
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const auto age = sinceEpoch(now.tv_sec, now.tv_nsec) -
@@ -47,6 +51,13 @@ std::optional<TableStamp> stampTable(const std::string& dbfPath, const std::stri
     if (!memoPath.empty() && !stampFile(memoPath, stamp.memo, stamp.memoHead))
         return std::nullopt;
     return stamp;
+}
+
+std::optional<FileStamp> statFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return stampOf(st);
 }
 
 std::chrono::milliseconds changeSettle() { return gSettle; }

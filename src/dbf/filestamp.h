@@ -38,6 +38,12 @@ struct TableStamp {
 // system's time resolution could then leave its stamp as it is.
 std::optional<TableStamp> stampTable(const std::string& dbfPath, const std::string& memoPath);
 
+// The file's identity and stamp as the system describes it now, without reading the file or
+// waiting for a change to settle: for telling that a file changed since an earlier look (a
+// write, a copy over it, another file put in its place), not that it did not. Nothing when
+// the file is missing.
+std::optional<FileStamp> statFile(const std::string& path);
+
 // How old a change must be before a stamp vouches for it; 2 seconds unless set (tests).
 std::chrono::milliseconds changeSettle();
 void setChangeSettle(std::chrono::milliseconds settle);

@@ -1,5 +1,7 @@
 #include "dbf/table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -151,6 +153,17 @@ bool Table::isOpen() const { return d_->isOpen(); }
 OpenMode Table::mode() const { return d_->mode; }
 const std::string& Table::path() const { return d_->path; }
 const std::string& Table::memoPath() const { return d_->memoPath; }
+bool Table::replacedOnDisk() const {
+    const auto moved = [](int fd, const std::string& path) {
+        struct stat open {}, named {};
+        return fd >= 0 && ::fstat(fd, &open) == 0 &&
+               (::stat(path.c_str(), &named) != 0 || open.st_dev != named.st_dev ||
+                open.st_ino != named.st_ino);
+    };
+    return isOpen() && (moved(d_->fd.get(), d_->path) ||
+                        (!d_->memoPath.empty() && moved(d_->memo.fd(), d_->memoPath)));
+}
+
 const std::vector<FieldDef>& Table::fields() const { return d_->layout.fields; }
 int Table::fieldCount() const { return static_cast<int>(d_->layout.fields.size()); }
 

@@ -82,6 +82,10 @@ public:
     const std::string& path() const;      // the DBF as opened
     const std::string& memoPath() const;  // the FPT, empty without memo fields
 
+    // True when the files open here are no longer the ones at their paths (another writer put
+    // new files in their place): what is read or written here would miss the plan.
+    bool replacedOnDisk() const;
+
     const std::vector<FieldDef>& fields() const;
     int fieldCount() const;
     int fieldIndex(std::string_view name) const;  // 0-based, -1 when missing (any case)

@@ -24,6 +24,7 @@
 #include "gui/qtext.h"
 #include "gui/textvalidator.h"
 #include "gui/widgets/icons.h"
+#include "store/employeeidentity.h"
 #include "store/recordmerge.h"
 
 namespace planorix {
@@ -339,7 +340,8 @@ void TFormMitarbeiter::BtnTakeClick() {
     if (write.daten)
         plan_.setString("DATEN", *write.daten);
     const std::vector<Value> mine = recordValues(plan_);
-    const MergedPost result = postMerged(plan_, recordBase_, alerts_);  // refusals have alerted
+    // Nothing is merged onto a record whose employee changed meanwhile (refusals have alerted).
+    const MergedPost result = postMerged(plan_, recordBase_, alerts_, kIdentityFields);
     if (result == MergedPost::Stored || result == MergedPost::Deleted) {
         done(1);
         return;

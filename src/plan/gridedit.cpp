@@ -74,17 +74,39 @@ bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& 
     });
 }
 
-EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
-                                const std::vector<Entry>& entries, const EntryChange& change) {
-    if (Result r = plan.lockRecord(read.recno); !r)
+namespace {
+
+// Runs `write` on record `recno` as stored now, under its record lock, when the record still
+// holds employee `who`; what was not written is dropped.
+template <class Write>
+EntryStoreResult underRecordLock(Table& plan, long recno, const EmployeeIdentity& who, Write write) {
+    if (Result r = plan.lockRecord(recno); !r)
         return {EntryStore::Failed, r, {}, {}};
     EntryStoreResult out;
-    Result r = plan.goTo(read.recno);  // the record as it is stored now, under the lock
-    if (!r) {
+    if (Result r = plan.goTo(recno); !r)
         out = {EntryStore::Failed, r, {}, {}};
-    } else if (plan.eof() || plan.isDeleted()) {
+    else if (plan.eof() || plan.isDeleted())
         out.outcome = EntryStore::Deleted;
-    } else {
+    else if (identityOfRecord(plan) != who)
+        out.outcome = EntryStore::Replaced;
+    else
+        write(out);
+    plan.unlockRecord(recno);
+    if (out.outcome != EntryStore::Written)
+        plan.refresh();
+    return out;
+}
+
+void writeOrFail(Table& plan, EntryStoreResult& out) {
+    if (Result r = plan.writeRecord(); !r)
+        out = {EntryStore::Failed, r, {}, {}};
+}
+
+}  // namespace
+
+EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
+                                const std::vector<Entry>& entries, const EntryChange& change) {
+    return underRecordLock(plan, read.recno, read.who, [&](EntryStoreResult& out) {
         const std::string stored = plan.getString(kDaten);
         std::vector<Entry> list = entries;
         if (stored != read.memo) {
@@ -101,14 +123,18 @@ EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
         }
         if (out.outcome == EntryStore::Written) {
             plan.setString(kDaten, GetEintraege(list));
-            if (r = plan.writeRecord(); !r)
-                out = {EntryStore::Failed, r, {}, {}};
+            writeOrFail(plan, out);
         }
-    }
-    plan.unlockRecord(read.recno);
-    if (out.outcome != EntryStore::Written)
-        plan.refresh();  // drop what was not written
-    return out;
+    });
+}
+
+EmployeeIdentity identityOf(const GridRow& row) { return {row.vorname, row.nachname, row.personalnr}; }
+
+EntryStoreResult deleteEmployeeRecord(Table& plan, long recno, const EmployeeIdentity& who) {
+    return underRecordLock(plan, recno, who, [&](EntryStoreResult& out) {
+        plan.setDeleted(true);
+        writeOrFail(plan, out);
+    });
 }
 
 long recnoAfterPack(Table& plan, long recno) {

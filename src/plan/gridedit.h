@@ -7,6 +7,7 @@
 
 #include "plan/rows.h"
 #include "base/status.h"
+#include "store/employeeidentity.h"
 
 // The model side of editing entries and employees on the calendar grid: the overlap test of
 // the entry dialog, finding the entry a day cell shows, and storing one user's change to an
@@ -56,6 +57,7 @@ enum class EntryStore {
     Written,
     Vanished,  // the entry to edit or delete is gone from the stored list: nothing written
     Deleted,   // the record is marked deleted (or gone): nothing written
+    Replaced,  // the record holds another employee now: nothing written
     Overlaps,  // the entry taken over meets one stored meanwhile: nothing written, see `notice`
     Failed,    // lock or write refused: nothing written, `result` says why
 };
@@ -71,15 +73,24 @@ struct EntryListRead {
     long recno = 0;
     std::string memo;           // memo DATEN as read
     std::vector<Entry> entries;  // ReadEintraege of it
+    EmployeeIdentity who;        // the employee the row showed
 };
 
 // Stores the changed list `entries` of `read` into memo DATEN under the record lock: the
 // record is locked (with the lock retries) and re-read. When the memo is still the one read,
 // `entries` is written; when another user changed it meanwhile, `change` is applied to the list
 // as stored now instead, so that their entries stay, and the entry taken over is tested for
-// overlaps against that list once more.
+// overlaps against that list once more. Nothing is written to a record that holds another
+// employee than `read.who` by then.
 EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
                                 const std::vector<Entry>& entries, const EntryChange& change);
+
+// The identity of the employee a row shows.
+EmployeeIdentity identityOf(const GridRow& row);
+
+// Marks record `recno` deleted under its record lock, when it still holds employee `who`:
+// Written (deleted), Deleted (gone or deleted already), Replaced or Failed, as for entries.
+EntryStoreResult deleteEmployeeRecord(Table& plan, long recno, const EmployeeIdentity& who);
 
 // The number that record `recno` will have after a pack: `recno` less the deleted records
 // before it. 0 stays 0. The table stands on no particular record afterwards.

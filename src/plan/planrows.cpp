@@ -1,5 +1,7 @@
 #include "plan/planrows.h"
 
+#include <utility>
+
 #include "plan/dayfill.h"
 #include "plan/memolines.h"
 #include "dbf/dataset.h"
@@ -10,6 +12,7 @@ namespace {
 
 // More than most entry lists hold, so that one read takes a row's memo.
 constexpr std::size_t kReachedReadAhead = 4096;
+constexpr int kReadTries = 3;
 
 std::optional<TableStamp> stampOf(DataSet& plan) {
     return stampTable(plan.table().path(), plan.table().memoPath());
@@ -30,7 +33,26 @@ bool PlanRows::refill(DataSet& plan, const std::string& table, DataSet& eintraeg
 
 Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraege,
                       HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
+    // A reader without the writers' locks may take a memo reference half written: a read
+    // during which the files changed is not trusted, up to a few times against a busy writer.
     clear();
+    dbfPath_ = plan.table().path();
+    memoPath_ = plan.table().memoPath();
+    Result status;
+    for (int attempt = 1; attempt <= kReadTries; ++attempt) {
+        const Seen before = look();
+        status = readOnce(plan, table, eintraege, holidays, range, options);
+        seen_ = before;
+        if (look() == before)
+            break;
+        last_.reset();  // no step refills rows that may be torn
+    }
+    return status;
+}
+
+Result PlanRows::readOnce(DataSet& plan, const std::string& table, DataSet& eintraege,
+                          HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
+    dropRows();
     // Taken before the read, so that a write during it shows as a change at the next step.
     const auto stamp = stampOf(plan);
     // Opened while the plan is: no rebuild can swap the files, and memo blocks once written
@@ -72,6 +94,11 @@ void PlanRows::ready(std::size_t i) const {
         return;
     GridRow& row = all_[i];
     LaterMemos& later = later_[i];
+    const bool waiting = later.daten != kEntriesParsed || later.urlaub != kEntriesParsed;
+    if (waiting && (stale_ || look() != seen_)) {
+        becameStale({});
+        later = {};  // shown without entries until the owner reads again
+    }
     if (later.daten != kEntriesParsed) {
         row.daten = EntryList(store_, ReadEintraege(laterMemo(later.daten, row.recno), *store_));
         later.daten = kEntriesParsed;
@@ -86,13 +113,42 @@ void PlanRows::ready(std::size_t i) const {
 
 std::string_view PlanRows::laterMemo(std::uint32_t block, long recno) const {
     std::string_view memo;
-    if (!memo_.view(block, memo, recno))
-        return {};  // read whole before; nothing to tell now
+    if (Result r = memo_.view(block, memo, recno); !r) {
+        becameStale(r);
+        return {};
+    }
     return memo;
 }
 
+PlanRows::Seen PlanRows::look() const {
+    return {statFile(dbfPath_), memoPath_.empty() ? std::nullopt : statFile(memoPath_)};
+}
+
+bool PlanRows::filesChanged() const { return stale_ || (!dbfPath_.empty() && look() != seen_); }
+
+bool PlanRows::makeWhole() const {
+    for (const std::uint32_t i : shown_)
+        ready(i);
+    return !filesChanged();
+}
+
+void PlanRows::becameStale(const Result& why) const {
+    if (std::exchange(stale_, true))
+        return;
+    if (onStale_)
+        onStale_(why);
+}
+
 void PlanRows::clear() {
+    dropRows();
+    dbfPath_.clear();
+    memoPath_.clear();
+    seen_ = {};
+}
+
+void PlanRows::dropRows() {
     last_.reset();
+    stale_ = false;
     order_ = {};  // their room too
     shown_ = {};
     all_ = {};

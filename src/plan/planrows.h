@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,12 @@ class HolidayCalendar;
 // A row's entries are parsed, and its day cells filled, when the row is first reached (the
 // grid's rows on screen; a dialog's, a printout's, a report's): until then the row keeps the
 // blocks of its memos (entries, entitlements), read then through a memo file opened with the
-// read, so that it sees the memos the read saw. Item 4 needs every row's entries, and parses them all at once.
+// read, so that it sees the memos the read saw. Item 4 needs every row's entries, and parses them
+// all at once.
+// What the read kept holds only while the plan's files are as the read saw them: a row reached
+// after another writer changed them (a copy over the plan, a memo rewritten in its blocks)
+// shows no entries rather than what the old block numbers hold now, and the owner is told to
+// read again. A read during which the files changed is repeated.
 class PlanRows : private RowSource {
 public:
     // A step: the rows of the last read filled for `range`, without reading the plan, when that
@@ -41,6 +47,18 @@ public:
     // The entry type table is read again and the holiday cache cleared.
     void fillDays(DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range);
     void clear();
+
+    // Whether the plan's files changed since the last read (or a row could not be made whole):
+    // the rows then no longer vouch for the plan, and what a command shows, copies, prints or
+    // reports of them is read afresh first.
+    bool filesChanged() const;
+    // Makes every row shown whole, for a command that goes through them all (a report); false
+    // when the files changed before all were.
+    bool makeWhole() const;
+    // Told, once per read and while a row is being reached (a paint, say), that the rows no
+    // longer vouch for the plan: `why` is ok for changed files, or names a damaged memo.
+    using StaleHandler = std::function<void(const Result& why)>;
+    void setStaleHandler(StaleHandler handler) { onStale_ = std::move(handler); }
 
     // The rows shown, in their order.
     ShownRows shown() const { return {all_, shown_, this}; }
@@ -60,11 +78,27 @@ private:
         std::string table;
         TableStamp stamp;
     };
+    // The plan's files as the system describes them, without reading them.
+    struct Seen {
+        std::optional<FileStamp> dbf;
+        std::optional<FileStamp> memo;
+        friend bool operator==(const Seen&, const Seen&) = default;
+    };
+    Seen look() const;
+    void dropRows();
+    Result readOnce(DataSet& plan, const std::string& table, DataSet& eintraege,
+                    HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
     void ready(std::size_t i) const override;
+    // Marks the rows as no longer vouching for the plan and tells the owner, once.
+    void becameStale(const Result& why) const;
     // A memo the read left for later, valid until the next is read.
     std::string_view laterMemo(std::uint32_t block, long recno) const;
 
     std::optional<Read> last_;
+    std::string dbfPath_, memoPath_;  // of the last read
+    Seen seen_;                       // the files as that read began
+    mutable bool stale_ = false;
+    StaleHandler onStale_;
     RowOptions options_;
     std::vector<std::uint32_t> order_;   // all rows, in the order of items 1 and 2
     std::vector<std::uint32_t> shown_;   // the rows of order_ that are shown

@@ -32,6 +32,18 @@ std::vector<std::size_t> changedFields(const std::vector<FieldDef>& fields,
     return changed;
 }
 
+// Whether the current record holds the values of `keys` that `base` held.
+bool holdsKeys(DataSet& set, const std::vector<FieldDef>& fields, const std::vector<Value>& base,
+               std::span<const std::string_view> keys) {
+    for (const std::string_view key : keys) {
+        const int pos = set.table().fieldIndex(key);
+        if (pos >= 0 && std::size_t(pos) < base.size() &&
+            !sameValue(fields[std::size_t(pos)], base[std::size_t(pos)], set.value(key)))
+            return false;
+    }
+    return true;
+}
+
 MergedPost merged(DataSet::PostResult r) {
     switch (r) {
     case DataSet::PostResult::Stored:
@@ -53,7 +65,8 @@ std::vector<Value> recordValues(DataSet& set) {
     return values;
 }
 
-MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts) {
+MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
+                      std::span<const std::string_view> keys) {
     const std::vector<FieldDef> fields = set.table().fields();
     const std::vector<Value> mine = recordValues(set);
     const std::vector<std::size_t> changed = changedFields(fields, base, mine);
@@ -68,6 +81,10 @@ MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& a
     if (set.isDeleted()) {
         alerts.alert(kDeletedText);
         return MergedPost::Deleted;
+    }
+    if (!holdsKeys(set, fields, base, keys)) {
+        alerts.alert(DataSet::kConflictText);
+        return MergedPost::Conflict;
     }
     bool clash = false;
     for (std::size_t i : changed)

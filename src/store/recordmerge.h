@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "dbf/dataset.h"
@@ -20,7 +22,10 @@ constexpr const char* kDeletedText =
 // as stored now, so that the other user's changes to other fields stay. When the other user
 // changed one of the same fields (Conflict) or deleted the record (Deleted), nothing is stored
 // and the alert says which. A pending new record (empty base) is simply appended.
-MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts);
+// `keys` name the fields that tell whose record it is: when another user's change reached one
+// of them, the record may hold someone else now, and nothing is merged onto it (Conflict).
+MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
+                      std::span<const std::string_view> keys = {});
 
 // After a post that stored nothing, with the data set on the record as stored now: a new
 // pending edit of it that carries the changes of `mine` (against `base`) which no other user

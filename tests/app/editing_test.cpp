@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "calendar/calendargrid.h"
@@ -685,6 +686,52 @@ private slots:
         QCOMPARE(w->state().aJobDaten[0].recno, 3L);
     }
 
+    // Another tool deletes Meier (record 1) and packs while the plan is open, writing the files
+    // in place or putting new ones in their place: Berg's row still names record 2, which holds
+    // Cäsar now. Neither a new entry nor a delete on Berg's row may reach Cäsar.
+    void outsidePackNeverWritesToTheEmployeeNowInTheRecord() {
+        const std::vector<Employee> staff = {Employee("Meier"), Employee("Berg"), Employee("C\xE4sar")};
+        const auto packInPlace = [&staff](Folder& f) {
+            testing::writePlan(f.root + "packed.dbf", std::vector<Employee>{staff[1], staff[2]});
+            writeBytes(f.plan(), readBytes(f.root + "packed.dbf"));
+            writeBytes(f.memoFile(), readBytes(f.root + "packed.fpt"));
+        };
+        const auto packAside = [&staff](Folder& f) {
+            testing::writePlan(f.root + "packed.dbf", std::vector<Employee>{staff[1], staff[2]});
+            std::filesystem::rename(f.root + "packed.fpt", f.memoFile());
+            std::filesystem::rename(f.root + "packed.dbf", f.plan());
+        };
+        const std::string conflict = DataSet::kConflictText;
+        for (const auto& pack : {std::function<void(Folder&)>(packInPlace), std::function<void(Folder&)>(packAside)}) {
+            for (int command = 0; command < 3; ++command) {
+                Folder f(staff);
+                auto w = openWindow(f);
+                QCOMPARE(w->state().aJobDaten[0].nachname, std::string("Berg"));
+                select(*w, 0, column(d(10, 12)));
+                boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
+                std::string before;
+                DialogWatch watch([&](TFormEintrag& dialog) {
+                    pack(f);  // while the dialog is open: the check under the lock refuses
+                    before = f.bytes();
+                    dialog.BtnTakeClick();
+                });
+                if (command != 1) {
+                    pack(f);
+                    before = f.bytes();
+                }
+                if (command == 2)
+                    w->DeleteMitarbeiter();
+                else
+                    w->EditMitarbeiter(false);
+                const QByteArray what = QByteArray::number(command);
+                QVERIFY2(watch.seen.has_value() == (command == 1), what);
+                QVERIFY2(f.bytes() == before, what);
+                QVERIFY2(!boxTexts().isEmpty() && boxTexts().back() == toQt(conflict), what);
+                QCOMPARE(w->state().aJobDaten[0].recno, 1L);  // read afresh
+            }
+        }
+    }
+
     void deletingEmployeesPacksOnceThePlanIsFree() {
         // Records: X (1), Adam (2), Berg (3), Cäsar (4), Dora (5); shown sorted by name.
         std::vector<Employee> staff;
@@ -700,8 +747,8 @@ private slots:
             w->DeleteMitarbeiter();
             QCOMPARE(boxes->shown()[0].text, toQt("Soll der Datensatz wirklich gel\xF6scht werden?"));
             QCOMPARE(boxes->shown()[0].caption, toQt("Bitte w\xE4hlen"));
-            QCOMPARE(int(boxes->shown().size()), 2);
-            QCOMPARE(boxes->shown()[1].kind, BoxKind::Stop);  // the pack could not run
+            // The record is deleted; the pack waits for a later delete without a word.
+            QCOMPARE(int(boxes->shown().size()), 1);
             Table t;
             t.setHideDeleted(false);
             QVERIFY(t.open(f.plan()));

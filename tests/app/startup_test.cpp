@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <filesystem>
 #include <fstream>
 
 #include "app/accessdialog.h"
@@ -122,6 +124,16 @@ void StartupTest::userWhoMayOnlyReadStartsInReadOnlyModeAndIsToldOnce() {
         });
         QCOMPARE(outcome, 0);
     }
+    // A folder as delivered, never started by a user who may write it: its master tables
+    // count as empty, and the one notice is all the reader sees.
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/m1"))
+        if (entry.path().filename().string().rfind("Feiertage", 0) != 0)
+            std::filesystem::remove(entry.path());
+    const int delivered = testing::asReaderWithoutWritePermission(root, [&] {
+        ::execl("/proc/self/exe", "startup_test", kStartAsReader, folders.userFolder.c_str(), nullptr);
+        return 102;
+    });
+    QCOMPARE(delivered, 0);
 }
 
 namespace {
@@ -146,6 +158,8 @@ int startAsReader(const std::string& userFolder) {
         infos += box.kind == BoxKind::Information &&
                  box.text.startsWith(QStringLiteral("Planorix wird im Nur-Lesen-Modus gestartet.\r\n")) &&
                  box.text.contains(QStringLiteral("kann nicht beschrieben werden: "));
+    if (boxes.shown().size() != 1)
+        return 5;  // anything beside the notice
     return !window || !window->isVisible() ? 1 : !appData.lEingeschraenkt ? 2 : dialogSeen ? 3 : infos != 1 ? 4 : 0;
 }
 

@@ -124,7 +124,7 @@ protected:
         staff[1].daten = GetEintraege({mine});
         testing::writePlan(path(), staff);
         ASSERT_TRUE(plan.open(path()));
-        read = {2, staff[1].daten, {mine}};
+        read = {2, staff[1].daten, {mine}, {"", "Meier", ""}};
     }
     void TearDown() override { setLockWait({}); }
 
@@ -206,6 +206,32 @@ TEST_F(StoreEntries, DeletedOrLockedRecordIsNotWritten) {
               EntryStore::Deleted);
     EXPECT_EQ(readBytes(path()), deleted);
     EXPECT_EQ(readBytes(dir.file("plan.fpt")), memoDeleted);
+    EXPECT_FALSE(plan.isLocked(2));
+}
+
+// An outside pack or a backup copied over the plan puts another employee into the record the
+// row was read from: neither an entry list nor a deletion may reach that employee.
+TEST_F(StoreEntries, RecordHoldingAnotherEmployeeIsNotWritten) {
+    storeElsewhere([&](Table& t) {
+        t.setString("NACHNAME", "Schulz");
+        t.setString("DATEN", GetEintraege({mine}));
+    });
+    const std::string before = readBytes(path());
+    const std::string memoBefore = readBytes(dir.file("plan.fpt"));
+    EXPECT_EQ(storeEntryList(plan, read, {mine, added}, {std::nullopt, added}).outcome,
+              EntryStore::Replaced);
+    EXPECT_EQ(deleteEmployeeRecord(plan, 2, read.who).outcome, EntryStore::Replaced);
+    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(readBytes(dir.file("plan.fpt")), memoBefore);
+    EXPECT_FALSE(plan.isLocked(2));
+
+    const EmployeeIdentity schulz{"", "Schulz", ""};
+    EXPECT_EQ(deleteEmployeeRecord(plan, 2, schulz).outcome, EntryStore::Written);
+    EXPECT_EQ(deleteEmployeeRecord(plan, 2, schulz).outcome, EntryStore::Deleted);
+    Table t;
+    ASSERT_TRUE(t.open(path()));
+    ASSERT_TRUE(t.goTo(2));
+    EXPECT_TRUE(t.isDeleted());
     EXPECT_FALSE(plan.isLocked(2));
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "settings/appdata.h"
@@ -128,6 +129,43 @@ TEST_F(PlanRowsTest, DamagedPlanIsReadButNeverRefilled) {
     EXPECT_FALSE(read(rows, kMay, {}));
     EXPECT_FALSE(rows.empty());
     EXPECT_FALSE(refill(rows, kJune, {}));
+}
+
+// Writes `bytes` over the file in place, as `cp` of a backup does: same inode, new content.
+void copyOver(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A backup copied over the open plan (or a memo rewritten in its old blocks): the blocks the
+// read noted now hold other employees' entries, so rows reached afterwards show none until the
+// owner reads again, and the owner is told once.
+TEST_F(PlanRowsTest, RowsReachedAfterTheFilesChangedShowNoForeignEntries) {
+    PlanRows rows;
+    int told = 0;
+    rows.setStaleHandler([&](const Result& why) {
+        EXPECT_TRUE(why);
+        ++told;
+    });
+    ASSERT_TRUE(read(rows, kMay, {}));
+    EXPECT_FALSE(rows.filesChanged());
+
+    Employee may{"May"}, june{"June"}, none{"None"};
+    none.daten = "Krank|07.05.2012|08.05.2012\r\n";  // the memo block May's entries had
+    june.daten = "Krank|26.06.2012|27.06.2012\r\n";
+    testing::writePlan(dir.file("backup.dbf"), {none, may, june});
+    copyOver(dir.file("plan.fpt"), readBytes(dir.file("backup.fpt")));
+    copyOver(dir.file("plan.dbf"), readBytes(dir.file("backup.dbf")));
+
+    EXPECT_TRUE(rows.filesChanged());
+    for (const GridRow& row : rows.shown())
+        EXPECT_TRUE(row.daten.empty() && row.runs.empty()) << row.name;
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(rows.makeWhole());
+
+    ASSERT_TRUE(read(rows, kMay, {}));  // the owner's fresh read
+    EXPECT_FALSE(rows.filesChanged());
+    EXPECT_EQ(cells(rows), freshly(kMay, {}));
 }
 
 }  // namespace

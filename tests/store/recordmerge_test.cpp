@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "store/employeeidentity.h"
 #include "store/recordmerge.h"
 #include "store/schemas.h"
 #include "support/tempdir.h"
@@ -63,6 +64,17 @@ TEST_F(RecordMerge, TheSameFieldChangedMeanwhileStoresNothing) {
     ASSERT_TRUE(other.refresh());
     EXPECT_EQ(trimmed(other, "VORNAME"), "Ute");
     EXPECT_EQ(trimmed(other, "NACHNAME"), "Meier");
+    EXPECT_EQ(alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+}
+
+// After an outside pack the record holds another employee: without keys the entries would
+// merge onto them; with the identity as keys nothing is stored.
+TEST_F(RecordMerge, ARecordWhoseKeysChangedTakesNothingOfMine) {
+    otherStores("NACHNAME", "Schulz");
+    mine.setString("DATEN", "Krank|05.02.2026|05.02.2026\r\n");
+    EXPECT_EQ(postMerged(mine, base, alerts, kIdentityFields), MergedPost::Conflict);
+    ASSERT_TRUE(other.refresh());
+    EXPECT_EQ(other.getString("DATEN"), "Urlaub|01.02.2026|03.02.2026\r\n");
     EXPECT_EQ(alerts.messages, std::vector<std::string>{DataSet::kConflictText});
 }
 
