@@ -107,6 +107,17 @@ void BM_BuildRows(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRows)->ArgsProduct({{100, 1000, 5000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
+// What the build adds to tell that the plan's files changed: one look before and after a
+// read, and one before each row made whole from its memos.
+void BM_FilesChanged(benchmark::State& state) {
+    Plan p(state);
+    PlanRows rows;
+    rows.read(p.data, p.f.planTable(), p.types, p.holidays, kRange, byName());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows.filesChanged());
+}
+BENCHMARK(BM_FilesChanged)->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+
 // ReadDaten, every row made whole (as the evaluation period and item 4 need them).
 void BM_ReadDaten(benchmark::State& state) {
     Plan p(state);

@@ -1,5 +1,6 @@
 #include "plan/planrows.h"
 
+#include <chrono>
 #include <utility>
 
 #include "plan/dayfill.h"
@@ -13,6 +14,7 @@ namespace {
 // More than most entry lists hold, so that one read takes a row's memo.
 constexpr std::size_t kReachedReadAhead = 4096;
 constexpr int kReadTries = 3;
+constexpr std::chrono::milliseconds kLookServes{2};
 
 std::optional<TableStamp> stampOf(DataSet& plan) {
     return stampTable(plan.table().path(), plan.table().memoPath());
@@ -95,7 +97,7 @@ void PlanRows::ready(std::size_t i) const {
     GridRow& row = all_[i];
     LaterMemos& later = later_[i];
     const bool waiting = later.daten != kEntriesParsed || later.urlaub != kEntriesParsed;
-    if (waiting && (stale_ || look() != seen_)) {
+    if (waiting && (stale_ || !stillAsRead())) {
         becameStale({});
         later = {};  // shown without entries until the owner reads again
     }
@@ -124,6 +126,18 @@ PlanRows::Seen PlanRows::look() const {
     return {statFile(dbfPath_), memoPath_.empty() ? std::nullopt : statFile(memoPath_)};
 }
 
+bool PlanRows::stillAsRead() const {
+    // One look serves the rows a paint reaches together: a writer can come between a look and
+    // the memo read in any case.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lookedAt_ < kLookServes)
+        return true;
+    if (look() != seen_)
+        return false;
+    lookedAt_ = now;
+    return true;
+}
+
 bool PlanRows::filesChanged() const { return stale_ || (!dbfPath_.empty() && look() != seen_); }
 
 bool PlanRows::makeWhole() const {
@@ -148,6 +162,7 @@ void PlanRows::clear() {
 
 void PlanRows::dropRows() {
     last_.reset();
+    lookedAt_ = {};
     stale_ = false;
     order_ = {};  // their room too
     shown_ = {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,7 @@ private:
         friend bool operator==(const Seen&, const Seen&) = default;
     };
     Seen look() const;
+    bool stillAsRead() const;
     void dropRows();
     Result readOnce(DataSet& plan, const std::string& table, DataSet& eintraege,
                     HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
@@ -98,6 +100,7 @@ private:
     std::string dbfPath_, memoPath_;  // of the last read
     Seen seen_;                       // the files as that read began
     mutable bool stale_ = false;
+    mutable std::chrono::steady_clock::time_point lookedAt_;  // the last look that found them so
     StaleHandler onStale_;
     RowOptions options_;
     std::vector<std::uint32_t> order_;   // all rows, in the order of items 1 and 2
