@@ -27,6 +27,7 @@
 #include "gui/numberfield.h"
 #include "gui/qtext.h"
 #include "print/printjob.h"
+#include "print/printjobscope.h"
 #include "reports/calendarprintout.h"
 
 namespace planorix {
@@ -399,15 +400,11 @@ bool TFormAuswerten::KalenderDrucken() {
     printer_.setPreview(nMode == 2);
     printer_.setPreviewWindow(print::PreviewWindow::Modal);
     printer_.setTitle("Kalender");
-    if (!printer_.beginDocument())
+    print::PrintJobScope scope(printer_);
+    if (!scope.beginDocument())
         return false;
-    try {
-        layoutCalendar(printer_, in);
-    } catch (...) {
-        printer_.abortDocument();  // else every later print would find a document in work
-        throw;
-    }
-    printer_.endDocument();
+    layoutCalendar(printer_, in);
+    scope.endDocument();
     return true;
 }
 
