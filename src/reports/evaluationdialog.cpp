@@ -445,17 +445,20 @@ void TFormAuswerten::BtnSchriftClick() {
     lFontItalic = chosen.italic();
 }
 
+// The font, the cells, the headers, the lines and the paper as a new plan has them; the period,
+// the margins and the block break stay.
 void TFormAuswerten::HyperLinkStandardClick() {
-    cFontName = "Arial";
-    nFontSize = 10;
-    lFontBold = false;
-    lFontItalic = false;
-    oEditHoehe->setValue(5.0);
-    oEditBreite->setValue(5.6);
-    oCbxKopfNurErste->setChecked(false);
-    oCbxVertLines->setChecked(true);
-    oCbxQuerformat->setChecked(false);
-    setOrientation(false);
+    const EvaluationSettings d = defaultEvaluationSettings(Date::today());
+    cFontName = d.fontName;
+    nFontSize = d.fontSize;
+    lFontBold = d.fontBold;
+    lFontItalic = d.fontItalic;
+    oEditHoehe->setValue(d.zellenhoehe);
+    oEditBreite->setValue(d.zellenbreite);
+    oCbxKopfNurErste->setChecked(d.kopfNurErste);
+    oCbxVertLines->setChecked(d.vertLines);
+    oCbxQuerformat->setChecked(d.querformat);
+    setOrientation(d.querformat);
     infoBox(toQt("Die Standardwerte wurden eingestellt."));
 }
 
