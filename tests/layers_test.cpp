@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -14,11 +15,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, int> kLevel = {
-    {"base", 0},  {"dbf", 1},      {"ini", 1},      {"store", 2},   {"settings", 3},
-    {"print", 4}, {"gui", 5},      {"plan", 6},     {"calendar", 7}, {"dialogs", 7},
-    {"reports", 7}, {"app", 8},
-};
+// Each folder's level from src/layers.cmake: levels apart by blanks, folders on one level by "|".
+std::map<std::string, int> levels() {
+    std::map<std::string, int> level;
+    std::istringstream list(PLANORIX_LAYERS);
+    std::string folders;
+    for (int n = 0; list >> folders; ++n) {
+        std::istringstream names(folders);
+        for (std::string name; std::getline(names, name, '|');)
+            level.emplace(name, n);
+    }
+    return level;
+}
+
+const std::map<std::string, int> kLevel = levels();
 
 using Include = std::pair<std::string, std::string>;  // file under src/, included path
 
@@ -40,7 +50,7 @@ std::set<Include> violations(const fs::path& src) {
         const std::string file = fs::relative(entry.path(), src).generic_string();
         const auto own = kLevel.find(folderOf(file));
         if (own == kLevel.end())
-            continue;  // src/main.cpp and the like stand above every layer
+            continue;  // src/main.cpp and the like stand above every layer; folders: see below
         std::ifstream in(entry.path());
         std::string line;
         std::smatch m;
@@ -57,6 +67,16 @@ std::set<Include> violations(const fs::path& src) {
         }
     }
     return found;
+}
+
+TEST(Layers, EveryFolderIsALayer)
+{
+    std::string unknown;
+    for (const auto& entry : fs::directory_iterator(fs::path(PLANORIX_SOURCE_DIR)))
+        if (entry.is_directory() && !kLevel.count(entry.path().filename().string()))
+            unknown += "  " + entry.path().filename().string() + "\n";
+    EXPECT_TRUE(unknown.empty()) << "folders of src/ that src/layers.cmake does not name:\n"
+                                 << unknown;
 }
 
 TEST(Layers, NoIncludeRunsUpOrSideways)

@@ -316,10 +316,6 @@ void TForm1::BrwDatenRButtonUp(QPoint pos) {
     oPopupEintrag->popup(oBrwDaten->viewport()->mapToGlobal(pos - QPoint(4, 0)));
 }
 
-void TForm1::notYet(const QString& caption) {
-    infoBox(toQt("Dieser Befehl ist noch nicht verf\xFCgbar: ") + caption);
-}
-
 void TForm1::startBackup() {
     const QString folder = QFile::decodeName(programFolder_.c_str());
     QProcess::startDetached(folder + QStringLiteral("Sichomat"), {QStringLiteral("backup.ini")},

@@ -265,7 +265,6 @@ private:
     void setPlanCommands(bool planOpen);
     void updateFileMenu();
     void updateEditMenu();
-    void notYet(const QString& caption);
     void toggleOption(int pos);
     void openMasterTables();
     std::string planTablePath() const;
@@ -304,7 +303,7 @@ public:
     // with its presets when lNeu, else an edit of the selected employee's record); it returns
     // the modal result (1 take over, 2 cancel, 0 closed). On 1 it has stored the record itself,
     // merged with other users' changes; EditMitarbeiter posts whatever is still pending and
-    // rebuilds. Unset, the employee commands say that they are not available yet.
+    // rebuilds. The window wires the real dialog; tests put a hook of their own in its place.
     using EmployeeDialog = std::function<int(bool lNeu)>;
     void setEmployeeDialog(EmployeeDialog dialog) { runEmployeeDialog = std::move(dialog); }
 

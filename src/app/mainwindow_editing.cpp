@@ -103,10 +103,6 @@ bool TForm1::EditMitarbeiter(bool lNew, bool lEditEmployee, bool lDirectNew) {
 }
 
 void TForm1::editEmployee(bool lNew) {
-    if (!runEmployeeDialog) {
-        notYet(q(lNew ? "Neuen Mitarbeiter anlegen" : "Mitarbeiter bearbeiten"));
-        return;
-    }
     DataSet& plan = *oDbfDaten_;
     if (!plan.isOpen())
         return;

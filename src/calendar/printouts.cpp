@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/kptools.h"
+#include "print/printjobscope.h"
 
 namespace planorix {
 
@@ -125,24 +126,16 @@ void layoutEmployeeSheet(Canvas& canvas, const EmployeeSheet& sheet)
 bool runPortraitPrintout(print::PrintJob& job, int nMode, const std::string& title,
                          const std::function<void(Canvas&)>& layout)
 {
-    const print::Orientation remembered = job.orientation();
     job.setPreview(nMode == 2);
     job.setPreviewWindow(print::PreviewWindow::Modal);
     job.setTitle(title);
+    // The preview settings stay as this printout set them; the orientation is the user's again.
+    print::PrintJobScope scope(job);
     job.setOrientation(print::Orientation::Portrait);
-    bool done = false;
-    try {
-        if (job.beginDocument()) {
-            layout(job.canvas());
-            done = job.endDocument();
-        }
-    } catch (...) {
-        job.abortDocument();
-        job.setOrientation(remembered);
-        throw;
-    }
-    job.setOrientation(remembered);
-    return done;
+    if (!scope.beginDocument())
+        return false;
+    layout(job.canvas());
+    return scope.endDocument();
 }
 
 }  // namespace planorix

@@ -22,6 +22,7 @@ public:
     virtual void setPreview(bool on) = 0;
     // Modal (the default): endDocument returns when the preview window is closed.
     // Modeless: endDocument returns at once and the preview stays open beside the caller.
+    virtual PreviewWindow previewWindow() const = 0;
     virtual void setPreviewWindow(PreviewWindow window) = 0;
     // Runs once when the next document is done with: printed, aborted, or its preview closed
     // (for a modeless preview that is after endDocument has returned). Not run when

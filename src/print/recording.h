@@ -98,6 +98,7 @@ public:
     void setOrientation(Orientation orientation) override { orientation_ = orientation; }
     bool preview() const override { return preview_; }
     void setPreview(bool on) override { preview_ = on; }
+    PreviewWindow previewWindow() const override { return previewWindow_; }
     void setPreviewWindow(PreviewWindow window) override { previewWindow_ = window; }
     void whenFinished(std::function<void()> hook) override { onFinished_ = std::move(hook); }
     const std::string& title() const override { return title_; }
@@ -113,7 +114,6 @@ public:
     int pageNumber() const override { return canvas_.pageNumber(); }
 
     bool inDocument() const { return inDocument_; }
-    PreviewWindow previewWindow() const { return previewWindow_; }
     // The last finished document.
     const RecordedDocument& document() const { return document_; }
     int documentsEnded() const { return documentsEnded_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/picture.h"
+#include "print/printjobscope.h"
 
 namespace planorix::print {
 namespace {
@@ -174,26 +175,21 @@ ReportColumns layoutColumns(const Report& report, Canvas& canvas, const PageGeom
 }
 
 bool runReport(PrintJob& job, const Report& report, const ReportProgress& progress) {
-    const Orientation before = job.orientation();
-    if (before == Orientation::Portrait &&
+    PrintJobScope scope(job);
+    if (job.orientation() == Orientation::Portrait &&
         layoutColumns(report, job.canvas(), job.pageGeometry()).width >
             job.pageGeometry().paperWidth)
         job.setOrientation(Orientation::Landscape);
-    const bool begun = job.beginDocument();
+    const bool begun = scope.beginDocument();
     // The document keeps the orientation it began with; the shared one is the user's again at
     // once, also while a modeless preview of this document stays open.
-    job.setOrientation(before);
+    scope.restoreOrientation();
     if (!begun)
         return false;
-    try {
-        Layout(job, report).run(progress);
-    } catch (...) {
-        job.abortDocument();
-        throw;
-    }
+    Layout(job, report).run(progress);
     if (progress.laidOut)
         progress.laidOut();
-    return job.endDocument();
+    return scope.endDocument();
 }
 
 std::string pageLineText(Date printDate, int page) {

@@ -27,6 +27,7 @@
 #include "gui/numberfield.h"
 #include "gui/qtext.h"
 #include "print/printjob.h"
+#include "print/printjobscope.h"
 #include "reports/calendarprintout.h"
 
 namespace planorix {
@@ -399,15 +400,11 @@ bool TFormAuswerten::KalenderDrucken() {
     printer_.setPreview(nMode == 2);
     printer_.setPreviewWindow(print::PreviewWindow::Modal);
     printer_.setTitle("Kalender");
-    if (!printer_.beginDocument())
+    print::PrintJobScope scope(printer_);
+    if (!scope.beginDocument())
         return false;
-    try {
-        layoutCalendar(printer_, in);
-    } catch (...) {
-        printer_.abortDocument();  // else every later print would find a document in work
-        throw;
-    }
-    printer_.endDocument();
+    layoutCalendar(printer_, in);
+    scope.endDocument();
     return true;
 }
 
@@ -448,17 +445,20 @@ void TFormAuswerten::BtnSchriftClick() {
     lFontItalic = chosen.italic();
 }
 
+// The font, the cells, the headers, the lines and the paper as a new plan has them; the period,
+// the margins and the block break stay.
 void TFormAuswerten::HyperLinkStandardClick() {
-    cFontName = "Arial";
-    nFontSize = 10;
-    lFontBold = false;
-    lFontItalic = false;
-    oEditHoehe->setValue(5.0);
-    oEditBreite->setValue(5.6);
-    oCbxKopfNurErste->setChecked(false);
-    oCbxVertLines->setChecked(true);
-    oCbxQuerformat->setChecked(false);
-    setOrientation(false);
+    const EvaluationSettings d = defaultEvaluationSettings(Date::today());
+    cFontName = d.fontName;
+    nFontSize = d.fontSize;
+    lFontBold = d.fontBold;
+    lFontItalic = d.fontItalic;
+    oEditHoehe->setValue(d.zellenhoehe);
+    oEditBreite->setValue(d.zellenbreite);
+    oCbxKopfNurErste->setChecked(d.kopfNurErste);
+    oCbxVertLines->setChecked(d.vertLines);
+    oCbxQuerformat->setChecked(d.querformat);
+    setOrientation(d.querformat);
     infoBox(toQt("Die Standardwerte wurden eingestellt."));
 }
 

@@ -117,9 +117,9 @@ public:
     QRadioButton* oAbteilungAuswahl = nullptr;
     QListWidget* oLbxAbteilungen = nullptr;
 
-    // The font of the calendar printout.
-    std::string cFontName = "Arial";
-    int nFontSize = 10;
+    // The font of the calendar printout, shown with the other settings in FormInitialize.
+    std::string cFontName;
+    int nFontSize = 0;
     bool lFontBold = false;
     bool lFontItalic = false;
 

@@ -17,30 +17,29 @@ std::string text(const TIni& ini, std::string_view key, std::string_view def) {
     return ini.GetEntry(kSection, key, def);
 }
 
-bool flag(const TIni& ini, std::string_view key, std::string_view def) {
-    return text(ini, key, def) == "1";
+std::string flagText(bool value) { return value ? "1" : "0"; }
+
+// A missing key reads as its default written in the stored form.
+bool flag(const TIni& ini, std::string_view key, bool def) {
+    return text(ini, key, flagText(def)) == "1";
 }
 
-double number(const TIni& ini, std::string_view key, std::string_view def) {
-    return readNumber(text(ini, key, def));
+double millimetres(const TIni& ini, std::string_view key, double def) {
+    return std::clamp(readNumber(text(ini, key, millimetreText(def))), 0.0, kMaxMillimetres);
 }
 
-double millimetres(const TIni& ini, std::string_view key, std::string_view def) {
-    return std::clamp(number(ini, key, def), 0.0, kMaxMillimetres);
-}
-
-int wholeNumber(double value, int low, int high) {
+// Read from the start of the text and cut to 0 .. high.
+int wholeNumber(const TIni& ini, std::string_view key, int def, int high) {
+    const double value = readNumber(text(ini, key, std::to_string(def)));
     if (!std::isfinite(value))
-        return low;
-    return int(std::clamp(std::trunc(value), double(low), double(high)));
+        return 0;
+    return int(std::clamp(std::trunc(value), 0.0, double(high)));
 }
 
 Date storedDate(const TIni& ini, std::string_view key, Date def) {
     const Date d = Date::fromYmd(TRM(text(ini, key, def.toYmd())));
     return d.empty() ? Date::today() : d;
 }
-
-std::string flagText(bool value) { return value ? "1" : "0"; }
 
 long monthIndex(Date d) { return long(d.year()) * 12 + d.month(); }
 
@@ -56,22 +55,22 @@ EvaluationSettings defaultEvaluationSettings(Date today) {
 EvaluationSettings readEvaluationSettings(const TIni& ini, Date today) {
     const EvaluationSettings d = defaultEvaluationSettings(today);
     EvaluationSettings s;
-    s.fontName = TRM(text(ini, "FontName", "Arial"));
-    s.fontSize = wholeNumber(number(ini, "FontSize", "10"), 0, 999);
-    s.fontBold = flag(ini, "FontBold", "0");
-    s.fontItalic = flag(ini, "FontItalic", "0");
+    s.fontName = TRM(text(ini, "FontName", d.fontName));
+    s.fontSize = wholeNumber(ini, "FontSize", d.fontSize, 999);
+    s.fontBold = flag(ini, "FontBold", d.fontBold);
+    s.fontItalic = flag(ini, "FontItalic", d.fontItalic);
     s.datumVon = storedDate(ini, "DatumVon", d.datumVon);
     s.datumBis = storedDate(ini, "DatumBis", d.datumBis);
-    s.zellenhoehe = millimetres(ini, "Zellenhoehe", "5.0");
-    s.zellenbreite = millimetres(ini, "Zellenbreite", "5.6");
-    s.randOben = millimetres(ini, "RandOben", "10.0");
-    s.randLinks = millimetres(ini, "RandLinks", "10.0");
-    s.kopfNurErste = flag(ini, "KopfNurErste", "0");
-    s.vertLines = flag(ini, "VertLines", "1");
-    s.querformat = flag(ini, "Querformat", "0");
-    s.blockumbruch = flag(ini, "Blockumbruch", "0");
-    s.umbruchTage = wholeNumber(number(ini, "UmbruchTage", "60"), 0, kMaxBlockLength);
-    s.umbruchArt = wholeNumber(number(ini, "UmbruchArt", "1"), 0, 9) == 2 ? 2 : 1;
+    s.zellenhoehe = millimetres(ini, "Zellenhoehe", d.zellenhoehe);
+    s.zellenbreite = millimetres(ini, "Zellenbreite", d.zellenbreite);
+    s.randOben = millimetres(ini, "RandOben", d.randOben);
+    s.randLinks = millimetres(ini, "RandLinks", d.randLinks);
+    s.kopfNurErste = flag(ini, "KopfNurErste", d.kopfNurErste);
+    s.vertLines = flag(ini, "VertLines", d.vertLines);
+    s.querformat = flag(ini, "Querformat", d.querformat);
+    s.blockumbruch = flag(ini, "Blockumbruch", d.blockumbruch);
+    s.umbruchTage = wholeNumber(ini, "UmbruchTage", d.umbruchTage, kMaxBlockLength);
+    s.umbruchArt = wholeNumber(ini, "UmbruchArt", d.umbruchArt, 9) == 2 ? 2 : 1;
     return s;
 }
 

@@ -10,7 +10,8 @@ namespace planorix {
 class TIni;
 
 // The print settings of the evaluation dialog, kept per plan in the plan INI section
-// "Auswerten". Lengths in millimetres as the user enters them.
+// "Auswerten". Lengths in millimetres as the user enters them. The initialisers are the
+// defaults: of a missing key, of a plan without a section and of "Standardwerte".
 struct EvaluationSettings {
     std::string fontName = "Arial";
     int fontSize = 10;

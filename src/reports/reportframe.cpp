@@ -1,6 +1,7 @@
 #include "reports/reportframe.h"
 
 #include "base/kptools.h"
+#include "print/printjobscope.h"
 
 namespace planorix {
 namespace {
@@ -46,25 +47,16 @@ ReportColumn numberColumn(std::vector<std::string> titles, int width,
     return c;
 }
 
-// Sets the job up for one report, runs it and puts the job's preview settings back.
+// Sets the job up for one report, runs it and puts the job's preview settings back: the other
+// printouts expect their modal preview.
 ReportOutcome run(print::PrintJob& job, bool preview, const print::Report& report,
                   const print::ReportProgress& progress) {
-    const bool wasPreview = job.preview();
+    print::PrintJobScope scope(job);
     job.setTitle(report.headings.front().text);
     job.setPreview(preview);
     job.setPreviewWindow(print::PreviewWindow::Modeless);
-    bool printed = false;
-    try {
-        printed = print::runReport(job, report, progress);
-    } catch (...) {
-        job.setPreviewWindow(print::PreviewWindow::Modal);
-        job.setPreview(wasPreview);
-        throw;
-    }
-    // The other printouts expect a modal preview.
-    job.setPreviewWindow(print::PreviewWindow::Modal);
-    job.setPreview(wasPreview);
-    return printed ? ReportOutcome::Done : ReportOutcome::NotPrinted;
+    return print::runReport(job, report, progress) ? ReportOutcome::Done
+                                                   : ReportOutcome::NotPrinted;
 }
 
 }  // namespace

@@ -30,25 +30,24 @@ print::ReportProgress progressOf(ReportProgressSession& session) {
     return {[&session](int page) { return session.update(page); }, [&session] { session.finish(); }};
 }
 
-// The settings outlive every window, so the reset may reach them when the window goes.
-void setActiveForm(AppData& app, QWidget* dialog) {
-    if (app.oActiveForm == dialog || !dialog)
-        return;
-    app.oActiveForm = dialog;
-    QObject::connect(dialog, &QObject::destroyed, [&app, dialog] {
-        if (app.oActiveForm == dialog)
-            app.oActiveForm = nullptr;
-    });
+void setActiveForm(QWidget* dialog) {
+    if (dialog)
+        oActiveForm() = dialog;
 }
 
 }  // namespace
+
+QPointer<QWidget>& oActiveForm() {
+    static QPointer<QWidget> form;
+    return form;
+}
 
 bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
                             TotalsChoice choice, const std::optional<Period>& period,
                             ShownRows aJobDaten,
                             const std::string& firstColumnTitle, AppData& app,
                             HolidayCalendar& holidays) {
-    setActiveForm(app, dialog);
+    setActiveForm(dialog);
     ReportProgressSession progress(dialog, toQt(totalsTitle(choice)));
     const TotalsRequest request{choice, period, firstColumnTitle, Date::today()};
     return shown(runEntryTypeTotals(printer, preview, aJobDaten, app.aEintraege, request, holidays,
@@ -58,7 +57,7 @@ bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool prev
 bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
                    ShownRows aJobDaten, const std::string& firstColumnTitle,
                    const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays) {
-    setActiveForm(app, dialog);
+    setActiveForm(dialog);
     ReportProgressSession progress(dialog, toQt(kAccountsTitle));
     return shown(runVacationAccounts(printer, preview, aJobDaten, app.aEintraege, firstColumnTitle,
                                      secondColumnTitle, Date::today(), holidays,

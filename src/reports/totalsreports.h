@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +12,14 @@
 #include "reports/totals.h"
 #include "settings/appdata.h"
 
-class QWidget;
-
 // The two totals reports as the evaluation dialog runs them: messages, the progress window,
 // the dialog disabled while the pages are laid out, print or a preview beside the dialog.
 namespace planorix {
+
+// The evaluation window whose report runs or ran last, null once that window is gone. AppData
+// would hold it, but the settings are below the window layer and have no Qt; here a QPointer
+// lets it go with its window.
+QPointer<QWidget>& oActiveForm();
 
 // Day or hour totals per entry type of the grid rows `aJobDaten` (in their order), inside
 // `period` or over all days when it is empty ("gesamter Zeitraum"); the types are app's

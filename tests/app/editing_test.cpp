@@ -256,13 +256,7 @@ private slots:
         QVERIFY(boxTexts().isEmpty());
         QCOMPARE(f.bytes(), before);  // cancelled: nothing stored
 
-        // The employee commands go through the employee dialog's hook; unset, they say so.
-        w->setEmployeeDialog({});
-        select(*w, 1, 0);
-        doubleClick(*w, cellCentre(*w, 1, 0));
-        w->toolItem(4)->trigger();
-        QCOMPARE(boxTexts(), (QStringList{toQt("Dieser Befehl ist noch nicht verf\xFCgbar: Mitarbeiter bearbeiten"),
-                                          toQt("Dieser Befehl ist noch nicht verf\xFCgbar: Neuen Mitarbeiter anlegen")}));
+        // The employee commands go through the employee dialog's hook.
         std::vector<std::pair<bool, std::string>> calls;
         w->setEmployeeDialog([&](bool lNeu) {
             calls.emplace_back(lNeu, w->oDbfDaten().getString("NACHNAME"));

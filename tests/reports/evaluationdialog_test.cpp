@@ -161,6 +161,32 @@ private slots:
         QCOMPARE(f.stored("Blockumbruch"), std::string("1"));
     }
 
+    void standardValuesAreTheDefaultsOfTheirFields() {
+        Folder f(team());
+        for (const auto& [key, value] :
+             {std::pair{"FontName", "Courier"}, {"FontSize", "14"}, {"FontBold", "1"},
+              {"FontItalic", "1"}, {"Zellenhoehe", "7.0"}, {"Zellenbreite", "8.0"},
+              {"RandOben", "3.0"}, {"RandLinks", "4.0"}, {"KopfNurErste", "1"},
+              {"VertLines", "0"}, {"Querformat", "1"}, {"Blockumbruch", "1"},
+              {"UmbruchTage", "9"}, {"UmbruchArt", "2"}, {"DatumVon", "20260105"}})
+            f.store(key, value);
+        auto d = f.dialog();
+        EvaluationSettings expected = d->settings();
+        const EvaluationSettings defaults = defaultEvaluationSettings(Date::today());
+        expected.fontName = defaults.fontName;
+        expected.fontSize = defaults.fontSize;
+        expected.fontBold = defaults.fontBold;
+        expected.fontItalic = defaults.fontItalic;
+        expected.zellenhoehe = defaults.zellenhoehe;
+        expected.zellenbreite = defaults.zellenbreite;
+        expected.kopfNurErste = defaults.kopfNurErste;
+        expected.vertLines = defaults.vertLines;
+        expected.querformat = defaults.querformat;
+        d->HyperLinkStandardClick();
+        QCOMPARE(d->settings(), expected);
+        QCOMPARE(f.job.orientation(), print::Orientation::Portrait);
+    }
+
     void enabledControlsFollowTheChoice() {
         Folder f(team());
         auto d = f.dialog({[](int) {}, [](int) {}, [](TFormAuswerten&, int, int) {}});

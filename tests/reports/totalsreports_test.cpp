@@ -95,7 +95,7 @@ void TotalsReportsTest::messagesInPlaceOfEmptyReports() {
     QCOMPARE(boxes.shown()[1].text, QString("Es wurden keine Daten gefunden."));
     QCOMPARE(boxes.shown()[2].text, QString("Es wurden keine Eintragsart als Urlaub definiert."));
     QCOMPARE(job.documentsEnded(), 0);
-    QVERIFY(app.oActiveForm == &dialog);
+    QVERIFY(oActiveForm() == &dialog);
 }
 
 void TotalsReportsTest::activeFormIsALiveWindowOnly() {
@@ -106,17 +106,17 @@ void TotalsReportsTest::activeFormIsALiveWindowOnly() {
     ScriptedBoxes boxes;
     auto first = std::make_unique<QDialog>();
     Urlaubskonten(first.get(), job, true, {}, "Mitarbeiter", "Abteilung", app, plan.holidays);
-    QVERIFY(app.oActiveForm == first.get());
+    QVERIFY(oActiveForm() == first.get());
     {
         QDialog second;
         EintragsartenAuswerten(&second, job, false, TotalsChoice::Days, std::nullopt, {},
                                "Mitarbeiter", app, plan.holidays);
-        QVERIFY(app.oActiveForm == &second);
+        QVERIFY(oActiveForm() == &second);
         first.reset();  // an earlier window going leaves the current one
-        QVERIFY(app.oActiveForm == &second);
+        QVERIFY(oActiveForm() == &second);
         Urlaubskonten(&second, job, true, {}, "Mitarbeiter", "Abteilung", app, plan.holidays);
     }
-    QVERIFY(app.oActiveForm == nullptr);
+    QVERIFY(oActiveForm() == nullptr);
 }
 
 void TotalsReportsTest::cancelAfterTheFirstPage() {
