@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +74,8 @@ private slots:
     void quitRunsTheQuitAction();
     void enterMovesFocusWithoutDefaultButton();
     void enterLeftToDefaultButtonAndMultiLineEdits();
+    void menusRunTheHighlightedItemOnEnterAndSpace_data();
+    void menusRunTheHighlightedItemOnEnterAndSpace();
 };
 
 void GuiTest::applicationIdentity() {
@@ -242,6 +245,40 @@ void GuiTest::enterLeftToDefaultButtonAndMultiLineEdits() {
     QTest::keyClick(memo, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), memo);
     QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
+}
+
+void GuiTest::menusRunTheHighlightedItemOnEnterAndSpace_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+// The keys reach the menu as the window system delivers them: through the window, to the
+// open popup.
+void GuiTest::menusRunTheHighlightedItemOnEnterAndSpace() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Neue Datei"));
+    QAction* open = menu.addAction(QStringLiteral("\u00D6ffnen"));
+    menu.addAction(QStringLiteral("Beenden"));
+    QAction* ran = nullptr;
+    connect(&menu, &QMenu::triggered, [&](QAction* a) { ran = a; });
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Down);
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Down);
+    QCOMPARE(menu.activeAction(), open);
+    QTest::keyClick(menu.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ran, open);
+    QVERIFY(!menu.isVisible());
 }
 
 int main(int argc, char** argv) {
