@@ -76,6 +76,7 @@ private slots:
     void enterLeftToDefaultButtonAndMultiLineEdits();
     void menusRunTheHighlightedItemOnEnterAndSpace_data();
     void menusRunTheHighlightedItemOnEnterAndSpace();
+    void focusSetAfterABoxStaysThere();
 };
 
 void GuiTest::applicationIdentity() {
@@ -279,6 +280,39 @@ void GuiTest::menusRunTheHighlightedItemOnEnterAndSpace() {
     QTest::keyClick(menu.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(ran, open);
     QVERIFY(!menu.isVisible());
+}
+
+// A handler that moves the focus after its message box keeps it there: the box's closing must
+// not put it back on the button that opened the box.
+void GuiTest::focusSetAfterABoxStaysThere() {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* name = new QLineEdit;
+    auto* button = new QPushButton(QStringLiteral("Erstellen"));
+    layout->addWidget(name);
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, [name] {
+        askNoYes(QStringLiteral("\u00DCberschreiben?"));
+        name->setFocus();
+    });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    button->setFocus();
+    BoxClicker clicker;
+    clicker.clickLater(QStringLiteral("Nein"));
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::qWait(20);  // what the box's closing queued
+    QCOMPARE(QApplication::focusWidget(), name);
+
+    // Without a move the focus goes back where it was.
+    disconnect(button, nullptr, nullptr, nullptr);
+    connect(button, &QPushButton::clicked, [] { askNoYes(QStringLiteral("Noch einmal?")); });
+    button->setFocus();
+    clicker.clickLater(QStringLiteral("Nein"));
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), button);
 }
 
 int main(int argc, char** argv) {
