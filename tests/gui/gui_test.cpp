@@ -1,3 +1,5 @@
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <stdexcept>
 
 #include "gui/application.h"
+#include "gui/datepicker.h"
 #include "gui/errorhandler.h"
 #include "gui/messagebox.h"
 
@@ -77,6 +80,8 @@ private slots:
     void menusRunTheHighlightedItemOnEnterAndSpace_data();
     void menusRunTheHighlightedItemOnEnterAndSpace();
     void focusSetAfterABoxStaysThere();
+    void datePickerOpensItsCalendarByKey_data();
+    void datePickerOpensItsCalendarByKey();
 };
 
 void GuiTest::applicationIdentity() {
@@ -313,6 +318,38 @@ void GuiTest::focusSetAfterABoxStaysThere() {
     QTest::keyClick(button, Qt::Key_Space);
     QTest::qWait(20);
     QCOMPARE(QApplication::focusWidget(), button);
+}
+
+void GuiTest::datePickerOpensItsCalendarByKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier) << true;
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+    QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier) << false;
+}
+
+void GuiTest::datePickerOpensItsCalendarByKey() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget window;
+    QDateEdit* picker = newDatePicker(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    picker->setFocus();
+    picker->setDate(QDate(2026, 12, 16));
+    QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    QTEST(calendar->isVisible(), "opens");
+    QCOMPARE(picker->date(), QDate(2026, 12, 16));  // no key changes the date by the way
+    if (!calendar->isVisible())
+        return;
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 16));
+    // The calendar takes the keys: a day further and Enter takes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(picker->date(), QDate(2026, 12, 17));
 }
 
 int main(int argc, char** argv) {
