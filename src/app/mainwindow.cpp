@@ -529,7 +529,8 @@ PlanRows TForm1::takeJobDaten() {
 TForm1::Controls TForm1::controls() const {
     return {oMenuDatei,     oMenuBearbeiten, oPopupEintrag,  oToolBar1,     oStatusPanel1,
             oLabelAktTag,   oShiftPanelLegende, oHeaderJahr, oHeaderKW,     oPanel1,
-            oEditSuchen,    oSplitButton1,   oCbxVorZurueck, oEditVorZurueck, oBrwDaten};
+            oEditSuchen,    oSplitButton1,   oCbxVorZurueck, oEditVorZurueck, oBrwDaten,
+            oBtnMonatZurueck, oBtnMonatVor};
 }
 
 bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }

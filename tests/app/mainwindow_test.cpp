@@ -481,6 +481,33 @@ private slots:
         QVERIFY(w->controls().oEditSuchen->text().isEmpty());
     }
 
+    // Tab leaves the grid for the controls around it; the arrows move inside.
+    void tabLeavesTheGrid() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const TForm1::Controls c = w->controls();
+        c.oBrwDaten->setFocus();
+        c.oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Right);
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Down);
+        QCOMPARE(w->nColSel(), 2);
+        QCOMPARE(w->nRowSel(), 2);
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != c.oBrwDaten);
+        QCOMPARE(QApplication::focusWidget()->window(), w.get());
+        QCOMPARE(w->nColSel(), 2);
+
+        c.oBrwDaten->setFocus();
+        c.oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), c.oBtnMonatVor);
+        QCOMPARE(w->nColSel(), 1);
+        QCOMPARE(w->nRowSel(), 1);
+    }
+
     void navigationSteps() {
         Folder f;
         f.makePlan("Team", staff());
