@@ -508,6 +508,26 @@ private slots:
         QCOMPARE(w->nRowSel(), 1);
     }
 
+    void iconButtonsHaveGermanNames() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        const TForm1::Controls c = w->controls();
+        const auto name = [](QWidget* widget) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+            return a ? a->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(name(c.oBtnMonatZurueck), toQt("Zur\xFC" "ckbl\xE4ttern"));
+        QCOMPARE(name(c.oBtnMonatVor), toQt("Vorbl\xE4ttern"));
+        const auto clear = c.oEditSuchen->findChildren<QToolButton*>();
+        QCOMPARE(clear.size(), 1);
+        QCOMPARE(name(clear.front()), toQt("Suchtext l\xF6schen"));
+        c.oEditSuchen->setText(QStringLiteral("Mei"));
+        clear.front()->click();
+        QVERIFY(c.oEditSuchen->text().isEmpty());
+    }
+
     void navigationSteps() {
         Folder f;
         f.makePlan("Team", staff());
