@@ -315,9 +315,12 @@ void TForm1::startBackup() {
                             folder);
 }
 
+// The desktop's viewer says nothing when it has no file to show, so the program says it.
 void TForm1::openErrorLog() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromLatin1(kErrorLogName))));
+    const auto log = findFileCaseInsensitive(kErrorLogName);
+    if (!log || !QDesktopServices::openUrl(QUrl::fromLocalFile(
+                    QDir::current().absoluteFilePath(QFile::decodeName(log->c_str())))))
+        infoBox(toQt("Die Datei error.log wurde nicht gefunden."));
 }
 
 // --- calendar ---

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QToolButton>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +157,15 @@ QStringList titles(const QList<HeaderBar::Item>& items) {
         out << QStringLiteral("%1/%2").arg(i.title).arg(i.width);
     return out;
 }
+
+// Stands in for the desktop's viewer.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 }  // namespace
 
@@ -526,6 +536,26 @@ private slots:
         c.oEditSuchen->setText(QStringLiteral("Mei"));
         clear.front()->click();
         QVERIFY(c.oEditSuchen->text().isEmpty());
+    }
+
+    void missingErrorLogIsSaid() {
+        Folder f;
+        auto w = openWindow(f);
+        UrlCatcher viewer;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        w->helpItem(1)->trigger();
+        QCOMPARE(boxes->shown().size(), std::size_t(1));
+        QCOMPARE(boxes->shown()[0].kind, BoxKind::Information);
+        QCOMPARE(boxes->shown()[0].text, QStringLiteral("Die Datei error.log wurde nicht gefunden."));
+        QVERIFY(viewer.opened.isEmpty());
+
+        QFile log(QStringLiteral("Error.log"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.close();
+        w->helpItem(1)->trigger();
+        QCOMPARE(boxes->shown().size(), std::size_t(1));
+        QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Error.log")))});
     }
 
     void navigationSteps() {
