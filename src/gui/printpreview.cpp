@@ -23,6 +23,7 @@
 #include "gui/pdfsavedialog.h"
 #include "gui/printpainter.h"
 #include "gui/qtext.h"
+#include "gui/tabkeys.h"
 
 namespace planorix {
 
@@ -182,6 +183,7 @@ void PrintPreviewWindow::createToolBar()
     add(QStringLiteral("Seitenbreite"), [this] { preview_->fitToWidth(); });
     bar->addSeparator();
     add(toQt("Schlie\xDF" "en"), [this] { close(); });
+    buttonsTakeFocus(bar);  // the keyboard alone reaches every command: no menu holds them
 }
 
 void PrintPreviewWindow::showPageNumber()

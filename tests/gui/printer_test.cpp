@@ -33,6 +33,7 @@ private slots:
     void reportsAJobThatCannotStart();
     void modalPreviewRepaintsByReplayAndExports();
     void modelessPreviewStaysOpenAndFinishesOnClose();
+    void previewCommandsAreReachedByTab();
     void mailFailureIsReported();
     void mailAttachmentIsTheOwnersAndRemoved();
     void mailProgramEndingWithAnErrorIsReported_data();
@@ -322,6 +323,30 @@ void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
     QTRY_VERIFY(!shown);
     QCOMPARE(finished, 1);
     QCOMPARE(printer.orientation(), Orientation::Portrait);
+}
+
+void PrinterTest::previewCommandsAreReachedByTab()
+{
+    QString asked;
+    auto oldSave = setSaveFileHook([&](QWidget*, const QString& suggested) {
+        asked = suggested;
+        return QString();
+    });
+    PrintPreviewWindow window(onePage("Mitarbeiterdaten"), QPageSize(QPageSize::A4), {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* button = nullptr;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text() == QStringLiteral("PDF exportieren"))
+                button = bar->widgetForAction(a);
+    QVERIFY(button);
+    for (int i = 0; i < 30 && QApplication::focusWidget() != button; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Space);
+    setSaveFileHook(oldSave);
+    QVERIFY(asked.endsWith(QStringLiteral("/Mitarbeiterdaten.pdf")));
 }
 
 void PrinterTest::mailFailureIsReported()
