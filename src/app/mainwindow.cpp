@@ -322,9 +322,12 @@ void TForm1::startBackup() {
                             folder);
 }
 
+// The desktop's viewer says nothing when it has no file to show, so the program says it.
 void TForm1::openErrorLog() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromLatin1(kErrorLogName))));
+    const auto log = findFileCaseInsensitive(kErrorLogName);
+    if (!log || !QDesktopServices::openUrl(QUrl::fromLocalFile(
+                    QDir::current().absoluteFilePath(QFile::decodeName(log->c_str())))))
+        infoBox(toQt("Die Datei error.log wurde nicht gefunden."));
 }
 
 // --- calendar ---
@@ -562,7 +565,8 @@ PlanRows TForm1::takeJobDaten() {
 TForm1::Controls TForm1::controls() const {
     return {oMenuDatei,     oMenuBearbeiten, oPopupEintrag,  oToolBar1,     oStatusPanel1,
             oLabelAktTag,   oShiftPanelLegende, oHeaderJahr, oHeaderKW,     oPanel1,
-            oEditSuchen,    oSplitButton1,   oCbxVorZurueck, oEditVorZurueck, oBrwDaten};
+            oEditSuchen,    oSplitButton1,   oCbxVorZurueck, oEditVorZurueck, oBrwDaten,
+            oBtnMonatZurueck, oBtnMonatVor};
 }
 
 bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }

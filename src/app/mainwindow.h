@@ -188,6 +188,8 @@ public:
         QComboBox* const oCbxVorZurueck;
         StepCountBox* const oEditVorZurueck;
         FixedColumnsView* const oBrwDaten;
+        QToolButton* const oBtnMonatZurueck;
+        QToolButton* const oBtnMonatVor;
     };
     Controls controls() const;
     CalendarGridModel* gridModel() const { return gridModel_; }

@@ -216,6 +216,7 @@ void TForm1::createGridArea(QWidget* parent) {
     keepOwnEnter(oEditSuchen);  // Enter searches, it does not move on
     oEditSuchen->installEventFilter(this);
     QAction* clear = oEditSuchen->addAction(icon(QStringLiteral("checkno3")), QLineEdit::TrailingPosition);
+    clear->setText(q("Suchtext l\xF6schen"));  // the icon's name for screen readers, and its tip
     connect(clear, &QAction::triggered, oEditSuchen, &QLineEdit::clear);
     bar->addWidget(oEditSuchen);
     oSplitButton1 = new QToolButton(oPanel1);
@@ -243,6 +244,8 @@ void TForm1::createGridArea(QWidget* parent) {
     };
     oBtnMonatZurueck = arrow("32Previous");
     oBtnMonatVor = arrow("32Next");
+    oBtnMonatZurueck->setAccessibleName(q("Zur\xFC" "ckbl\xE4ttern"));
+    oBtnMonatVor->setAccessibleName(q("Vorbl\xE4ttern"));
     bar->addWidget(oBtnMonatZurueck);
     bar->addWidget(oBtnMonatVor);
     connect(oBtnMonatZurueck, &QToolButton::clicked, this, &TForm1::KalenderZurueck);

@@ -152,10 +152,15 @@ QGroupBox* TFormMitarbeiter::createGeneral() {
     }
     oCbxAbteilung = boundList("ABTEILUNG");
     oCbxBundesland = boundList("BUNDESLAND");
-    grid->addWidget(label("Abteilung:"), 0, 2);
-    grid->addWidget(oCbxAbteilung, 0, 3);
-    grid->addWidget(label("Bundesland:"), 1, 2);
-    grid->addWidget(oCbxBundesland, 1, 3);
+    const std::pair<const char*, QComboBox*> lists[] = {{"Abteilung:", oCbxAbteilung},
+                                                        {"Bundesland:", oCbxBundesland}};
+    row = 0;
+    for (const auto& [caption, list] : lists) {
+        QLabel* l = label(caption);
+        l->setBuddy(list);  // else a screen reader names the list by its group box
+        grid->addWidget(l, row, 2);
+        grid->addWidget(list, row++, 3);
+    }
     grid->addWidget(label("Arbeitstage:"), 2, 2);
     auto* days = new QHBoxLayout;
     for (std::size_t i = 0; i < oCbxTage.size(); ++i) {

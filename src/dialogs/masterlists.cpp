@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dbf/dataset.h"
 #include "dialogs/setupdialog.h"
@@ -26,6 +28,17 @@ constexpr int kStateColumnWidth = 92;
 enum Page { kEintraege = 1, kAbteilungen, kBetriebsurlaub, kFeiertage };
 enum Column { kText, kKuerzel, kClrText, kClrPane, kUrlaub, kZeit };
 
+
+// Widens the column to its longest text, for texts the user cannot edit (or see otherwise).
+void fitToTexts(DataSetGrid& grid, int column) {
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 4;
+    const QAbstractItemModel* model = grid.model();
+    int widest = grid.columnWidth(column);
+    for (int row = 0; row < model->rowCount(); ++row)
+        widest = std::max(widest, grid.fontMetrics().horizontalAdvance(
+                                      model->index(row, column).data().toString()) + margins);
+    grid.setColumnWidth(column, widest);
+}
 
 GridColumn column(const char* field, const char* header, CellFormat format, int width) {
     return {field, toQt(header), std::move(format), width};
@@ -143,6 +156,8 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
         grid->setSelectionBehavior(QAbstractItemView::SelectItems);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setCellEditing(true);
+        // "Maifeiertag (Tag der Arbeit)" whole; before the frozen column takes the width.
+        connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] { fitToTexts(*grid, 0); });
         grid->freezeFirstColumn();
         break;
     }

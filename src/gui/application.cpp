@@ -11,6 +11,7 @@
 #include "gui/enterfilter.h"
 #include "gui/errorhandler.h"
 #include "gui/focusreturn.h"
+#include "gui/menukeys.h"
 #include "gui/qtext.h"
 #include "gui/widgets/icons.h"
 #include "planorix_version.h"
@@ -44,6 +45,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     enterFilter_ = new EnterAsTabFilter(this);
     installEventFilter(enterFilter_);
     installEventFilter(new FocusReturnFilter(this));
+    installEventFilter(new MenuSpaceFilter(this));
 }
 
 Application::~Application() = default;

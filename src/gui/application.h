@@ -7,7 +7,7 @@
 class QEvent;
 
 // The application object in place of the GUI kit's: title, icon, program folder, version,
-// Enter moving the focus, and the error handler around every event handler.
+// Enter moving the focus, Space in menus, and the error handler around every event handler.
 namespace planorix {
 
 class Application : public QApplication {

@@ -55,6 +55,13 @@ QVariant DataSetGridModel::data(const QModelIndex& index, int role) const {
         return cellValue(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(format.alignment);
+    case Qt::ToolTipRole: {
+        // The whole text, for a column narrower than it.
+        if (format.kind != CellKind::Text)
+            return {};
+        const QString text = cellDisplayText(format, cellValue(index.row(), index.column()));
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
+    }
     default:
         return {};
     }

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -14,6 +16,10 @@ constexpr char kOwnEnter[] = "planorixOwnEnter";
 
 bool keepsItsEnter(const QWidget* w) {
     if (w->property(kOwnEnter).toBool())
+        return true;
+    // Menus run their highlighted item on Enter; popups (menus, lists) are never a form.
+    if (qobject_cast<const QMenu*>(w) || qobject_cast<const QMenuBar*>(w) ||
+        w->window()->windowType() == Qt::Popup)
         return true;
     for (; w; w = w->parentWidget()) {
         if (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||

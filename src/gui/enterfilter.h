@@ -5,8 +5,8 @@
 class QWidget;
 
 // Enter moves the focus to the next control, as Tab does, where no enabled default button
-// of the window takes it. Grids, multi-line edits and widgets marked by keepOwnEnter keep
-// their own Enter.
+// of the window takes it. Menus and other popups, grids, multi-line edits and widgets marked by
+// keepOwnEnter keep their own Enter.
 namespace planorix {
 
 class EnterAsTabFilter : public QObject {

@@ -13,16 +13,24 @@ bool isModalWindow(const QObject* object) {
     return widget && widget->isWindow() && widget->isModal();
 }
 
-// Once the closing has run through: another modal window may have opened meanwhile.
+bool canTakeFocus(const QWidget* widget) {
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+// Once the closing has run through: another modal window may have opened meanwhile. A control
+// the window's code gave the focus after the modal window closed (the field a message box
+// was about) keeps it.
 void refocusLater(const QPointer<QWidget>& focus) {
     QTimer::singleShot(0, focus, [focus] {
-        if (!focus || !focus->isVisible() || !focus->isEnabled())
+        if (!canTakeFocus(focus))
             return;
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != focus->window())
             return;
-        focus->activateWindow();
-        focus->setFocus(Qt::ActiveWindowFocusReason);
+        QWidget* chosen = focus->window()->focusWidget();
+        QWidget* target = canTakeFocus(chosen) ? chosen : focus.data();
+        target->activateWindow();
+        target->setFocus(Qt::ActiveWindowFocusReason);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "gui/colors.h"
 #include "gui/qtext.h"
+#include "gui/tabkeys.h"
 
 namespace planorix {
 
@@ -122,6 +123,7 @@ bool PaintHookDelegate::paintSpan(QPainter* painter, const QStyleOptionViewItem&
 }
 
 FixedColumnsView::FixedColumnsView(QWidget* parent) : QTableView(parent) {
+    tabLeavesView(this);  // the arrows move between cells; Tab is for leaving the grid
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setShowGrid(false);

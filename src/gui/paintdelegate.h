@@ -75,7 +75,8 @@ private:
     mutable std::set<std::pair<int, int>> paintedSpans_;  // row, first column
 };
 
-// A table view without sideways scrolling: the shown columns always start at column 1.
+// A table view without sideways scrolling: the shown columns always start at column 1. Tab and
+// Shift+Tab move to the next and previous control.
 class FixedColumnsView : public QTableView {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -19,8 +20,10 @@
 #include <vector>
 
 #include "gui/messagebox.h"
+#include "gui/pdfsavedialog.h"
 #include "gui/printpainter.h"
 #include "gui/qtext.h"
+#include "gui/tabkeys.h"
 
 namespace planorix {
 
@@ -42,8 +45,25 @@ QString askSaveFile(QWidget* parent, const QString& suggested)
 {
     if (saveFileHook())
         return saveFileHook()(parent, suggested);
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDF exportieren"), suggested,
-                                        QStringLiteral("PDF-Dateien (*.pdf)"));
+    const std::unique_ptr<QFileDialog> dialog(newPdfSaveDialog(parent, suggested));
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
+}
+
+// The folder of the last PDF exported in this run.
+QString& lastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString pdfStartFolder()
+{
+    if (!lastPdfFolder().isEmpty() && QFileInfo(lastPdfFolder()).isDir())
+        return lastPdfFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 // `failedLater` runs when the program started but ended with an error (xdg-email exits non-zero
@@ -163,6 +183,7 @@ void PrintPreviewWindow::createToolBar()
     add(QStringLiteral("Seitenbreite"), [this] { preview_->fitToWidth(); });
     bar->addSeparator();
     add(toQt("Schlie\xDF" "en"), [this] { close(); });
+    buttonsTakeFocus(bar);  // the keyboard alone reaches every command: no menu holds them
 }
 
 void PrintPreviewWindow::showPageNumber()
@@ -201,13 +222,15 @@ QString PrintPreviewWindow::suggestedFileName() const
 
 bool PrintPreviewWindow::exportPdf()
 {
-    QString path = askSaveFile(this, suggestedFileName());
+    QString path = askSaveFile(this, QDir(pdfStartFolder()).filePath(suggestedFileName()));
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    if (writePdf(document_, pageSize_, path))
+    if (writePdf(document_, pageSize_, path)) {
+        lastPdfFolder() = QFileInfo(path).absolutePath();
         return true;
+    }
     stopBox(QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
     return false;
 }

@@ -19,6 +19,8 @@ class QSpinBox;
 namespace planorix {
 
 // Where "PDF exportieren" saves; empty when the user cancels. Tests replace the save dialog.
+// `suggested` is a path: the file name in the folder of the last export of this run, at first
+// in the user's documents folder.
 using SaveFileHook = std::function<QString(QWidget* parent, const QString& suggested)>;
 SaveFileHook setSaveFileHook(SaveFileHook hook);  // returns the previous hook
 // Starts a program with an argument list, no shell; false when it cannot start.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QToolButton>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +157,15 @@ QStringList titles(const QList<HeaderBar::Item>& items) {
         out << QStringLiteral("%1/%2").arg(i.title).arg(i.width);
     return out;
 }
+
+// Stands in for the desktop's viewer.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 }  // namespace
 
@@ -479,6 +489,73 @@ private slots:
         QCOMPARE(w->controls().oEditSuchen->text(), QStringLiteral("mei"));
         QTest::keyClick(w->controls().oEditSuchen, Qt::Key_F2);
         QVERIFY(w->controls().oEditSuchen->text().isEmpty());
+    }
+
+    // Tab leaves the grid for the controls around it; the arrows move inside.
+    void tabLeavesTheGrid() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const TForm1::Controls c = w->controls();
+        c.oBrwDaten->setFocus();
+        c.oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Right);
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Down);
+        QCOMPARE(w->nColSel(), 2);
+        QCOMPARE(w->nRowSel(), 2);
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != c.oBrwDaten);
+        QCOMPARE(QApplication::focusWidget()->window(), w.get());
+        QCOMPARE(w->nColSel(), 2);
+
+        c.oBrwDaten->setFocus();
+        c.oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        QTest::keyClick(c.oBrwDaten, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), c.oBtnMonatVor);
+        QCOMPARE(w->nColSel(), 1);
+        QCOMPARE(w->nRowSel(), 1);
+    }
+
+    void iconButtonsHaveGermanNames() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        const TForm1::Controls c = w->controls();
+        const auto name = [](QWidget* widget) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+            return a ? a->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(name(c.oBtnMonatZurueck), toQt("Zur\xFC" "ckbl\xE4ttern"));
+        QCOMPARE(name(c.oBtnMonatVor), toQt("Vorbl\xE4ttern"));
+        const auto clear = c.oEditSuchen->findChildren<QToolButton*>();
+        QCOMPARE(clear.size(), 1);
+        QCOMPARE(name(clear.front()), toQt("Suchtext l\xF6schen"));
+        c.oEditSuchen->setText(QStringLiteral("Mei"));
+        clear.front()->click();
+        QVERIFY(c.oEditSuchen->text().isEmpty());
+    }
+
+    void missingErrorLogIsSaid() {
+        Folder f;
+        auto w = openWindow(f);
+        UrlCatcher viewer;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        w->helpItem(1)->trigger();
+        QCOMPARE(boxes->shown().size(), std::size_t(1));
+        QCOMPARE(boxes->shown()[0].kind, BoxKind::Information);
+        QCOMPARE(boxes->shown()[0].text, QStringLiteral("Die Datei error.log wurde nicht gefunden."));
+        QVERIFY(viewer.opened.isEmpty());
+
+        QFile log(QStringLiteral("Error.log"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.close();
+        w->helpItem(1)->trigger();
+        QCOMPARE(boxes->shown().size(), std::size_t(1));
+        QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Error.log")))});
     }
 
     void navigationSteps() {

@@ -362,6 +362,27 @@ private slots:
         QVERIFY(t.getBool("INAKTIV"));
     }
 
+    // A screen reader names each field by its label, not by the group box around it.
+    void fieldsAreNamedByTheirLabels() {
+        Plan plan(staff());
+        plan.edit(1, [](TFormMitarbeiter& d) {
+            const std::pair<QWidget*, const char*> fields[] = {
+                {d.oEditVorname, "Vorname:"}, {d.oEditName, "Name:"}, {d.oEditPersonalNr, "Personalnr.:"},
+                {d.oCbxAbteilung, "Abteilung:"}, {d.oCbxBundesland, "Bundesland:"}};
+            for (const auto& [field, label] : fields) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+                QVERIFY(a);
+                const auto labels = a->relations(QAccessible::Label);  // its label, then the box
+                QVERIFY(!labels.isEmpty());
+                QCOMPARE(labels[0].first->text(QAccessible::Name), QString::fromLatin1(label));
+            }
+            // A list names its current item, or, showing none, its label.
+            d.oCbxBundesland->setCurrentIndex(-1);
+            QCOMPARE(QAccessible::queryAccessibleInterface(d.oCbxBundesland)->text(QAccessible::Name),
+                     QStringLiteral("Bundesland:"));
+        });
+    }
+
     void theEntryDialogWorksOnTheEntriesGrid() {
         Plan plan(staff());
         std::vector<std::pair<bool, int>> calls;

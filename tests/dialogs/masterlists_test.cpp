@@ -161,6 +161,7 @@ private slots:
     void anImpossibleDateIsRefusedAndStaysInEditing_data();
     void anImpossibleDateIsRefusedAndStaysInEditing();
     void everyGridStandsOnItsFirstRecord();
+    void longNamesCanBeReadWhole();
 };
 
 void MasterListsTest::pagesColumnsAndToolbar() {
@@ -685,6 +686,33 @@ void MasterListsTest::everyGridStandsOnItsFirstRecord() {
     QCOMPARE(departments->currentIndex().row(), 0);
     o.dlg->EditDbf(0);
     QCOMPARE(departments->gridModel()->editRow(), 0);
+}
+
+// The holiday names are never edited: their column shows each whole. Every text cell also
+// carries its whole text as a tooltip, for columns narrower than their texts.
+void MasterListsTest::longNamesCanBeReadWhole() {
+    MasterFolder f({"Lager"}, false);
+    {
+        Table t;
+        QVERIFY(t.open(f.m1 + "Feiertage.dbf"));
+        QVERIFY(t.lockRecord(3));
+        QVERIFY(t.goTo(3));
+        t.setString("FEIERTAG", "Maifeiertag (Tag der Arbeit)");
+        QVERIFY(t.writeRecord());
+        t.unlock();
+    }
+    f.open();
+    TFormSetup dlg(f.app, f.sets(), f.alerts, SetupHooks{});
+    dlg.show();
+    dlg.oFolder2->setCurrentIndex(3);
+    DataSetGrid* holidays = dlg.oBrwFeiertage;
+    const QModelIndex mai = holidays->model()->index(2, 0);
+    QCOMPARE(mai.data().toString(), QStringLiteral("Maifeiertag (Tag der Arbeit)"));
+    QVERIFY(holidays->columnWidth(0) >= holidays->fontMetrics().horizontalAdvance(mai.data().toString()) + 8);
+    QCOMPARE(mai.data(Qt::ToolTipRole).toString(), mai.data().toString());
+    const QAbstractItemModel* types = dlg.oBrwEintraege->model();
+    QCOMPARE(types->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Urlaub"));
+    QVERIFY(!types->index(0, 4).data(Qt::ToolTipRole).isValid());  // "Ja": nothing to cut
 }
 
 QTEST_MAIN(MasterListsTest)

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -11,10 +12,12 @@
 #include "dialogs/newplandialog.h"
 #include "dialogs/openplandialog.h"
 #include "gui/enterfilter.h"
+#include "gui/focusreturn.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "support/planfolder.h"
 #include "support/typetext.h"
+#include "support/whenmodal.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -150,6 +153,37 @@ private slots:
         QCOMPARE(records(x.table("Alt")), (std::vector<Record>{{"Vorlage", "", ""}}));
         QCOMPARE(x.f.plan("Alt", "Sortierung2"), std::string("1"));  // its own INI
         QVERIFY(!std::filesystem::exists(x.f.root + "Dateien/alt.dbf"));
+    }
+
+    // From the keyboard, with the box shown and the focus handed back as the application does.
+    void afterNeinToOverwritingTheNameFieldHasTheFocus() {
+        Fixture x;
+        x.f.writePlanNamed("Alt", {employee("Alt")});
+        boxes.reset();
+        FocusReturnFilter focusReturn;
+        qApp->installEventFilter(&focusReturn);
+        TFormDateiNeu dialog(x.f.app.cDateiOrdner, "Team", false);
+        dialog.FormInitialize();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.oEditFileName->setFocus();
+        QTest::keyClicks(dialog.oEditFileName, QStringLiteral("Alt"));
+        QTest::keyClick(dialog.oEditFileName, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.oBtnErstellen);
+        bool asked = false;
+        whenModal<QMessageBox>(
+            [](QMessageBox& box) {
+                for (QAbstractButton* b : box.buttons())
+                    if (b->text() == QStringLiteral("Nein"))
+                        b->click();
+            },
+            &asked);
+        QTest::keyClick(dialog.oBtnErstellen, Qt::Key_Space);
+        QVERIFY(asked);
+        QTest::qWait(20);  // what the box's closing queued
+        qApp->removeEventFilter(&focusReturn);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QApplication::focusWidget(), dialog.oEditFileName);
     }
 
     void refusedNamesAndTargetsChangeNothing_data() {

@@ -1,7 +1,10 @@
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <stdexcept>
 
 #include "gui/application.h"
+#include "gui/datepicker.h"
 #include "gui/errorhandler.h"
 #include "gui/messagebox.h"
 
@@ -73,6 +77,11 @@ private slots:
     void quitRunsTheQuitAction();
     void enterMovesFocusWithoutDefaultButton();
     void enterLeftToDefaultButtonAndMultiLineEdits();
+    void menusRunTheHighlightedItemOnEnterAndSpace_data();
+    void menusRunTheHighlightedItemOnEnterAndSpace();
+    void focusSetAfterABoxStaysThere();
+    void datePickerOpensItsCalendarByKey_data();
+    void datePickerOpensItsCalendarByKey();
 };
 
 void GuiTest::applicationIdentity() {
@@ -242,6 +251,105 @@ void GuiTest::enterLeftToDefaultButtonAndMultiLineEdits() {
     QTest::keyClick(memo, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), memo);
     QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
+}
+
+void GuiTest::menusRunTheHighlightedItemOnEnterAndSpace_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+// The keys reach the menu as the window system delivers them: through the window, to the
+// open popup.
+void GuiTest::menusRunTheHighlightedItemOnEnterAndSpace() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Neue Datei"));
+    QAction* open = menu.addAction(QStringLiteral("\u00D6ffnen"));
+    menu.addAction(QStringLiteral("Beenden"));
+    QAction* ran = nullptr;
+    connect(&menu, &QMenu::triggered, [&](QAction* a) { ran = a; });
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Down);
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Down);
+    QCOMPARE(menu.activeAction(), open);
+    QTest::keyClick(menu.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ran, open);
+    QVERIFY(!menu.isVisible());
+}
+
+// A handler that moves the focus after its message box keeps it there: the box's closing must
+// not put it back on the button that opened the box.
+void GuiTest::focusSetAfterABoxStaysThere() {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* name = new QLineEdit;
+    auto* button = new QPushButton(QStringLiteral("Erstellen"));
+    layout->addWidget(name);
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, [name] {
+        askNoYes(QStringLiteral("\u00DCberschreiben?"));
+        name->setFocus();
+    });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    button->setFocus();
+    BoxClicker clicker;
+    clicker.clickLater(QStringLiteral("Nein"));
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::qWait(20);  // what the box's closing queued
+    QCOMPARE(QApplication::focusWidget(), name);
+
+    // Without a move the focus goes back where it was.
+    disconnect(button, nullptr, nullptr, nullptr);
+    connect(button, &QPushButton::clicked, [] { askNoYes(QStringLiteral("Noch einmal?")); });
+    button->setFocus();
+    clicker.clickLater(QStringLiteral("Nein"));
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), button);
+}
+
+void GuiTest::datePickerOpensItsCalendarByKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier) << true;
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+    QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier) << false;
+}
+
+void GuiTest::datePickerOpensItsCalendarByKey() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget window;
+    QDateEdit* picker = newDatePicker(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    picker->setFocus();
+    picker->setDate(QDate(2026, 12, 16));
+    QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    QTEST(calendar->isVisible(), "opens");
+    QCOMPARE(picker->date(), QDate(2026, 12, 16));  // no key changes the date by the way
+    if (!calendar->isVisible())
+        return;
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 16));
+    // The calendar takes the keys: a day further and Enter takes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(picker->date(), QDate(2026, 12, 17));
 }
 
 int main(int argc, char** argv) {

@@ -1,14 +1,19 @@
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QtTest>
 
 #include "gui/messagebox.h"
+#include "gui/pdfsavedialog.h"
 #include "gui/printer.h"
 #include "gui/printpreview.h"
 #include "support/pdfread.h"
@@ -19,12 +24,16 @@ using namespace planorix::print;
 class PrinterTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
+    void pdfExportStartsInTheDocumentsFolderThenTheLastOne();
+    void pdfSaveDialogShowsGermanDatesAndWholeColumns();
     void geometryAndOrientationFollowTheChosenPrinter();
     void printsToTheChosenPdfFile();
     void reportsAJobThatCannotStart();
     void modalPreviewRepaintsByReplayAndExports();
     void modelessPreviewStaysOpenAndFinishesOnClose();
+    void previewCommandsAreReachedByTab();
     void mailFailureIsReported();
     void mailAttachmentIsTheOwnersAndRemoved();
     void mailProgramEndingWithAnErrorIsReported_data();
@@ -88,6 +97,18 @@ RecordedDocument onePage(const char* title)
 
 }  // namespace
 
+// The user's documents folder, as the desktop names it, is "Dokumente" in the test folder.
+void PrinterTest::initTestCase()
+{
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("config")));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("Dokumente")));
+    QFile dirs(dir_.filePath("config/user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dir_.filePath("Dokumente")) + "\"\n");
+    dirs.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
+}
+
 void PrinterTest::init()
 {
     Printer& printer = Printer::shared();
@@ -98,6 +119,55 @@ void PrinterTest::init()
     printer.setOrientation(Orientation::Portrait);
     QFile::remove(dir_.filePath("out.pdf"));
     layoutRuns = 0;
+}
+
+// Never the program folder, which is shared: the documents folder, then where the last PDF of
+// this run went.
+void PrinterTest::pdfExportStartsInTheDocumentsFolderThenTheLastOne()
+{
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("Ablage")));
+    QStringList suggested;
+    auto oldSave = setSaveFileHook([&](QWidget*, const QString& path) {
+        suggested << path;
+        return dir_.filePath("Ablage/Urlaub 2027");
+    });
+    PrintPreviewWindow window(onePage("Mitarbeiterdaten"), QPageSize(QPageSize::A4), {});
+    QVERIFY(window.exportPdf());
+    QVERIFY(QFile::exists(dir_.filePath("Ablage/Urlaub 2027.pdf")));
+    QVERIFY(window.exportPdf());
+    setSaveFileHook(oldSave);
+    QCOMPARE(suggested, (QStringList{dir_.filePath("Dokumente/Mitarbeiterdaten.pdf"),
+                                     dir_.filePath("Ablage/Mitarbeiterdaten.pdf")}));
+}
+
+void PrinterTest::pdfSaveDialogShowsGermanDatesAndWholeColumns()
+{
+    const QString folder = dir_.filePath("Liste");
+    QVERIFY(QDir().mkpath(folder + "/Archiv mit langem Namen"));
+    QFile pdf(folder + "/Urlaubsliste.pdf");
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write(QByteArray(2500, 'x'));
+    QVERIFY(pdf.flush());
+    QVERIFY(pdf.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(14, 5)), QFileDevice::FileModificationTime));
+    pdf.close();
+    const std::unique_ptr<QFileDialog> dialog(newPdfSaveDialog(nullptr, folder + "/Liste.pdf"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("PDF exportieren"));
+    QCOMPARE(dialog->directory().absolutePath(), folder);
+    QCOMPARE(dialog->locale().language(), QLocale::German);
+    dialog->show();
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(list && list->isVisible());
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+    const auto cell = [&](int row, int column) { return list->model()->index(row, column, list->rootIndex()); };
+    const int pdfRow = cell(0, 0).data().toString() == "Urlaubsliste.pdf" ? 0 : 1;
+    QCOMPARE(cell(pdfRow, 3).data().toString(), QStringLiteral("16.12.2026 14:05"));
+    QCOMPARE(cell(pdfRow, 1).data().toString(), QLocale(QLocale::German).formattedDataSize(2500));
+    for (int row : {0, 1})
+        for (int column : {1, 2, 3}) {
+            const QString text = cell(row, column).data().toString();
+            QVERIFY2(list->header()->sectionSize(column) > list->fontMetrics().horizontalAdvance(text),
+                     qPrintable(text));
+        }
 }
 
 void PrinterTest::geometryAndOrientationFollowTheChosenPrinter()
@@ -165,7 +235,7 @@ void PrinterTest::modalPreviewRepaintsByReplayAndExports()
     Printer& printer = Printer::shared();
     const QString exported = dir_.filePath("export");
     auto oldSave = setSaveFileHook([&](QWidget*, const QString& suggested) {
-        [&] { QCOMPARE(suggested, QString("Liste der Eintragsarten.pdf")); }();
+        [&] { QCOMPARE(QFileInfo(suggested).fileName(), QString("Liste der Eintragsarten.pdf")); }();
         return exported;
     });
     QStringList started;
@@ -253,6 +323,30 @@ void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
     QTRY_VERIFY(!shown);
     QCOMPARE(finished, 1);
     QCOMPARE(printer.orientation(), Orientation::Portrait);
+}
+
+void PrinterTest::previewCommandsAreReachedByTab()
+{
+    QString asked;
+    auto oldSave = setSaveFileHook([&](QWidget*, const QString& suggested) {
+        asked = suggested;
+        return QString();
+    });
+    PrintPreviewWindow window(onePage("Mitarbeiterdaten"), QPageSize(QPageSize::A4), {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* button = nullptr;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text() == QStringLiteral("PDF exportieren"))
+                button = bar->widgetForAction(a);
+    QVERIFY(button);
+    for (int i = 0; i < 30 && QApplication::focusWidget() != button; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Space);
+    setSaveFileHook(oldSave);
+    QVERIFY(asked.endsWith(QStringLiteral("/Mitarbeiterdaten.pdf")));
 }
 
 void PrinterTest::mailFailureIsReported()
