@@ -52,6 +52,14 @@ namespace {
 constexpr char kSection[] = "Allgemein";
 constexpr int kStaleRetry = 250;  // ms between looks for the end of a dialog
 
+// The toolbar's commands on the open plan.
+constexpr const char* kPlanTools[] = {ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
+                                      ActionName::ToolBearbeiten, ActionName::ToolAuswerten};
+// The entry items of "Bearbeiten" by the number CheckStateBearbeiten knows them by.
+constexpr std::pair<const char*, int> kEntryItems[] = {
+    {ActionName::NeuerEintrag, 1}, {ActionName::EintragBearbeiten, 2}, {ActionName::EintragLoeschen, 3},
+    {ActionName::EintragKopieren, 5}, {ActionName::EintragEinfuegen, 6}};
+
 QAction* at(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
 
 bool iniFlag(const TIni& ini, const char* key, const char* def) {
@@ -117,11 +125,14 @@ void TForm1::FormInitialize() {
     SetAppTitle();
     oStatusPanel1->setText(QLatin1Char(' ') + toQt(kAppTitle) + QLatin1Char(' ') + shortVersion());
     if (appData_.lEingeschraenkt) {
-        for (int pos : {1, 3, 5})
-            fileItem(pos)->setEnabled(false);
+        for (const char* name : {ActionName::DateiNeu, ActionName::DateiSpeichernUnter,
+                                 ActionName::DateiAuswerten})
+            action(name)->setEnabled(false);
         oMenuBearbeiten->menuAction()->setEnabled(false);
-        for (int pos : {1, 4, 5, 6, 7, 9})
-            toolItem(pos)->setVisible(false);
+        for (const char* name : {ActionName::ToolNeueDatei, ActionName::ToolHinzufuegen,
+                                 ActionName::ToolLoeschen, ActionName::ToolBearbeiten,
+                                 ActionName::ToolTrennerMitarbeiter, ActionName::ToolEinstellen})
+            action(name)->setVisible(false);
         optionItem(OptionPos::NurWennEintrag)
             ->setChecked(iniFlag(appData_.oIniLocal, "NurWennEintrag", "1"));
     }
@@ -265,20 +276,20 @@ void TForm1::SetColNames() {
 }
 
 void TForm1::setPlanCommands(bool planOpen) {
-    for (int pos : {4, 5, 6, 8})
-        toolItem(pos)->setEnabled(planOpen);
+    for (const char* name : kPlanTools)
+        action(name)->setEnabled(planOpen);
     const bool editing = planOpen && !appData_.lEingeschraenkt;
     oMenuBearbeiten->menuAction()->setEnabled(editing);
-    fileItem(5)->setEnabled(editing);
+    action(ActionName::DateiAuswerten)->setEnabled(editing);
 }
 
 void TForm1::updateFileMenu() {
-    fileItem(3)->setEnabled(planShown() && !appData_.lEingeschraenkt);
+    action(ActionName::DateiSpeichernUnter)->setEnabled(planShown() && !appData_.lEingeschraenkt);
 }
 
 void TForm1::updateEditMenu() {
-    for (int pos : {1, 2, 3, 5, 6})
-        editItem(pos)->setEnabled(CheckStateBearbeiten(pos));
+    for (const auto& [name, pos] : kEntryItems)
+        action(name)->setEnabled(CheckStateBearbeiten(pos));
 }
 
 bool TForm1::CheckStateBearbeiten(int nItem) const {
@@ -309,10 +320,11 @@ void TForm1::BrwDatenRButtonUp(QPoint pos) {
     oBrwDaten->setCurrentIndex(index);
     const bool filled = selectedCellFilled();
     const bool day = nColSel() > kNameColumns;
-    popupItem(1)->setEnabled(day && !filled);
-    for (int item : {2, 3, 5})
-        popupItem(item)->setEnabled(day && filled);
-    popupItem(6)->setEnabled(day && !filled && aCopyEintrag.has_value());
+    action(ActionName::PopupNeuerEintrag)->setEnabled(day && !filled);
+    for (const char* name : {ActionName::PopupEintragBearbeiten, ActionName::PopupEintragLoeschen,
+                             ActionName::PopupEintragKopieren})
+        action(name)->setEnabled(day && filled);
+    action(ActionName::PopupEintragEinfuegen)->setEnabled(day && !filled && aCopyEintrag.has_value());
     oPopupEintrag->popup(oBrwDaten->viewport()->mapToGlobal(pos - QPoint(4, 0)));
 }
 
@@ -573,12 +585,13 @@ bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }
 
 bool TForm1::optionChecked(int pos) const { return optionItem(pos)->isChecked(); }
 
-QAction* TForm1::fileItem(int pos) const { return at(oMenuDatei, pos); }
-QAction* TForm1::editItem(int pos) const { return at(oMenuBearbeiten, pos); }
-QAction* TForm1::helpItem(int pos) const { return at(oMenuHilfe, pos); }
+QAction* TForm1::action(const char* name) const {
+    auto* found = findChild<QAction*>(QLatin1String(name));
+    if (!found)
+        throw std::logic_error(std::string("no item ") + name + " in the main window");
+    return found;
+}
 QAction* TForm1::optionItem(int pos) const { return at(oPopupOptionen, pos); }
-QAction* TForm1::popupItem(int pos) const { return at(oPopupEintrag, pos); }
-QAction* TForm1::toolItem(int pos) const { return oToolBar1->actions().value(pos - 1); }
 
 int TForm1::nColSel() const {
     const QModelIndex current = oBrwDaten->currentIndex();

@@ -15,6 +15,7 @@
 #include "plan/planrows.h"
 #include "plan/rows.h"
 #include "reports/evaluationdialog.h"
+#include "app/actionnames.h"
 
 class QAction;
 class QComboBox;
@@ -163,13 +164,11 @@ public:
     bool planShown() const;
     bool optionChecked(int pos) const;
 
-    // Items by their 1-based position, separators counted.
-    QAction* fileItem(int pos) const;
-    QAction* editItem(int pos) const;
-    QAction* helpItem(int pos) const;
-    QAction* toolItem(int pos) const;
+    // A menu, popup or toolbar item by its object name (ActionName); throws std::logic_error
+    // for a name the window does not know.
+    QAction* action(const char* name) const;
+    // An item of the options popup by its 1-based position, separators counted.
     QAction* optionItem(int pos) const;
-    QAction* popupItem(int pos) const;
 
     // The controls tests look at and drive.
     struct Controls {

@@ -32,29 +32,30 @@ constexpr int kBandShorter = 11;
 
 QString q(const char* win1252) { return toQt(win1252); }
 
-QAction* itemAt(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
-
 }  // namespace
 
 void TForm1::wireEditing() {
     const auto on = [this](QAction* item, auto handler) {
         connect(item, &QAction::triggered, this, handler);
     };
-    // The menu "Bearbeiten" and the grid's popup share the positions of their items.
-    for (QMenu* menu : {oMenuBearbeiten, oPopupEintrag}) {
-        on(itemAt(menu, 2), [this] { EditMitarbeiter(false); });
-        on(itemAt(menu, 3), [this] { EintragLoeschen(); });
-        on(itemAt(menu, 5), [this] { EintragKopieren(); });
-        on(itemAt(menu, 6), [this] { EintragEinfuegen(); });
-        on(itemAt(menu, 8), [this] { EditMitarbeiter(true); });
-        on(itemAt(menu, 9), [this] { EditMitarbeiter(false, true); });
-        on(itemAt(menu, 10), [this] { DeleteMitarbeiter(); });
-    }
-    on(editItem(1), [this] { EditMitarbeiter(false, false, true); });  // preset today
-    on(popupItem(1), [this] { EditMitarbeiter(false); });             // preset the cell's day
-    on(toolItem(4), [this] { EditMitarbeiter(true); });
-    on(toolItem(5), [this] { DeleteMitarbeiter(); });
-    on(toolItem(6), [this] { EditMitarbeiter(false); });
+    namespace A = ActionName;
+    // The menu "Bearbeiten" and the grid's popup share these commands.
+    const auto both = [&](const char* item, const char* popup, auto handler) {
+        on(action(item), handler);
+        on(action(popup), handler);
+    };
+    both(A::EintragBearbeiten, A::PopupEintragBearbeiten, [this] { EditMitarbeiter(false); });
+    both(A::EintragLoeschen, A::PopupEintragLoeschen, [this] { EintragLoeschen(); });
+    both(A::EintragKopieren, A::PopupEintragKopieren, [this] { EintragKopieren(); });
+    both(A::EintragEinfuegen, A::PopupEintragEinfuegen, [this] { EintragEinfuegen(); });
+    both(A::NeuerMitarbeiter, A::PopupNeuerMitarbeiter, [this] { EditMitarbeiter(true); });
+    both(A::MitarbeiterBearbeiten, A::PopupMitarbeiterBearbeiten, [this] { EditMitarbeiter(false, true); });
+    both(A::MitarbeiterLoeschen, A::PopupMitarbeiterLoeschen, [this] { DeleteMitarbeiter(); });
+    on(action(A::NeuerEintrag), [this] { EditMitarbeiter(false, false, true); });  // preset today
+    on(action(A::PopupNeuerEintrag), [this] { EditMitarbeiter(false); });             // preset the cell's day
+    on(action(A::ToolHinzufuegen), [this] { EditMitarbeiter(true); });
+    on(action(A::ToolLoeschen), [this] { DeleteMitarbeiter(); });
+    on(action(A::ToolBearbeiten), [this] { EditMitarbeiter(false); });
     connect(oBrwDaten, &QAbstractItemView::doubleClicked, this, [this] { EditMitarbeiter(false); });
     band_ = new QRubberBand(QRubberBand::Rectangle, oBrwDaten->viewport());
 }

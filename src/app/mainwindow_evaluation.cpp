@@ -21,8 +21,8 @@ constexpr int kWholeRowsTries = 3;
 }  // namespace
 
 void TForm1::wireEvaluation() {
-    connect(fileItem(5), &QAction::triggered, this, &TForm1::Auswerten);
-    connect(toolItem(8), &QAction::triggered, this, &TForm1::Auswerten);
+    connect(action(ActionName::DateiAuswerten), &QAction::triggered, this, &TForm1::Auswerten);
+    connect(action(ActionName::ToolAuswerten), &QAction::triggered, this, &TForm1::Auswerten);
 }
 
 void TForm1::Auswerten() {

@@ -44,10 +44,16 @@ constexpr int kStatusPanelWidth = 300;
 
 QString q(const char* win1252) { return toQt(win1252); }
 
-void addItems(QMenu* menu, std::initializer_list<const char*> captions) {
-    for (const char* caption : captions) {
-        if (caption)
-            menu->addAction(q(caption));
+// A menu's items as object name and caption; {} is a separator.
+struct Item {
+    const char* name = nullptr;
+    const char* caption = nullptr;
+};
+
+void addItems(QMenu* menu, std::initializer_list<Item> items) {
+    for (const Item& item : items) {
+        if (item.caption)
+            menu->addAction(q(item.caption))->setObjectName(QLatin1String(item.name));
         else
             menu->addSeparator();
     }
@@ -112,34 +118,45 @@ void TForm1::CreateForm() {
 
 void TForm1::createMenus() {
     oMenuDatei = menuBar()->addMenu(q("Datei"));
-    addItems(oMenuDatei, {"Neu", "\xD6" "ffnen", "Speichern unter", nullptr, "Auswerten", nullptr,
-                          "Daten sichern", "Reorganisieren", nullptr, "Beenden"});
-    connect(fileItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
-    connect(fileItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
-    connect(fileItem(3), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
-    connect(fileItem(7), &QAction::triggered, this, &TForm1::startBackup);
-    connect(fileItem(8), &QAction::triggered, this, [this] { Reorganisation(true); });
-    connect(fileItem(10), &QAction::triggered, this, &QWidget::close);
+    namespace A = ActionName;
+    addItems(oMenuDatei, {{A::DateiNeu, "Neu"}, {A::DateiOeffnen, "\xD6" "ffnen"},
+                          {A::DateiSpeichernUnter, "Speichern unter"}, {}, {A::DateiAuswerten, "Auswerten"},
+                          {}, {A::DateiSichern, "Daten sichern"}, {A::DateiReorganisieren, "Reorganisieren"},
+                          {}, {A::DateiBeenden, "Beenden"}});
+    connect(action(ActionName::DateiNeu), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(action(ActionName::DateiOeffnen), &QAction::triggered, this, &TForm1::DateiOeffnen);
+    connect(action(ActionName::DateiSpeichernUnter), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
+    connect(action(ActionName::DateiSichern), &QAction::triggered, this, &TForm1::startBackup);
+    connect(action(ActionName::DateiReorganisieren), &QAction::triggered, this, [this] { Reorganisation(true); });
+    connect(action(ActionName::DateiBeenden), &QAction::triggered, this, &QWidget::close);
     connect(oMenuDatei, &QMenu::aboutToShow, this, &TForm1::updateFileMenu);
 
     oMenuBearbeiten = menuBar()->addMenu(q("Bearbeiten"));
     addItems(oMenuBearbeiten,
-             {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
-              "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
-              "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen", nullptr, "Einstellen"});
-    connect(editItem(12), &QAction::triggered, this, &TForm1::Einstellen);
+             {{A::NeuerEintrag, "Neuen Eintrag anlegen"}, {A::EintragBearbeiten, "Eintrag bearbeiten"},
+              {A::EintragLoeschen, "Eintrag l\xF6schen"}, {}, {A::EintragKopieren, "Eintrag kopieren"},
+              {A::EintragEinfuegen, "Eintrag einf\xFCgen"}, {},
+              {A::NeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
+              {A::MitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
+              {A::MitarbeiterLoeschen, "Mitarbeiter l\xF6schen"}, {}, {A::Einstellen, "Einstellen"}});
+    connect(action(ActionName::Einstellen), &QAction::triggered, this, &TForm1::Einstellen);
     connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
 
     oMenuHilfe = menuBar()->addMenu(q("Hilfe"));
-    addItems(oMenuHilfe, {"letztes Fehlerprotokol", nullptr, "\xDC" "ber"});
-    connect(helpItem(1), &QAction::triggered, this, &TForm1::openErrorLog);
-    connect(helpItem(3), &QAction::triggered, this, &TForm1::Ueber);
+    addItems(oMenuHilfe, {{A::Fehlerprotokoll, "letztes Fehlerprotokol"}, {}, {A::Ueber, "\xDC" "ber"}});
+    connect(action(ActionName::Fehlerprotokoll), &QAction::triggered, this, &TForm1::openErrorLog);
+    connect(action(ActionName::Ueber), &QAction::triggered, this, &TForm1::Ueber);
 
     oPopupEintrag = new QMenu(this);
     addItems(oPopupEintrag,
-             {"Neuen Eintrag anlegen", "Eintrag bearbeiten", "Eintrag l\xF6schen", nullptr,
-              "Eintrag kopieren", "Eintrag einf\xFCgen", nullptr, "Neuen Mitarbeiter anlegen",
-              "Mitarbeiter bearbeiten", "Mitarbeiter l\xF6schen"});
+             {{A::PopupNeuerEintrag, "Neuen Eintrag anlegen"},
+              {A::PopupEintragBearbeiten, "Eintrag bearbeiten"},
+              {A::PopupEintragLoeschen, "Eintrag l\xF6schen"}, {},
+              {A::PopupEintragKopieren, "Eintrag kopieren"},
+              {A::PopupEintragEinfuegen, "Eintrag einf\xFCgen"}, {},
+              {A::PopupNeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
+              {A::PopupMitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
+              {A::PopupMitarbeiterLoeschen, "Mitarbeiter l\xF6schen"}});
 }
 
 void TForm1::createToolBar() {
@@ -149,35 +166,44 @@ void TForm1::createToolBar() {
     oToolBar1->setIconSize(QSize(32, 32));
     oToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     oToolBar1->setFixedHeight(42);
+    namespace A = ActionName;
     const struct {
-        const char* caption;
+        const char* name;
+        const char* caption;  // none for a separator
         const char* image;
-    } buttons[] = {{"Neue Datei", "32PageAdd"}, {"Datei \xF6" "ffnen", "32PageFind"},
-                   {nullptr, nullptr},          {"Hinzuf\xFCgen", "UserAdd"},
-                   {"L\xF6schen", "UserDelete"}, {"Bearbeiten", "UserEdit"},
-                   {nullptr, nullptr},          {"Auswerten", "32Print"},
-                   {"Einstellen", "Settings"},  {nullptr, nullptr},
-                   {"Beenden", "32Exit"}};
+    } buttons[] = {{A::ToolNeueDatei, "Neue Datei", "32PageAdd"},
+                   {A::ToolDateiOeffnen, "Datei \xF6" "ffnen", "32PageFind"},
+                   {"toolTrennerDatei", nullptr, nullptr},
+                   {A::ToolHinzufuegen, "Hinzuf\xFCgen", "UserAdd"},
+                   {A::ToolLoeschen, "L\xF6schen", "UserDelete"},
+                   {A::ToolBearbeiten, "Bearbeiten", "UserEdit"},
+                   {A::ToolTrennerMitarbeiter, nullptr, nullptr},
+                   {A::ToolAuswerten, "Auswerten", "32Print"},
+                   {A::ToolEinstellen, "Einstellen", "Settings"},
+                   {"toolTrennerBeenden", nullptr, nullptr},
+                   {A::ToolBeenden, "Beenden", "32Exit"}};
     for (const auto& b : buttons) {
-        if (b.caption)
-            oToolBar1->addAction(icon(QString::fromLatin1(b.image)), q(b.caption));
-        else
-            oToolBar1->addSeparator();
+        QAction* item = b.caption ? oToolBar1->addAction(icon(QString::fromLatin1(b.image)), q(b.caption))
+                                  : oToolBar1->addSeparator();
+        item->setObjectName(QLatin1String(b.name));
     }
-    connect(toolItem(9), &QAction::triggered, this, &TForm1::Einstellen);
-    connect(toolItem(11), &QAction::triggered, this, &QWidget::close);
-    connect(toolItem(1), &QAction::triggered, this, &TForm1::DateiNeu);
-    connect(toolItem(2), &QAction::triggered, this, &TForm1::DateiOeffnen);
+    connect(action(ActionName::ToolEinstellen), &QAction::triggered, this, &TForm1::Einstellen);
+    connect(action(ActionName::ToolBeenden), &QAction::triggered, this, &QWidget::close);
+    connect(action(ActionName::ToolNeueDatei), &QAction::triggered, this, &TForm1::DateiNeu);
+    connect(action(ActionName::ToolDateiOeffnen), &QAction::triggered, this, &TForm1::DateiOeffnen);
 }
 
 void TForm1::createOptions() {
     oPopupOptionen = new QMenu(this);
+    // Named as well, though the row build and the INI files know them by position (OptionPos).
     addItems(oPopupOptionen,
-             {"Sortiert nach Mitarbeiter", "Sortiert nach Abteilung", nullptr,
-              "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist",
-              "Inaktive Mitarbeiter anzeigen", "Legende einblenden", nullptr,
-              "Bezeichnung 'Projekt' statt 'Mitarbeiter'",
-              "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"});
+             {{"optionSortiert1", "Sortiert nach Mitarbeiter"},
+              {"optionSortiert2", "Sortiert nach Abteilung"}, {},
+              {"optionNurWennEintrag", "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist"},
+              {"optionInaktiv", "Inaktive Mitarbeiter anzeigen"},
+              {"optionLegende", "Legende einblenden"}, {},
+              {"optionSwitchColName1", "Bezeichnung 'Projekt' statt 'Mitarbeiter'"},
+              {"optionSwitchColName2", "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"}});
     for (QAction* item : oPopupOptionen->actions()) {
         if (!item->isSeparator())
             item->setCheckable(true);

@@ -226,17 +226,17 @@ private slots:
             {"double-click, filled day", 1, filled,
              [&](TForm1& t) { doubleClick(t, cellCentre(t, 1, filled)); },
              "Meier, Anna: Eintrag bearbeiten", d(14, 12), d(16, 12), "Urlaub"},
-            {"menu new entry presets today", 1, filled, [](TForm1& t) { t.editItem(1)->trigger(); },
+            {"menu new entry presets today", 1, filled, [](TForm1& t) { t.action(ActionName::NeuerEintrag)->trigger(); },
              "Meier, Anna: Neuer Eintrag", today, today, "Urlaub"},
-            {"menu new entry on a name cell", 0, 0, [](TForm1& t) { t.editItem(1)->trigger(); },
+            {"menu new entry on a name cell", 0, 0, [](TForm1& t) { t.action(ActionName::NeuerEintrag)->trigger(); },
              "Berg, Ute: Neuer Eintrag", today, today, "Urlaub"},
-            {"menu edit", 0, column(d(9, 12)), [](TForm1& t) { t.editItem(2)->trigger(); },
+            {"menu edit", 0, column(d(9, 12)), [](TForm1& t) { t.action(ActionName::EintragBearbeiten)->trigger(); },
              "Berg, Ute: Eintrag bearbeiten", d(9, 12), d(9, 12), "Krank"},
-            {"popup new entry", 0, empty, [](TForm1& t) { t.popupItem(1)->trigger(); },
+            {"popup new entry", 0, empty, [](TForm1& t) { t.action(ActionName::PopupNeuerEintrag)->trigger(); },
              "Berg, Ute: Neuer Eintrag", d(10, 12), d(10, 12), "Urlaub"},
-            {"popup edit", 1, filled, [](TForm1& t) { t.popupItem(2)->trigger(); },
+            {"popup edit", 1, filled, [](TForm1& t) { t.action(ActionName::PopupEintragBearbeiten)->trigger(); },
              "Meier, Anna: Eintrag bearbeiten", d(14, 12), d(16, 12), "Urlaub"},
-            {"toolbar edit", 1, empty, [](TForm1& t) { t.toolItem(6)->trigger(); },
+            {"toolbar edit", 1, empty, [](TForm1& t) { t.action(ActionName::ToolBearbeiten)->trigger(); },
              "Meier, Anna: Neuer Eintrag", d(10, 12), d(10, 12), "Urlaub"},
         };
         const std::string before = f.bytes();
@@ -263,8 +263,8 @@ private slots:
             return 2;
         });
         select(*w, 1, filled);
-        w->editItem(9)->trigger();   // "Mitarbeiter bearbeiten" also on a day cell
-        w->popupItem(8)->trigger();  // "Neuen Mitarbeiter anlegen"
+        w->action(ActionName::MitarbeiterBearbeiten)->trigger();   // "Mitarbeiter bearbeiten" also on a day cell
+        w->action(ActionName::PopupNeuerMitarbeiter)->trigger();  // "Neuen Mitarbeiter anlegen"
         doubleClick(*w, cellCentre(*w, 0, 1));
         QCOMPARE(int(calls.size()), 3);
         QVERIFY(!calls[0].first && calls[0].second.rfind("Meier", 0) == 0);
@@ -277,21 +277,24 @@ private slots:
         Folder f;
         auto w = openWindow(f);
         const int empty = column(d(10, 12)), filled = column(d(15, 12));
-        const auto states = [&](auto item) {
+        namespace A = ActionName;
+        const auto states = [&](std::initializer_list<const char*> names) {
             QString s;
-            for (int pos : {1, 2, 3, 5, 6})
-                s += item(pos)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            for (const char* name : names)
+                s += w->action(name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
             return s;
         };
         const auto menu = [&] {
             emit w->controls().oMenuBearbeiten->aboutToShow();
-            return states([&](int p) { return w->editItem(p); });
+            return states({A::NeuerEintrag, A::EintragBearbeiten, A::EintragLoeschen,
+                           A::EintragKopieren, A::EintragEinfuegen});
         };
         const auto popup = [&](int row, int col) {
             mouse(*w, QEvent::MouseButtonPress, cellCentre(*w, row, col), Qt::RightButton);
             mouse(*w, QEvent::MouseButtonRelease, cellCentre(*w, row, col), Qt::RightButton);
             w->controls().oPopupEintrag->hide();
-            return states([&](int p) { return w->popupItem(p); });
+            return states({A::PopupNeuerEintrag, A::PopupEintragBearbeiten, A::PopupEintragLoeschen,
+                           A::PopupEintragKopieren, A::PopupEintragEinfuegen});
         };
         QCOMPARE(popup(1, filled), QStringLiteral("01110"));
         QCOMPARE(w->nColSel(), filled + 1);  // the right button selected the cell
@@ -299,8 +302,9 @@ private slots:
         QCOMPARE(popup(1, empty), QStringLiteral("10000"));
         QCOMPARE(menu(), QStringLiteral("10000"));
         QCOMPARE(popup(0, 0), QStringLiteral("00000"));
-        for (int pos : {8, 9, 10})
-            QVERIFY(w->popupItem(pos)->isEnabled());
+        for (const char* name : {A::PopupNeuerMitarbeiter, A::PopupMitarbeiterBearbeiten,
+                                 A::PopupMitarbeiterLoeschen})
+            QVERIFY(w->action(name)->isEnabled());
         select(*w, 1, filled);
         w->EintragKopieren();
         QCOMPARE(popup(0, empty), QStringLiteral("10001"));
@@ -316,12 +320,12 @@ private slots:
         const std::string bergBefore = f.daten(2);
         // Copy Meier's entry, paste it on Berg in another week: the copy's own days.
         select(*w, 1, column(d(15, 12)));
-        w->editItem(5)->trigger();
+        w->action(ActionName::EintragKopieren)->trigger();
         QVERIFY(w->state().aCopyEintrag == kMeiers);
         select(*w, 0, column(d(28, 12)));
         {
             DialogWatch watch(take);
-            w->editItem(6)->trigger();
+            w->action(ActionName::EintragEinfuegen)->trigger();
             QVERIFY(watch.seen);
             QVERIFY(watch.seen->von == qd(d(14, 12)) && watch.seen->bis == qd(d(16, 12)));
         }
@@ -349,10 +353,10 @@ private slots:
         const std::string before = f.bytes();
         const GridRow* rows = &w->state().aJobDaten[0];
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No, BoxAnswer::Yes});
-        w->popupItem(3)->trigger();
+        w->action(ActionName::PopupEintragLoeschen)->trigger();
         QCOMPARE(f.bytes(), before);
         QCOMPARE(&w->state().aJobDaten[0], rows);  // not rebuilt
-        w->editItem(3)->trigger();
+        w->action(ActionName::EintragLoeschen)->trigger();
         QCOMPARE(int(boxes->shown().size()), 2);
         QCOMPARE(boxes->shown()[0].kind, BoxKind::YesNo);
         QCOMPARE(boxes->shown()[0].text, toQt("Soll der Eintrag wirklich gel\xF6scht werden?"));
@@ -659,14 +663,14 @@ private slots:
         auto w = openWindow(f);
         const std::string before = f.bytes();
         w->setEmployeeDialog([&](bool) { return 0; });
-        w->toolItem(4)->trigger();
+        w->action(ActionName::ToolHinzufuegen)->trigger();
         QCOMPARE(f.bytes(), before);  // closed: no record left behind
         w->setEmployeeDialog([&](bool lNeu) {
             if (lNeu)
                 w->oDbfDaten().setString("NACHNAME", "Adam");
             return 1;
         });
-        w->toolItem(4)->trigger();
+        w->action(ActionName::ToolHinzufuegen)->trigger();
         Table t;
         QVERIFY(t.open(f.plan()));
         QCOMPARE(t.recordCount(), 3L);
@@ -753,7 +757,7 @@ private slots:
         }
         // Cäsar (row 3) once the plan is free: both go, Berg above is selected by its new number.
         select(*w, 2, 0);
-        w->toolItem(5)->trigger();
+        w->action(ActionName::ToolLoeschen)->trigger();
         Table t;
         QVERIFY(t.open(f.plan()));
         QCOMPARE(t.recordCount(), 3L);

@@ -72,7 +72,7 @@ void MainWindowAdminTest::mainWindowOpensTheSettings() {
         dividedMeanwhile = grid->columnDividers();
         dlg->oBtnBeenden->click();
     }, &seen);
-    w.toolItem(9)->trigger();
+    w.action(ActionName::ToolEinstellen)->trigger();
     QVERIFY(seen);
     QVERIFY(dividedMeanwhile);
     QVERIFY(f.app.lUseColDevider);
@@ -103,7 +103,7 @@ void MainWindowAdminTest::mainWindowReorganisesAndShowsTheAboutBox() {
     }
     TForm1 w(f.app, nullptr, f.root());
     w.show();
-    w.fileItem(8)->trigger();
+    w.action(ActionName::DateiReorganisieren)->trigger();
     QCOMPARE(storedRecords(f.m1 + "Abteilungen.dbf"), 1L);
     QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Daten wurden erfolgreich reorganisiert."));
     QVERIFY(w.oDbfAbteilungen().isOpen());
@@ -113,7 +113,7 @@ void MainWindowAdminTest::mainWindowReorganisesAndShowsTheAboutBox() {
         release = about->oLabelRelease->text();
         about->closeButton->click();
     });
-    w.helpItem(3)->trigger();
+    w.action(ActionName::Ueber)->trigger();
     QCOMPARE(release, TFormUeber::releaseText(Application::fileVersion()));
 }
 
@@ -137,16 +137,16 @@ void MainWindowAdminTest::dialogsOpenCentredOnTheScreen() {
         measure(dlg);
         dlg->oBtnBeenden->click();
     }, &seen);
-    w.toolItem(9)->trigger();
+    w.action(ActionName::ToolEinstellen)->trigger();
     QVERIFY(seen);
     whenModal<TFormUeber>([&](TFormUeber* about) {
         measure(about);
         about->closeButton->click();
     }, &seen);
-    w.helpItem(3)->trigger();
+    w.action(ActionName::Ueber)->trigger();
     QVERIFY(seen);
     whenModal<TFormReorga>([&](TFormReorga* reorga) { measure(reorga); }, &seen);
-    w.fileItem(8)->trigger();
+    w.action(ActionName::DateiReorganisieren)->trigger();
     QVERIFY(seen);
     QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre.join(QStringLiteral("; "))));
 }
@@ -173,7 +173,7 @@ void MainWindowAdminTest::printPreviewsTheEntryTypesWithTheEdits() {
         dlg->listItem(8)->trigger();
         dlg->oBtnBeenden->click();
     });
-    w.editItem(12)->trigger();
+    w.action(ActionName::Einstellen)->trigger();
     Printer::shared().setPreviewHook({});
     QVERIFY2(printed.contains(QStringLiteral("Betriebsferien")), qPrintable(printed.join(",")));
     QVERIFY(!printed.contains(QStringLiteral("Urlaub")));

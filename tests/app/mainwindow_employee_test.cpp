@@ -95,7 +95,7 @@ private slots:
         auto window = open(f);
         TForm1& w = *window;
         QCOMPARE(w.state().aJobDaten.size(), std::size_t(1));
-        withDialog(w.toolItem(4), [](TFormMitarbeiter& d) {
+        withDialog(w.action(ActionName::ToolHinzufuegen), [](TFormMitarbeiter& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
             for (std::size_t i = 0; i < 7; ++i)
                 QCOMPARE(d.oCbxTage[i]->isChecked(), i < 5);
@@ -123,7 +123,7 @@ private slots:
         const Date saturday = shownMonday() + 5;
         QVERIFY(!cell(w, 0, shownMonday()).empty());
         QVERIFY(cell(w, 0, saturday).empty());
-        withDialog(w.editItem(9), [](TFormMitarbeiter& d) {
+        withDialog(w.action(ActionName::MitarbeiterBearbeiten), [](TFormMitarbeiter& d) {
             QCOMPARE(d.oCbxAbteilung->currentText(), QStringLiteral("Verkauf"));
             d.oCbxTage[5]->click();
             d.oCbxTage[0]->click();
@@ -144,7 +144,7 @@ private slots:
                 act(*entry);
             });
         };
-        withDialog(w.editItem(9), [&](TFormMitarbeiter& d) {
+        withDialog(w.action(ActionName::MitarbeiterBearbeiten), [&](TFormMitarbeiter& d) {
             inEntryDialog([](TFormEintrag& e) {
                 QVERIFY(e.windowTitle().endsWith(QStringLiteral(": Neuer Eintrag")));
                 e.oDatePickerVon->setDate(QDate(2020, 5, 4));
@@ -180,7 +180,7 @@ private slots:
                     texts.push_back(text->text);
             QTimer::singleShot(0, &window, &QWidget::close);
         });
-        withDialog(w.editItem(9), [](TFormMitarbeiter& d) {
+        withDialog(w.action(ActionName::MitarbeiterBearbeiten), [](TFormMitarbeiter& d) {
             d.oCbxInaktiv->click();
             d.oBtnDrucken->click();
             QVERIFY(d.isVisible());

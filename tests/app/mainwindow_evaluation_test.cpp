@@ -62,7 +62,7 @@ private slots:
             QCOMPARE(d.abteilungen(), (std::vector<std::string>{"Lager", "Verkauf"}));
             d.oButton2->click();
         }, &seen);
-        f.main->fileItem(5)->trigger();
+        f.main->action(ActionName::DateiAuswerten)->trigger();
         QVERIFY(seen);
         QCOMPARE(f.f.app.aAbteilungen.size(), std::size_t(3));  // the shared list keeps its "" entry
         QCOMPARE(f.stored("FontName"), std::string("Arial"));  // into the plan INI

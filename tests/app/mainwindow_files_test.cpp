@@ -30,12 +30,13 @@ void verifyEmptyState(TForm1& w) {
     QVERIFY(w.state().aJobDaten.empty());
     QCOMPARE(w.gridModel()->rowCount(), 0);
     QVERIFY(!w.appData().oIniJobFile);
-    for (int pos : {4, 5, 6, 8})
-        QVERIFY2(!w.toolItem(pos)->isEnabled(), qPrintable(w.toolItem(pos)->text()));
+    for (const char* name : {ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
+                             ActionName::ToolBearbeiten, ActionName::ToolAuswerten})
+        QVERIFY2(!w.action(name)->isEnabled(), name);
     QVERIFY(!w.controls().oMenuBearbeiten->menuAction()->isEnabled());
     emit w.controls().oMenuDatei->aboutToShow();
-    QVERIFY(!w.fileItem(3)->isEnabled());
-    QVERIFY(!w.fileItem(5)->isEnabled());
+    QVERIFY(!w.action(ActionName::DateiSpeichernUnter)->isEnabled());
+    QVERIFY(!w.action(ActionName::DateiAuswerten)->isEnabled());
 }
 
 std::vector<std::string> folderListing(const std::string& folder) {

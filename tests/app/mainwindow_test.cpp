@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -35,6 +36,10 @@
 using namespace planorix;
 
 namespace {
+
+// The toolbar's commands on the open plan.
+constexpr const char* kPlanTools[] = {ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
+                                      ActionName::ToolBearbeiten, ActionName::ToolAuswerten};
 
 struct Employee {
     std::string nachname;
@@ -174,6 +179,26 @@ class MainWindowTest : public QObject {
     std::optional<ScriptedBoxes> boxes;
 
 private slots:
+    // Every item of the menus, the grid's popup and the toolbar is reached by a name of its own.
+    void everyItemHasAName() {
+        Folder f;
+        auto w = openWindow(f);
+        const auto c = w->controls();
+        QSet<QString> names;
+        QList<QAction*> items = c.oToolBar1->actions() + c.oPopupEintrag->actions();
+        for (QAction* menu : w->menuBar()->actions())
+            items += menu->menu()->actions();
+        for (QAction* item : items) {
+            if (item->isSeparator())
+                continue;
+            QVERIFY2(!item->objectName().isEmpty(), qPrintable(item->text()));
+            QVERIFY2(!names.contains(item->objectName()), qPrintable(item->objectName()));
+            names.insert(item->objectName());
+            QCOMPARE(w->action(item->objectName().toLatin1().constData()), item);
+        }
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, w->action("actionUnknown"));
+    }
+
     void init() { boxes.emplace(); }
     void cleanup() { boxes.reset(); }
 
@@ -187,19 +212,20 @@ private slots:
         QVERIFY(w->controls().oShiftPanelLegende->isOpen());
         QVERIFY(w->optionChecked(OptionPos::Legende));
         emit w->controls().oMenuDatei->aboutToShow();
-        QVERIFY(w->fileItem(1)->isEnabled());
-        QVERIFY(w->fileItem(2)->isEnabled());
-        QVERIFY(!w->fileItem(3)->isEnabled());
-        QVERIFY(!w->fileItem(5)->isEnabled());
-        QVERIFY(w->fileItem(7)->isEnabled());
+        QVERIFY(w->action(ActionName::DateiNeu)->isEnabled());
+        QVERIFY(w->action(ActionName::DateiOeffnen)->isEnabled());
+        QVERIFY(!w->action(ActionName::DateiSpeichernUnter)->isEnabled());
+        QVERIFY(!w->action(ActionName::DateiAuswerten)->isEnabled());
+        QVERIFY(w->action(ActionName::DateiSichern)->isEnabled());
         QVERIFY(!w->controls().oMenuBearbeiten->menuAction()->isEnabled());
-        for (int pos : {4, 5, 6, 8})
-            QVERIFY2(!w->toolItem(pos)->isEnabled(), qPrintable(w->toolItem(pos)->text()));
-        for (int pos : {1, 2, 9, 11})
-            QVERIFY(w->toolItem(pos)->isEnabled());
-        QCOMPARE(w->fileItem(2)->text(), toQt("\xD6" "ffnen"));
-        QCOMPARE(w->editItem(6)->text(), toQt("Eintrag einf\xFCgen"));
-        QCOMPARE(w->helpItem(3)->text(), toQt("\xDC" "ber"));
+        for (const char* name : kPlanTools)
+            QVERIFY2(!w->action(name)->isEnabled(), name);
+        for (const char* name : {ActionName::ToolNeueDatei, ActionName::ToolDateiOeffnen,
+                                 ActionName::ToolEinstellen, ActionName::ToolBeenden})
+            QVERIFY2(w->action(name)->isEnabled(), name);
+        QCOMPARE(w->action(ActionName::DateiOeffnen)->text(), toQt("\xD6" "ffnen"));
+        QCOMPARE(w->action(ActionName::EintragEinfuegen)->text(), toQt("Eintrag einf\xFCgen"));
+        QCOMPARE(w->action(ActionName::Ueber)->text(), toQt("\xDC" "ber"));
         QVERIFY(w->controls().oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
         QVERIFY(!w->createPopupMenu());  // no menu to hide the toolbar
         QVERIFY(boxes->shown().empty());
@@ -228,11 +254,11 @@ private slots:
         QCOMPARE(w->gridModel()->rowCount(), 2);
         QCOMPARE(gridCellText(w->state().aJobDaten[0], 0), std::string("Berg, Ute"));  // sorted by name
         emit w->controls().oMenuDatei->aboutToShow();
-        QVERIFY(w->fileItem(3)->isEnabled());
-        QVERIFY(w->fileItem(5)->isEnabled());
+        QVERIFY(w->action(ActionName::DateiSpeichernUnter)->isEnabled());
+        QVERIFY(w->action(ActionName::DateiAuswerten)->isEnabled());
         QVERIFY(w->controls().oMenuBearbeiten->menuAction()->isEnabled());
-        for (int pos : {4, 5, 6, 8})
-            QVERIFY(w->toolItem(pos)->isEnabled());
+        for (const char* name : kPlanTools)
+            QVERIFY2(w->action(name)->isEnabled(), name);
         QCOMPARE(f.user("LastJobName"), std::string("Team"));
         QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
         // The navigation controls show their texts whole.
@@ -244,13 +270,13 @@ private slots:
         const int todayColumn = int(Date::today() - firstShownDay(w->state().dCurDate)) + 3;
         w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(1, todayColumn - 1));  // Meier
         emit w->controls().oMenuBearbeiten->aboutToShow();
-        QVERIFY(w->editItem(1)->isEnabled());
-        QVERIFY(w->editItem(2)->isEnabled());
-        QVERIFY(!w->editItem(6)->isEnabled());
+        QVERIFY(w->action(ActionName::NeuerEintrag)->isEnabled());
+        QVERIFY(w->action(ActionName::EintragBearbeiten)->isEnabled());
+        QVERIFY(!w->action(ActionName::EintragEinfuegen)->isEnabled());
         w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
         emit w->controls().oMenuBearbeiten->aboutToShow();
-        QVERIFY(w->editItem(1)->isEnabled());
-        QVERIFY(!w->editItem(2)->isEnabled());
+        QVERIFY(w->action(ActionName::NeuerEintrag)->isEnabled());
+        QVERIFY(!w->action(ActionName::EintragBearbeiten)->isEnabled());
     }
 
     void readOnlyModeHidesTheEditingCommands() {
@@ -261,12 +287,12 @@ private slots:
         auto w = openWindow(f);
         QCOMPARE(visibleTools(*w), (QStringList{toQt("Datei \xF6" "ffnen"), "|", "Auswerten", "|",
                                                 "Beenden"}));
-        QVERIFY(w->toolItem(8)->isEnabled());
+        QVERIFY(w->action(ActionName::ToolAuswerten)->isEnabled());
         emit w->controls().oMenuDatei->aboutToShow();
-        QVERIFY(!w->fileItem(1)->isEnabled());
-        QVERIFY(!w->fileItem(3)->isEnabled());
-        QVERIFY(!w->fileItem(5)->isEnabled());
-        QVERIFY(w->fileItem(8)->isEnabled());
+        QVERIFY(!w->action(ActionName::DateiNeu)->isEnabled());
+        QVERIFY(!w->action(ActionName::DateiSpeichernUnter)->isEnabled());
+        QVERIFY(!w->action(ActionName::DateiAuswerten)->isEnabled());
+        QVERIFY(w->action(ActionName::DateiReorganisieren)->isEnabled());
         QVERIFY(!w->controls().oMenuBearbeiten->menuAction()->isEnabled());
         QVERIFY(w->optionChecked(OptionPos::NurWennEintrag));  // per-user default "1"
         QCOMPARE(int(w->state().aJobDaten.size()), 1);
@@ -544,7 +570,7 @@ private slots:
         UrlCatcher viewer;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
         const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
-        w->helpItem(1)->trigger();
+        w->action(ActionName::Fehlerprotokoll)->trigger();
         QCOMPARE(boxes->shown().size(), std::size_t(1));
         QCOMPARE(boxes->shown()[0].kind, BoxKind::Information);
         QCOMPARE(boxes->shown()[0].text, QStringLiteral("Die Datei error.log wurde nicht gefunden."));
@@ -553,7 +579,7 @@ private slots:
         QFile log(QStringLiteral("Error.log"));
         QVERIFY(log.open(QIODevice::WriteOnly));
         log.close();
-        w->helpItem(1)->trigger();
+        w->action(ActionName::Fehlerprotokoll)->trigger();
         QCOMPARE(boxes->shown().size(), std::size_t(1));
         QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Error.log")))});
     }
@@ -676,7 +702,7 @@ private slots:
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         QDir::setCurrent(QDir::tempPath());  // the program folder, not the current one
         auto w = openWindow(f);
-        w->fileItem(7)->trigger();
+        w->action(ActionName::DateiSichern)->trigger();
         const QString called = QString::fromStdString(f.root + "called.txt");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(called), 5000);
         QFile out(called);

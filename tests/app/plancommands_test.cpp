@@ -189,11 +189,11 @@ private slots:
             QString caption;
         };
         const std::vector<Command> commands = {
-            {x.w->fileItem(1), QStringLiteral("Neue Datei erstellen")},
-            {x.w->toolItem(1), QStringLiteral("Neue Datei erstellen")},
-            {x.w->fileItem(2), toQt("Datei \xF6" "ffnen")},
-            {x.w->toolItem(2), toQt("Datei \xF6" "ffnen")},
-            {x.w->fileItem(3), QStringLiteral("Datei speichern unter")},
+            {x.w->action(ActionName::DateiNeu), QStringLiteral("Neue Datei erstellen")},
+            {x.w->action(ActionName::ToolNeueDatei), QStringLiteral("Neue Datei erstellen")},
+            {x.w->action(ActionName::DateiOeffnen), toQt("Datei \xF6" "ffnen")},
+            {x.w->action(ActionName::ToolDateiOeffnen), toQt("Datei \xF6" "ffnen")},
+            {x.w->action(ActionName::DateiSpeichernUnter), QStringLiteral("Datei speichern unter")},
         };
         for (const Command& c : commands) {
             QString seen;
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(x.w->state().cJobName.empty());
         QCOMPARE(x.w->windowTitle(), QStringLiteral("tafelplan"));
         QCOMPARE(x.w->gridModel()->rowCount(), 0);
-        QVERIFY(!x.w->toolItem(4)->isEnabled());
+        QVERIFY(!x.w->action(ActionName::ToolHinzufuegen)->isEnabled());
     }
 
     void readOnlyModeOpensWithoutStoringViewOptions() {
