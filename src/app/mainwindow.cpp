@@ -27,7 +27,9 @@
 
 #include "calendar/calendargrid.h"
 #include "plan/daytests.h"
+#include "plan/entryediting.h"
 #include "plan/gridrows.h"
+#include "plan/plansession.h"
 #include "dbf/dataset.h"
 #include "gui/application.h"
 #include "gui/errorhandler.h"
@@ -101,13 +103,12 @@ TForm1::TForm1(AppData& appData, QWidget* parent, std::string programFolder)
     : QMainWindow(parent),
       appData_(appData),
       programFolder_(programFolderOf(std::move(programFolder))),
-      alerts_(std::make_unique<BoxAlerts>()) {
-    for (auto* set : {&oDbfDaten_, &oDbfEintraege_, &oDbfAbteilungen_, &oDbfBetriebsurlaub_,
-                      &oDbfFeiertage_})
-        *set = std::make_unique<DataSet>(*alerts_);
-    holidays_ = std::make_unique<HolidayCalendar>(*oDbfFeiertage_, AppData::aBundeslaender);
+      alerts_(std::make_unique<BoxAlerts>()),
+      session_(std::make_unique<PlanSession>(*alerts_, programFolder_)),
+      editing_(std::make_unique<EntryEditing>(*session_)),
+      aJobDaten(session_->rows()) {
     holidayTest_ = [this](Date day, std::string_view state) {
-        return IsFeierTag(*holidays_, day, state);
+        return IsFeierTag(session_->holidays(), day, state);
     };
     aJobDaten.setStaleHandler([this](const Result& why) {
         // Reached while a row is painted or read: the rows are read again once that is over.
@@ -136,7 +137,7 @@ void TForm1::FormInitialize() {
         optionItem(OptionPos::NurWennEintrag)
             ->setChecked(iniFlag(appData_.oIniLocal, "NurWennEintrag", "1"));
     }
-    openMasterTables();
+    session_->openMasterTables(appData_.lEingeschraenkt);
     applyTitleColour(oBrwDaten->horizontalHeader());
     gridDelegate_->setColumnDividers(appData_.lUseColDevider);
     dCurDate = Date::today();
@@ -188,23 +189,9 @@ void TForm1::FormClose() {
     appData_.oIniLocal.SetEntries(user);
 }
 
-void TForm1::openMasterTables() {
-    const std::string m1 = programFolder_ + "m1/";
-    const std::pair<DataSet*, const char*> tables[] = {{oDbfEintraege_.get(), "Eintraege.dbf"},
-                                                       {oDbfAbteilungen_.get(), "Abteilungen.dbf"},
-                                                       {oDbfBetriebsurlaub_.get(), "Betriebsurlaub.dbf"},
-                                                       {oDbfFeiertage_.get(), "Feiertage.dbf"}};
-    for (const auto& [set, name] : tables) {
-        // Read-only mode cannot make the tables a folder as delivered lacks: they count as empty.
-        if (appData_.lEingeschraenkt && !findFileCaseInsensitive(m1 + name))
-            continue;
-        set->open(m1 + name);
-    }
-}
-
 void TForm1::SetVariabeln() {
-    legendModel_->setRows(planorix::SetVariabeln(appData_, *oDbfAbteilungen_,
-                                                 *oDbfBetriebsurlaub_, *oDbfEintraege_));
+    legendModel_->setRows(planorix::SetVariabeln(appData_, session_->abteilungen(),
+                                                 session_->betriebsurlaub(), session_->eintraege()));
 }
 
 void TForm1::SetAppTitle() {
@@ -219,14 +206,14 @@ void TForm1::NoFileOpen() {
 }
 
 void TForm1::FileOpen() {
-    const auto files = planFiles(appData_.cDateiOrdner, cJobName);
+    const auto& files = session_->resolve(appData_.cDateiOrdner, cJobName);
     if (!files) {
         closePlan();
         return;
     }
     dCurDate = Date::today();
     // Skipped by itself while the table is open anywhere, this window's plan data set included.
-    MODIFYSTRUCTURES(files->name, appData_.cDateiOrdner, false, kPlanLayout);
+    MODIFYSTRUCTURES(files->name, session_->folder(), false, kPlanLayout);
     appData_.oIniJobFile.emplace(findFileCaseInsensitive(files->ini).value_or(files->ini));
     const TIni& plan = *appData_.oIniJobFile;
     optionItem(OptionPos::Sort1)->setChecked(iniFlag(plan, "Sortierung1", "1"));
@@ -234,7 +221,7 @@ void TForm1::FileOpen() {
     optionItem(OptionPos::SwitchColName1)->setChecked(iniFlag(plan, "SwitchColName1", "0"));
     optionItem(OptionPos::SwitchColName2)->setChecked(iniFlag(plan, "SwitchColName2", "0"));
     BuildKalender();
-    if (!oDbfDaten_->isOpen()) {
+    if (!session_->plan().isOpen()) {
         closePlan();  // the data set has said why; nothing of the plan is kept or recorded
         return;
     }
@@ -305,7 +292,7 @@ bool TForm1::CheckStateBearbeiten(int nItem) const {
     case 5:
         return day && filled;
     case 6:
-        return day && !filled && aCopyEintrag.has_value();
+        return day && !filled && editing_->copied().has_value();
     default:
         return false;
     }
@@ -324,7 +311,7 @@ void TForm1::BrwDatenRButtonUp(QPoint pos) {
     for (const char* name : {ActionName::PopupEintragBearbeiten, ActionName::PopupEintragLoeschen,
                              ActionName::PopupEintragKopieren})
         action(name)->setEnabled(day && filled);
-    action(ActionName::PopupEintragEinfuegen)->setEnabled(day && !filled && aCopyEintrag.has_value());
+    action(ActionName::PopupEintragEinfuegen)->setEnabled(day && !filled && editing_->copied().has_value());
     oPopupEintrag->popup(oBrwDaten->viewport()->mapToGlobal(pos - QPoint(4, 0)));
 }
 
@@ -346,25 +333,9 @@ void TForm1::openErrorLog() {
 
 int TForm1::gridAreaWidth() const { return gridPlace_->width(); }
 
-std::string TForm1::planTablePath() const {
-    const auto files = planFiles(programFolder_ + "Dateien", cJobName);
-    return files ? files->table : std::string();
-}
-
 void TForm1::readRows() {
-    const RowOptions options = rowOptions();
-    const DayRange range{firstShownDay(dCurDate), nGanttDays, kDayColumns};
-    const std::string table = planTablePath();
     gridModel_->setRows(nullptr);
-    if (stepping_ && aJobDaten.refill(*oDbfDaten_, table, *oDbfEintraege_, *holidays_, range, options))
-        return;
-    aJobDaten.clear();
-    oDbfDaten_->close();
-    if (!oDbfDaten_->open(table))
-        return;  // the data set has alerted; the grid shows no rows
-    const Result status = aJobDaten.read(*oDbfDaten_, table, *oDbfEintraege_, *holidays_, range, options);
-    if (!status)
-        alerts_->alert(status.message());
+    session_->readRows({firstShownDay(dCurDate), nGanttDays, kDayColumns}, rowOptions(), stepping_);
 }
 
 void TForm1::rebuildWhenStale(const Result& why) {
@@ -563,7 +534,7 @@ void TForm1::toggleOption(int pos) {
 // --- small queries ---
 
 TForm1::State TForm1::state() const {
-    return {cJobName, dCurDate, nGanttDays, aJobDaten, aCopyEintrag, lEintragEndDrag};
+    return {cJobName, dCurDate, nGanttDays, aJobDaten, editing_->copied(), lEintragEndDrag};
 }
 
 PlanRows TForm1::takeJobDaten() {

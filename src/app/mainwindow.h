@@ -13,6 +13,7 @@
 #include "plan/calendarview.h"
 #include "plan/gridrows.h"
 #include "plan/planrows.h"
+#include "plan/plansession.h"
 #include "plan/rows.h"
 #include "reports/evaluationdialog.h"
 #include "app/actionnames.h"
@@ -32,6 +33,8 @@ namespace planorix {
 class AlertSink;
 class DataSet;
 class HolidayCalendar;
+class EntryEditing;
+class PlanSession;
 class CalendarGridModel;
 class LegendModel;
 class PaintHookDelegate;
@@ -95,12 +98,12 @@ public:
 
     AppData& appData() { return appData_; }
     // The data sets: the open plan and the master tables beneath the program folder.
-    DataSet& oDbfDaten() { return *oDbfDaten_; }
-    DataSet& oDbfEintraege() { return *oDbfEintraege_; }
-    DataSet& oDbfAbteilungen() { return *oDbfAbteilungen_; }
-    DataSet& oDbfBetriebsurlaub() { return *oDbfBetriebsurlaub_; }
-    DataSet& oDbfFeiertage() { return *oDbfFeiertage_; }
-    HolidayCalendar& holidays() { return *holidays_; }
+    DataSet& oDbfDaten() { return session_->plan(); }
+    DataSet& oDbfEintraege() { return session_->eintraege(); }
+    DataSet& oDbfAbteilungen() { return session_->abteilungen(); }
+    DataSet& oDbfBetriebsurlaub() { return session_->betriebsurlaub(); }
+    DataSet& oDbfFeiertage() { return session_->feiertage(); }
+    HolidayCalendar& holidays() { return session_->holidays(); }
     const std::string& programFolder() const { return programFolder_; }
 
     // The date of the selected day column; meaningful on a day column only.
@@ -225,9 +228,7 @@ private:
     std::string cJobName;
     Date dCurDate;
     Date dDragDatumVon, dDragDatumBis;
-    PlanRows aJobDaten;
     std::vector<GridRow> aAuswertDaten;
-    std::optional<Entry> aCopyEintrag;
 
     QMenu* oMenuDatei = nullptr;
     QMenu* oMenuBearbeiten = nullptr;
@@ -267,8 +268,6 @@ private:
     void updateFileMenu();
     void updateEditMenu();
     void toggleOption(int pos);
-    void openMasterTables();
-    std::string planTablePath() const;
     void readRows();
     void fillBars(Date first);
     bool fitDaysIntoGrid();
@@ -284,12 +283,9 @@ private:
     AppData& appData_;
     std::string programFolder_;  // ends with "/"
     std::unique_ptr<AlertSink> alerts_;
-    std::unique_ptr<DataSet> oDbfDaten_;
-    std::unique_ptr<DataSet> oDbfEintraege_;
-    std::unique_ptr<DataSet> oDbfAbteilungen_;
-    std::unique_ptr<DataSet> oDbfBetriebsurlaub_;
-    std::unique_ptr<DataSet> oDbfFeiertage_;
-    std::unique_ptr<HolidayCalendar> holidays_;
+    std::unique_ptr<PlanSession> session_;
+    std::unique_ptr<EntryEditing> editing_;
+    PlanRows& aJobDaten;  // the session's rows, by the name the program knows them
     HolidayTest holidayTest_;
     CalendarGridModel* gridModel_ = nullptr;
     LegendModel* legendModel_ = nullptr;
@@ -339,7 +335,6 @@ private:
                       const EntryChange& change);
     void entryVanished(long recno, bool say);
     bool goToSelectedRecord(bool say);
-    bool planFilesOpen();
     // Before a printout of the selected row: when the plan's files changed since the rows were
     // read, they are read again; true when the selected row then shows the same employee.
     bool rowsCurrent();

@@ -4,6 +4,7 @@
 #include "calendar/calendargrid.h"
 #include "plan/gridrows.h"
 #include "app/mainwindow.h"
+#include "plan/plansession.h"
 #include "dbf/dataset.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/reorgadialog.h"
@@ -23,12 +24,12 @@ void TForm1::Einstellen() {
     };
     hooks.printEntryTypes = [this] {
         // The list with the edits made so far in the dialog.
-        if (auto types = planorix::SetEintragsarten(*oDbfEintraege_))
+        if (auto types = planorix::SetEintragsarten(session_->eintraege()))
             appData_.aEintraege = std::move(*types);
         Eintragsartenliste(2);
     };
     TFormSetup dialog(appData_,
-                      {*oDbfEintraege_, *oDbfAbteilungen_, *oDbfBetriebsurlaub_, *oDbfFeiertage_},
+                      {session_->eintraege(), session_->abteilungen(), session_->betriebsurlaub(), session_->feiertage()},
                       *alerts_, std::move(hooks), this);
     dialog.exec();
 }
@@ -39,8 +40,8 @@ void TForm1::setColumnDividers(bool on) {
 }
 
 void TForm1::Reorganisation(bool lShowMsg) {
-    const std::vector<DataSet*> packed{oDbfEintraege_.get(), oDbfAbteilungen_.get(),
-                                       oDbfBetriebsurlaub_.get()};
+    const std::vector<DataSet*> packed{&session_->eintraege(), &session_->abteilungen(),
+                                       &session_->betriebsurlaub()};
     TFormReorga dialog(packed, this);
     dialog.lShowMsg = lShowMsg;
     dialog.exec();

@@ -11,7 +11,9 @@
 
 #include "calendar/calendargrid.h"
 #include "calendar/entrydialog.h"
+#include "plan/entryediting.h"
 #include "plan/gridedit.h"
+#include "plan/plansession.h"
 #include "app/mainwindow.h"
 #include "plan/memolines.h"
 #include "dbf/dataset.h"
@@ -104,7 +106,7 @@ bool TForm1::EditMitarbeiter(bool lNew, bool lEditEmployee, bool lDirectNew) {
 }
 
 void TForm1::editEmployee(bool lNew) {
-    DataSet& plan = *oDbfDaten_;
+    DataSet& plan = session_->plan();
     if (!plan.isOpen())
         return;
     if (lNew) {
@@ -146,27 +148,16 @@ void TForm1::DeleteMitarbeiter() {
         return;
     if (!askYesNo(q("Soll der Datensatz wirklich gel\xF6scht werden?"), q(kChoose)))
         return;
-    // The pack renumbers the records: the row above is found again by its new number.
     const int index = nRowSel() - 1;
     const long above = index > 0 ? aJobDaten.shown().asRead(std::size_t(index - 1)).recno : 0;
-    const GridRow& row = *selectedRow();
-    if (!planFilesOpen())
-        return;
-    const EntryStoreResult deleted =
-        deleteEmployeeRecord(oDbfDaten_->table(), row.recno, identityOf(row));
-    if (deleted.outcome != EntryStore::Written) {
-        if (deleted.outcome == EntryStore::Failed)
-            alerts_->alert(deleted.result.message());
-        else if (deleted.outcome == EntryStore::Replaced)
-            stopBox(q(DataSet::kConflictText));
-        nCurRecord = row.recno;
-        BuildKalender();
-        return;
-    }
-    const long renumbered = recnoAfterPack(oDbfDaten_->table(), above);
-    // While another instance has the plan open the pack waits for a later one: the record is
-    // deleted all the same, marked and hidden, and every number stays as it was.
-    nCurRecord = oDbfDaten_->pack(DataSet::BusyAlert::Quiet) ? renumbered : above;
+    const auto deleted = editing_->deleteEmployee(*selectedRow(), above);
+    if (!deleted)
+        return;  // the plan's files could not be opened: alerted
+    if (deleted->result.outcome == EntryStore::Failed)
+        alerts_->alert(deleted->result.result.message());
+    else if (deleted->result.outcome == EntryStore::Replaced)
+        stopBox(q(DataSet::kConflictText));
+    nCurRecord = deleted->select;
     BuildKalender();
 }
 
@@ -196,14 +187,13 @@ void TForm1::EintragKopieren() {
     const GridRow* row = selectedRow();
     if (!row || nColSel() <= kNameColumns)
         return;
-    if (auto shown = cellEntry(*row, nColSel() - 1))
-        aCopyEintrag = std::move(shown);
+    editing_->copy(*row, std::size_t(nColSel() - 1));
 }
 
 void TForm1::EintragEinfuegen() {
-    if (appData_.lEingeschraenkt || !aCopyEintrag || !selectedRow())
+    if (appData_.lEingeschraenkt || !editing_->copied() || !selectedRow())
         return;
-    const Entry copy = *aCopyEintrag;
+    const Entry copy = *editing_->copied();
     const auto read = readSelectedEntries();
     if (!read)
         return;
@@ -324,18 +314,10 @@ bool TForm1::DbfDatenGoToCurrent() { return goToSelectedRecord(false); }
 // reported with `say`.
 bool TForm1::goToSelectedRecord(bool say) {
     const GridRow* row = selectedRow();
-    if (!row || !planFilesOpen() || !oDbfDaten_->goTo(row->recno) || oDbfDaten_->eof() || oDbfDaten_->isDeleted())
-        return false;
-    if (identityOfRecord(oDbfDaten_->table()) == identityOf(*row))
-        return true;
-    if (say)
+    const auto reach = row ? editing_->goToRecord(*row) : EntryEditing::Reach::Gone;
+    if (reach == EntryEditing::Reach::Other && say)
         stopBox(q(DataSet::kConflictText));
-    return false;
-}
-
-bool TForm1::planFilesOpen() {
-    // Another writer put new files in place of the plan's: reads and writes go to them.
-    return !oDbfDaten_->table().replacedOnDisk() || oDbfDaten_->reopen();
+    return reach == EntryEditing::Reach::Here;
 }
 
 bool TForm1::rowsCurrent() {
@@ -350,7 +332,7 @@ bool TForm1::rowsCurrent() {
     return before && now && identityOf(*now) == *before;
 }
 
-bool TForm1::planHasEmployees() { return oDbfDaten_->isOpen() && oDbfDaten_->count() > 0; }
+bool TForm1::planHasEmployees() { return session_->plan().isOpen() && session_->plan().count() > 0; }
 
 const GridRow* TForm1::selectedRow() const {
     const int row = nRowSel() - 1;
@@ -374,12 +356,13 @@ std::optional<EntryListRead> TForm1::readSelectedEntries() {
     if (!row)
         return std::nullopt;
     const long recno = row->recno;
-    if (!goToSelectedRecord(true)) {
+    EntryEditing::Reach reach{};
+    auto read = editing_->readEntries(*row, reach);
+    if (!read) {
+        if (reach == EntryEditing::Reach::Other)
+            stopBox(q(DataSet::kConflictText));
         entryVanished(recno, false);
-        return std::nullopt;
     }
-    EntryListRead read{oDbfDaten_->recno(), oDbfDaten_->getString("DATEN"), {}, identityOf(*row)};
-    read.entries = ReadEintraege(read.memo);
     return read;
 }
 
@@ -396,11 +379,12 @@ void TForm1::openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, En
 
 void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
                           const EntryChange& change) {
-    if (!planFilesOpen()) {
+    const auto result = editing_->store(read, entries, change);
+    if (!result) {
         entryVanished(read.recno, false);  // the data set has alerted
         return;
     }
-    const EntryStoreResult stored = storeEntryList(oDbfDaten_->table(), read, entries, change);
+    const EntryStoreResult& stored = *result;
     switch (stored.outcome) {
     case EntryStore::Failed:
         alerts_->alert(stored.result.message());

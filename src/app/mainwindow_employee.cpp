@@ -2,6 +2,7 @@
 // the toolbar's "Hinzufügen" and a double-click or "Bearbeiten" on a name column.
 #include "calendar/entrydialog.h"
 #include "app/mainwindow.h"
+#include "plan/plansession.h"
 #include "dialogs/employeedialog.h"
 
 namespace planorix {
@@ -24,7 +25,7 @@ void TForm1::wireEmployeeDialog() {
     // Stores the record itself, so that another user's changes meanwhile are merged; the
     // caller's post then has nothing left to store and rebuilds.
     runEmployeeDialog = [this, openEntryDialog, printSheet](bool lNeu) {
-        return showEmployeeDialog(*oDbfDaten_, appData_, lNeu, *alerts_, this,
+        return showEmployeeDialog(session_->plan(), appData_, lNeu, *alerts_, this,
                                   [&](TFormMitarbeiter& dialog) {
                                       dialog.setEntryDialogOpener(openEntryDialog);
                                       dialog.setSheetPrinter(printSheet);

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "plan/plansession.h"
 
 #include <QAction>
 #include <utility>
@@ -44,7 +45,7 @@ TFormAuswerten::Source TForm1::evaluationSource() {
     source.colors = shadingColours();
     source.betriebsurlaub = appData_.aBetriebsurlaub;
     source.isHoliday = holidayTest_;
-    source.hasRecords = [this] { return oDbfDaten_->count() != 0; };
+    source.hasRecords = [this] { return session_->plan().count() != 0; };
     source.rows = [this](Date dVon, Date dBis) {
         ReadAuswertDaten(dVon, dBis);
         return std::exchange(aAuswertDaten, {});  // handed over whole, not copied
@@ -67,7 +68,7 @@ void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
     const std::string title2 = TRM(fromQt(gridModel_->title(2)));
     if (choice == TFormAuswerten::Urlaubskonten) {
         planorix::Urlaubskonten(&dialog, printer, nMode == 2, aJobDaten, title1, title2, appData_,
-                                *holidays_);
+                                session_->holidays());
         return;
     }
     std::optional<Period> period;
@@ -77,7 +78,7 @@ void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
     }
     EintragsartenAuswerten(&dialog, printer, nMode == 2,
                            choice == TFormAuswerten::StundenJeArt ? TotalsChoice::Hours : TotalsChoice::Days,
-                           period, aJobDaten, title1, appData_, *holidays_);
+                           period, aJobDaten, title1, appData_, session_->holidays());
 }
 
 RowOptions TForm1::rowOptions() const {
@@ -87,9 +88,9 @@ RowOptions TForm1::rowOptions() const {
 
 void TForm1::ReadAuswertDaten(Date dVon, Date dBis) {
     aAuswertDaten.clear();
-    if (!oDbfDaten_->isOpen() || dBis < dVon)
+    if (!session_->plan().isOpen() || dBis < dVon)
         return;
-    RowBuild build = ReadDaten(*oDbfDaten_, *oDbfEintraege_, *holidays_, evaluationRange(dVon, dBis),
+    RowBuild build = ReadDaten(session_->plan(), session_->eintraege(), session_->holidays(), evaluationRange(dVon, dBis),
                                rowOptions());
     aAuswertDaten = std::move(build.rows);
     if (!build.status)

@@ -51,9 +51,8 @@ void TForm1::closePlan() {
     cJobFileName.clear();
     appData_.oIniJobFile.reset();
     gridModel_->setRows(nullptr);
-    aJobDaten.clear();
+    session_->close();
     gridModel_->setRows(&aJobDaten);
-    oDbfDaten_->close();
     NoFileOpen();
     SetAppTitle();
     RefreshAktTag();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "dbf/dataset.h"
+#include "plan/daytests.h"
+#include "plan/planrows.h"
+#include "store/planfiles.h"
+
+// The plan a window works on, and the tables beside it, for the whole run.
+namespace planorix {
+
+// The master tables beneath the program folder, the open plan's data set with its files
+// resolved once when the plan opens, and the rows read from it. Failures of the tables go to
+// the alert sink the session was made with.
+class PlanSession {
+public:
+    // `programFolder` ends with "/".
+    PlanSession(AlertSink& alerts, std::string programFolder);
+    PlanSession(const PlanSession&) = delete;
+    PlanSession& operator=(const PlanSession&) = delete;
+
+    // Opens the master tables of the folder "m1". Read-only mode cannot make the tables a
+    // folder as delivered lacks: they count as empty.
+    void openMasterTables(bool readOnly);
+
+    // Makes `name` the session's plan, its files in the plan folder `planFolder` (relative to
+    // the program folder unless absolute). Nothing when the name is no
+    // plan name. The plan open so far stays open until the next readRows opens this one.
+    const std::optional<PlanFiles>& resolve(const std::string& planFolder, std::string_view name);
+    // No plan: the data set closed, no rows, no files.
+    void close();
+    const std::optional<PlanFiles>& files() const { return files_; }
+    const std::string& folder() const { return folder_; }  // the plan folder resolve found
+
+    // The rows for the range: a step refills the rows read last when the plan's files are as
+    // that read left them; otherwise the table is opened afresh and read. Open and read
+    // failures have been alerted.
+    void readRows(const DayRange& range, const RowOptions& options, bool step);
+    // Puts the data set on files that another writer put in place of the plan's; false when
+    // they cannot be opened (alerted).
+    bool filesOpen();
+
+    DataSet& plan() { return plan_; }
+    DataSet& eintraege() { return eintraege_; }
+    DataSet& abteilungen() { return abteilungen_; }
+    DataSet& betriebsurlaub() { return betriebsurlaub_; }
+    DataSet& feiertage() { return feiertage_; }
+    HolidayCalendar& holidays() { return holidays_; }
+    PlanRows& rows() { return rows_; }
+    const PlanRows& rows() const { return rows_; }
+    const std::string& programFolder() const { return programFolder_; }
+
+private:
+    AlertSink& alerts_;
+    std::string programFolder_;
+    DataSet plan_, eintraege_, abteilungen_, betriebsurlaub_, feiertage_;
+    HolidayCalendar holidays_;
+    PlanRows rows_;
+    std::string folder_;
+    std::optional<PlanFiles> files_;
+};
+
+}  // namespace planorix

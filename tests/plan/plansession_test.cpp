@@ -1,0 +1,135 @@
+#include "plan/plansession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "plan/entryediting.h"
+#include "plan/memolines.h"
+#include "support/calendartables.h"
+#include "support/tempdir.h"
+#include "dbf/filestamp.h"
+#include "dbf/table.h"
+
+namespace planorix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Employee;
+
+const DayRange kDecember = {Date(2026, 12, 7), 37, 102};
+const Entry kMeiers{"Urlaub", Date(2026, 12, 14), Date(2026, 12, 16)};
+
+// A program folder with the plan "Team": Meier (1), Berg (2), Cäsar (3), in the table's order.
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setChangeSettle(0ms);
+        testing::writeProgramFolder(root(), {{"U", "Urlaub", 255, 65535, false, 8}}, {"Lager"});
+        Employee meier("Meier");
+        meier.daten = GetEintraege({kMeiers});
+        staff = {meier, Employee("Berg"), Employee("C\xE4sar")};
+        testing::writePlan(root() + "Dateien/Team.dbf", staff);
+        session.openMasterTables(false);
+        ASSERT_TRUE(session.resolve("Dateien", "Team"));
+        session.readRows(kDecember, {}, false);
+        ASSERT_EQ(session.rows().size(), 3u);
+    }
+    void TearDown() override { setChangeSettle(2000ms); }
+
+    std::string root() const { return dir.path().string() + "/"; }
+    // Another tool deletes Meier and packs, putting new files in place of the plan's.
+    void packAside() {
+        testing::writePlan(root() + "packed.dbf", {staff[1], staff[2]});
+        std::filesystem::rename(root() + "packed.fpt", root() + "Dateien/Team.fpt");
+        std::filesystem::rename(root() + "packed.dbf", root() + "Dateien/Team.dbf");
+    }
+
+    TempDir dir;
+    RecordingAlertSink alerts;
+    PlanSession session{alerts, root()};
+    EntryEditing editing{session};
+    std::vector<Employee> staff;
+};
+
+TEST_F(Session, ThePlansFilesAreResolvedOnceInTheProgramsPlanFolder) {
+    const PlanFiles& files = *session.files();
+    EXPECT_EQ(files.table, root() + "Dateien/Team.dbf");
+    EXPECT_EQ(files.ini, root() + "Dateien/Team.ini");
+    EXPECT_EQ(session.plan().path(), files.table);
+    EXPECT_FALSE(session.resolve("Dateien", "../Team"));  // no plan name: nothing resolved
+    EXPECT_FALSE(session.files());
+    EXPECT_TRUE(alerts.messages.empty());
+}
+
+TEST_F(Session, AMissingMasterTableCountsAsEmptyOnlyInReadOnlyMode) {
+    std::filesystem::remove(root() + "m1/Abteilungen.dbf");
+    PlanSession reader(alerts, root());
+    reader.openMasterTables(true);
+    EXPECT_TRUE(alerts.messages.empty());
+    EXPECT_FALSE(reader.abteilungen().isOpen());
+    PlanSession writer(alerts, root());
+    writer.openMasterTables(false);
+    EXPECT_EQ(alerts.messages.size(), 1u);
+}
+
+// The records the rows name now hold other employees: nothing reaches them, and the data set
+// follows the new files.
+TEST_F(Session, ARecordHoldingAnotherEmployeeIsNeverWritten) {
+    const GridRow berg = session.rows().shown().asRead(1);
+    ASSERT_EQ(berg.nachname, "Berg");
+    EXPECT_EQ(editing.goToRecord(berg), EntryEditing::Reach::Here);
+    EntryEditing::Reach reach{};
+    const auto read = editing.readEntries(berg, reach);
+    ASSERT_TRUE(read);
+    packAside();
+    const std::string before = readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt");
+    const Entry added{"Urlaub", Date(2026, 12, 21), Date(2026, 12, 22)};
+    const auto stored = editing.store(*read, {added}, {std::nullopt, added});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->outcome, EntryStore::Replaced);
+    EXPECT_EQ(editing.goToRecord(berg), EntryEditing::Reach::Other);
+    EXPECT_FALSE(editing.readEntries(berg, reach));
+    EXPECT_EQ(reach, EntryEditing::Reach::Other);
+    EXPECT_EQ(editing.deleteEmployee(berg, 0)->result.outcome, EntryStore::Replaced);
+    EXPECT_EQ(readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt"), before);
+    EXPECT_TRUE(alerts.messages.empty());
+}
+
+TEST_F(Session, ADeleteWhileThePlanIsInUsePacksLaterWithoutAWord) {
+    const GridRow caesar = session.rows().shown().asRead(2);
+    {
+        Table other;  // another instance
+        ASSERT_TRUE(other.open(root() + "Dateien/Team.dbf"));
+        const auto deleted = editing.deleteEmployee(caesar, 2);
+        ASSERT_TRUE(deleted);
+        EXPECT_EQ(deleted->result.outcome, EntryStore::Written);
+        EXPECT_EQ(deleted->select, 2);
+        EXPECT_TRUE(alerts.messages.empty());
+    }
+    Table t;
+    t.setHideDeleted(false);
+    ASSERT_TRUE(t.open(root() + "Dateien/Team.dbf"));
+    EXPECT_EQ(t.recordCount(), 3);
+    ASSERT_TRUE(t.goTo(3));
+    EXPECT_TRUE(t.isDeleted());
+    t.close();
+    // The plan free, the next delete packs, the earlier one too.
+    const auto deleted = editing.deleteEmployee(session.rows().shown().asRead(1), 1);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->select, 1);
+    ASSERT_TRUE(t.open(root() + "Dateien/Team.dbf"));
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST_F(Session, TheCopiedEntryIsTheOneTheCellShows) {
+    const GridRow& meier = session.rows()[0];
+    editing.copy(meier, 2 + 8);  // 15.12., a day of Meier's vacation
+    EXPECT_EQ(editing.copied(), kMeiers);
+    editing.copy(meier, 2 + 0);  // an empty day keeps what was copied
+    EXPECT_EQ(editing.copied(), kMeiers);
+}
+
+}  // namespace
+}  // namespace planorix
