@@ -158,8 +158,10 @@ int Table::fieldIndex(std::string_view name) const { return d_->codec().fieldInd
 
 long Table::recordCount()
 {
+    // A count that cannot be read keeps the last one: the move that reads a record past the
+    // file's end reports the damage, with the record.
     if (d_->isOpen())
-        d_->readCount();
+        (void)d_->readCount();
     return d_->layout.recordCount;
 }
 

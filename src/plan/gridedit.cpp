@@ -106,8 +106,10 @@ EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
         }
     }
     plan.unlockRecord(read.recno);
+    // Drops what was not written. The outcome tells the failure; a record that cannot be read
+    // back is told by the next read of it.
     if (out.outcome != EntryStore::Written)
-        plan.refresh();  // drop what was not written
+        (void)plan.refresh();
     return out;
 }
 

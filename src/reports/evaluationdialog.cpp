@@ -26,6 +26,7 @@
 #include "gui/messagebox.h"
 #include "gui/numberfield.h"
 #include "gui/qtext.h"
+#include "gui/settingswrite.h"
 #include "print/printjob.h"
 #include "reports/calendarprintout.h"
 
@@ -311,8 +312,8 @@ void TFormAuswerten::FormClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (source_.planIni)
-        writeEvaluationSettings(*source_.planIni, settings());
+    if (source_.planIni && !writeEvaluationSettings(*source_.planIni, settings()))
+        settingsNotWritten(source_.planIni->path());
 }
 
 void TFormAuswerten::done(int result) {

@@ -61,7 +61,7 @@ TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
                 return;
             if (writer.lockRecord(1)) {
                 writer.setString("TEXT", "Text " + std::to_string(++round));
-                writer.writeRecord();
+                (void)writer.writeRecord();  // a refused write leaves the readers less to meet
                 writer.unlock();
             }
         },
@@ -124,14 +124,14 @@ TEST(Concurrent, RecordsTornByAWriteElsewhereAreReadAgainNotTakenForDamage)
                 ::_exit(1);
         },
         [&] {
-            reader.goTo(target);
+            EXPECT_TRUE(reader.goTo(target));
             ++reads;
             torn += reader.recordBytes() != older && reader.recordBytes() != newer;
             const std::string text = reader.getString("TEXT");
             if (reader.damaged()) {
                 if (++damaged == 1)
                     std::cout << reader.lastError().message() << "\n";
-                reader.open(path);
+                EXPECT_TRUE(reader.open(path));
             } else if (text != olderText && text != newerText) {
                 ++wrong;
             }

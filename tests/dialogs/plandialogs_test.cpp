@@ -15,6 +15,7 @@
 #include "gui/qtext.h"
 #include "support/planfolder.h"
 #include "support/typetext.h"
+#include "support/must.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -33,7 +34,7 @@ std::vector<Record> records(const std::string& table) {
     if (!t.open(table))
         return {};
     std::vector<Record> out;
-    for (t.first(); !t.eof(); t.next())
+    for (Result r = t.first(); r && !t.eof(); r = t.next())
         out.push_back({TRM(t.getString("NACHNAME")), t.getString("DATEN"), t.getString("URLAUB")});
     return out;
 }
@@ -132,7 +133,7 @@ private slots:
     void overwriteAsksAndKeepsThePlanIni() {
         Fixture x;
         x.f.writePlanNamed("Alt", {employee("Alt")});
-        TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1");
+        must(TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1"), TIni(x.f.files("Alt").ini).path());
         const auto before = snapshot(x.plans());
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
         QVERIFY(!x.create("alt"));

@@ -59,7 +59,7 @@ struct Folder {
         return TIni(root + "Team.ini").GetEntry("Auswerten", key, "?");
     }
     void store(const char* key, const char* value) const {
-        TIni(root + "Team.ini").SetEntry("Auswerten", key, value);
+        QVERIFY(TIni(root + "Team.ini").SetEntry("Auswerten", key, value));
     }
     TFormAuswerten::Source source(TFormAuswerten::Printouts p = {}) {
         const AppData defaults;
