@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "dbf/enginewaits.h"
 #include "scan.h"
 
 namespace {
@@ -29,6 +30,13 @@ void writeFile(const std::string& path, const std::string& bytes)
 }
 
 }  // namespace
+
+// No writer works beside the fuzzer: damage is taken for damage at once.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    planorix::setEngineWaits(planorix::EngineWaits::none());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -143,7 +143,8 @@ bool sameFile(int fd, const std::string& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// Repairs a shift that an interrupted insert left, when no insert is running on the table.
+}  // namespace
+
 void repairInterruptedInsert(Table& table) {
     const std::string path = journalPath(table);
     if (::access(path.c_str(), F_OK) != 0)
@@ -164,10 +165,6 @@ void repairInterruptedInsert(Table& table) {
     if (ownLock)
         table.unlockFile();
 }
-
-const bool kRepairOnOpen = (Table::setWritableOpenHook(&repairInterruptedInsert), true);
-
-}  // namespace
 
 Result FT_DBINS(Table& table, bool lBefore) {
     const bool ownLock = table.mode() == OpenMode::Shared && !table.fileLocked();

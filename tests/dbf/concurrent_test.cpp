@@ -12,6 +12,7 @@
 #include "dbf/dbfheader.h"
 #include "dbf/table.h"
 #include "support/tempdir.h"
+#include "support/testengine.h"
 
 using namespace planorix;
 using namespace std::chrono_literals;
@@ -45,6 +46,7 @@ void besideWriter(Writer writer, Reader reader)
 
 TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
 {
+    const planorix::testing::ProgramWaits waits;
     TempDir dir;
     const std::string path = dir.file("x.dbf");
     {
@@ -82,6 +84,7 @@ TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
 // between two stored forms; a read can see the first bytes of one and the last of the other.
 TEST(Concurrent, RecordsTornByAWriteElsewhereAreReadAgainNotTakenForDamage)
 {
+    const planorix::testing::ProgramWaits waits;
     TempDir dir;
     const std::string path = dir.file("x.dbf");
     const std::vector<FieldDef> fields = {{"NAME", 'C', 5, 0}, {"TEXT", 'M', 10, 0}};
