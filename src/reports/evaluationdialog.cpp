@@ -96,7 +96,7 @@ QWidget* TFormAuswerten::createChoices() {
                            "Auswertung der Eintragsarten (Stunden)",
                            "Liste der Eintragsarten",
                            "Daten des gew\xE4hlten Mitarbeiters",
-                           "Urlaubskonten\xFC" "bersicht"};
+                           ("Urlaubskonten\xFC" "bersicht")};
     QFont bold = font();
     bold.setBold(true);
     QPalette pal;
