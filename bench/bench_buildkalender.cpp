@@ -14,8 +14,12 @@
 #include "app/mainwindow.h"
 #include "dbf/filestamp.h"
 #include "ratios.h"
+#include "support/must.h"
 
 namespace planorix::bench {
+
+using testing::must;
+
 namespace {
 
 const int kSizes[] = {100, 1000, 5000, 20000};
@@ -25,8 +29,8 @@ struct Screen {
     explicit Screen(int employees) : folder(bench::folder(employees)) {
         QDir::setCurrent(QString::fromStdString(folder.root()));
         app.oIniLocal = TIni(folder.root() + "user.ini");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Plan");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Plan.dbf");
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Plan"), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Plan.dbf"), app.oIniLocal.path());
         window = std::make_unique<TForm1>(app, nullptr, folder.root());
         window->setWindowState(Qt::WindowNoState);
         window->resize(1920, 1080);

@@ -90,7 +90,8 @@ struct Plan {
 void BM_BuildRows(benchmark::State& state) {
     Plan p(state);
     const auto build = [&](PlanRows& rows) {
-        rows.read(p.data, p.f.planTable(), p.types, p.holidays, kRange, byName());
+        if (const Result r = rows.read(p.data, p.f.planTable(), p.types, p.holidays, kRange, byName()); !r)
+            state.SkipWithError(r.message().c_str());
         for (std::size_t i = 0; i < std::min<std::size_t>(40, rows.size()); ++i)
             benchmark::DoNotOptimize(rows[i].runs.data());
     };
@@ -112,7 +113,8 @@ BENCHMARK(BM_BuildRows)->ArgsProduct({{100, 1000, 5000, 20000}, {1, 0}})->Unit(b
 void BM_FilesChanged(benchmark::State& state) {
     Plan p(state);
     PlanRows rows;
-    rows.read(p.data, p.f.planTable(), p.types, p.holidays, kRange, byName());
+    if (const Result r = rows.read(p.data, p.f.planTable(), p.types, p.holidays, kRange, byName()); !r)
+        state.SkipWithError(r.message().c_str());
     for (auto _ : state)
         benchmark::DoNotOptimize(rows.filesChanged());
 }

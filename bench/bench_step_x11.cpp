@@ -56,8 +56,10 @@ struct InstalledPlan {
         const std::string title(kAppTitle);
         fs::create_directories(configHome() + "/" + title);
         const TIni user(configHome() + "/" + title + "/" + title + ".ini");
-        user.SetEntry("Allgemein", "LastJobName", "Plan");
-        user.SetEntry("Allgemein", "LastJobFileName", "Dateien/Plan.dbf");
+        if (!user.SetEntries(IniBatch()
+                                 .set("Allgemein", "LastJobName", "Plan")
+                                 .set("Allgemein", "LastJobFileName", "Dateien/Plan.dbf")))
+            throw std::runtime_error("cannot write " + user.path());
     }
     std::string configHome() const { return folder.root() + "config"; }
     std::string log() const { return folder.root() + "program.log"; }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "dbf/enginewaits.h"
 #include "scan.h"
 
 namespace {
@@ -30,13 +31,22 @@ void writeFile(const std::string& path, const std::string& bytes)
 
 }  // namespace
 
+// No writer works beside the fuzzer: damage is taken for damage at once.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    planorix::setEngineWaits(planorix::EngineWaits::none());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const FuzzFiles files = splitFuzzInput(data, size);
     writeFile(folder() + "/t.dbf", files.dbf);
     writeFile(folder() + "/t.fpt", files.fpt);
-    scanWholeTable(folder() + "/t.dbf");
-    writeEveryField(folder() + "/t.dbf");
+    // Most inputs are damaged tables, refused as such: what is sought is a crash, a read
+    // outside the files or a runaway write, not a failure.
+    (void)scanWholeTable(folder() + "/t.dbf");
+    (void)writeEveryField(folder() + "/t.dbf");
     // A write that grew the memo file far beyond what it stores is a fault as well.
     if (std::filesystem::file_size(folder() + "/t.fpt") > files.fpt.size() + (1u << 20))
         std::abort();

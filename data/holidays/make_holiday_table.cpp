@@ -10,6 +10,7 @@
 #include "dbf/table.h"
 #include "base/holidays.h"
 #include "base/kptools.h"
+#include "store/enginesetup.h"
 #include "store/schemas.h"
 #include "base/win1252.h"
 
@@ -110,6 +111,7 @@ void writeTable(const std::vector<HolidayRow>& rows, const std::string& dbfName)
 }  // namespace
 
 int main(int argc, char** argv) {
+    planorix::setUpEngine();
     if (argc != 3) {
         std::cerr << "usage: make_holiday_table feiertage.csv Feiertage.dbf\n";
         return 2;

@@ -36,6 +36,7 @@
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "gui/screenplace.h"
+#include "gui/settingswrite.h"
 #include "gui/widgets/headerbar.h"
 #include "gui/widgets/shiftpanel.h"
 #include "gui/widgets/style.h"
@@ -186,7 +187,7 @@ void TForm1::FormClose() {
     setFlag(user, "ShowLegende", optionChecked(OptionPos::Legende));
     user.set(kSection, "CbxVorZurueck", STG(oCbxVorZurueck->currentIndex() + 1, 2));
     user.set(kSection, "EditVorZurueck", STG(oEditVorZurueck->value(), 5));
-    appData_.oIniLocal.SetEntries(user);
+    writeSettings(appData_.oIniLocal, user);
 }
 
 void TForm1::SetVariabeln() {
@@ -228,8 +229,8 @@ void TForm1::FileOpen() {
     setPlanCommands(true);
     SetAppTitle();
     SetColNames();
-    appData_.oIniLocal.SetEntries(
-        IniBatch().set(kSection, "LastJobName", cJobName).set(kSection, "LastJobFileName", cJobFileName));
+    writeSettings(appData_.oIniLocal,
+                  IniBatch().set(kSection, "LastJobName", cJobName).set(kSection, "LastJobFileName", cJobFileName));
 }
 
 void TForm1::FileSave() {
@@ -240,7 +241,7 @@ void TForm1::FileSave() {
     setFlag(plan, "Sortierung2", optionChecked(OptionPos::Sort2));
     setFlag(plan, "SwitchColName1", optionChecked(OptionPos::SwitchColName1));
     setFlag(plan, "SwitchColName2", optionChecked(OptionPos::SwitchColName2));
-    appData_.oIniJobFile->SetEntries(plan);
+    writeSettings(*appData_.oIniJobFile, plan);
 }
 
 void TForm1::SwitchColName1() {

@@ -298,7 +298,7 @@ void TForm1::createGridArea(QWidget* parent) {
         },
         [](int column) { return column > kNameColumns; }, this);
     gridDelegate_->setPaintSpans(
-        [this](int row, int column) { return gridModel_->span(row, column); });
+        [this](int row, int column) { return gridModel_->entrySpan(row, column); });
     oBrwDaten->setItemDelegate(gridDelegate_);
     oBrwDaten->setSelectionMode(QAbstractItemView::SingleSelection);
     oBrwDaten->setSelectionBehavior(QAbstractItemView::SelectItems);

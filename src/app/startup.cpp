@@ -15,6 +15,7 @@
 #include "gui/qtext.h"
 #include "base/files.h"
 #include "gui/messagebox.h"
+#include "store/enginesetup.h"
 #include "store/structure.h"
 #include "store/workfolder.h"
 
@@ -58,6 +59,7 @@ std::unique_ptr<TForm1> STARTAKTIONEN(AppData& appData, const StartFolders& fold
 }
 
 int MAIN(int argc, char** argv) {
+    setUpEngine();
     Application app(argc, argv);
     try {
         const std::string programFolder = QFile::encodeName(Application::programFolder()).toStdString();

@@ -17,7 +17,7 @@ enum class Status {
 };
 
 // Status plus a message that names the file and, where it applies, the record.
-class Result {
+class [[nodiscard]] Result {
 public:
     Result() = default;
     Result(Status status, std::string message) : status_(status), message_(std::move(message)) {}

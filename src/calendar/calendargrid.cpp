@@ -44,7 +44,7 @@ void CalendarGridModel::setTitle(int column, const std::string& title) {
     emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
 }
 
-std::optional<CellSpan> CalendarGridModel::span(int index, int column) const {
+std::optional<CellSpan> CalendarGridModel::entrySpan(int index, int column) const {
     const GridRow* r = row(index);
     if (!r || column < 1 || !r->types)
         return std::nullopt;

@@ -29,7 +29,7 @@ public:
     // The text of a row's 1-based column; "" outside the rows and slots.
     std::string cellText(int index, int column) const;
     // The span of days around a row's 1-based column that show one entry, if the cell shows one.
-    std::optional<CellSpan> span(int index, int column) const;
+    std::optional<CellSpan> entrySpan(int index, int column) const;
     // 1-based column; day columns take "\r\n" titles.
     void setTitle(int column, const std::string& title);
     QString title(int column) const { return titles_.value(column - 1); }

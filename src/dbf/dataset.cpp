@@ -109,7 +109,22 @@ void DataSet::rebuildOrder()
     orderCount_ = count;
     const auto it = atEnd ? order_.end() : std::find(order_.begin(), order_.end(), current);
     orderIndex_ = static_cast<std::size_t>(it - order_.begin());
-    table_.goTo(atEnd ? count + 1 : current);
+    returnTo(atEnd, current);
+}
+
+// Back where a scan began: a record that cannot be read again there is told, or the data set
+// would show what it stood on as if it were still there.
+void DataSet::returnTo(bool atEnd, long recno)
+{
+    report(table_.goTo(atEnd ? table_.recordCount() + 1 : recno));
+}
+
+// Back on the record as stored, and the failed write told. A record that cannot be read back
+// either is told at the next move onto it: one box for one failed write.
+void DataSet::failedWrite(long recno, const Result& failure)
+{
+    (void)table_.goTo(recno);
+    report(failure);
 }
 
 bool DataSet::settle()
@@ -136,7 +151,7 @@ long DataSet::count()
     long n = 0;
     for (Result r = table_.first(); r && !table_.eof(); r = table_.next())
         ++n;
-    table_.goTo(atEnd ? table_.recordCount() + 1 : current);
+    returnTo(atEnd, current);
     return n;
 }
 
@@ -336,8 +351,7 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
     for (const auto& [pos, value] : changes)
         table_.setValue(pos, value);
     if (const Result r = table_.writeRecord(); !r) {
-        table_.goTo(recno);
-        report(r);
+        failedWrite(recno, r);
         return PostResult::Failed;
     }
     if (ordered()) {
@@ -374,8 +388,7 @@ DataSet::PostResult DataSet::writeLocked(long recno, const Changes& changes, boo
         return PostResult::Conflict;
     }
     if (!r) {
-        table_.goTo(recno);  // back on the record, as stored
-        report(r);
+        failedWrite(recno, r);
         return PostResult::Failed;
     }
     return PostResult::Stored;
@@ -389,7 +402,7 @@ void DataSet::cancel()
     deletePending_ = false;
     changes_.clear();
     if (wasNew && table_.appending())
-        table_.refresh();
+        report(table_.refresh());
 }
 
 bool DataSet::deleteRecord()
@@ -418,7 +431,7 @@ long DataSet::recnoHolding(const std::string& stored, long near)
         if (table_.goTo(recno) && table_.recordBytes() == stored &&
             (!best || std::labs(recno - near) < std::labs(best - near)))
             best = recno;
-    table_.goTo(atEnd ? table_.recordCount() + 1 : current);
+    returnTo(atEnd, current);
     return best;
 }
 

@@ -137,6 +137,8 @@ private:
     bool settle();
     bool moveTo(std::size_t index);
     void rebuildOrder();
+    void returnTo(bool atEnd, long recno);
+    void failedWrite(long recno, const Result& failure);
     int fieldPos(std::string_view field) const;
     PostResult writeLocked(long recno, const Changes& changes, bool deleted, const std::string* base,
                            ConflictAlert alert);

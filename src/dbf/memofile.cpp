@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/messagetext.h"
+#include "dbf/enginewaits.h"
 
 namespace planorix {
 
@@ -88,8 +89,9 @@ bool MemoFile::readHeader(unsigned char (&header)[8])
 Result MemoFile::checkNextFree()
 {
     // A file system that reports sizes late (a network share) gets a few more looks.
-    for (int look = 0; !nextFreeFits(nextFree_) && look < 3; ++look) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const EngineWaits& waits = engineWaits();
+    for (int look = 0; !nextFreeFits(nextFree_) && look < waits.nextFreeLooks; ++look) {
+        std::this_thread::sleep_for(waits.nextFreePause);
         unsigned char header[8];
         readHeader(header);
     }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "dbf/enginewaits.h"
 #include "dbf/tableimpl.h"
 
 namespace planorix {
@@ -100,7 +101,7 @@ std::string_view Table::Impl::memoView(int pos)
     // across a page boundary is not seen at once); its memo reference is then torn. A
     // tear comes out the same way again and again while the writer is busy, so a few
     // more looks are taken even when the bytes read are the same.
-    for (int look = 0; !r && !damaged && look < 12 && reread(look); ++look)
+    for (int look = 0; !r && !damaged && look < engineWaits().memoLooks && reread(look); ++look)
         r = readMemo(pos, text);
     if (!r) {
         damaged = true;
@@ -127,7 +128,7 @@ bool Table::Impl::reread(int look)
 {
     if (modified || appending || eof || recno < 1)
         return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1 << std::min(look, 5)));
+    std::this_thread::sleep_for(engineWaits().memoPause(look));
     std::string now(record.size(), '\0');
     if (fileio::readAt(fd.get(), now.data(), now.size(), recordOffset(recno)) !=
         static_cast<long>(now.size()))
@@ -171,8 +172,10 @@ int Table::fieldIndex(std::string_view name) const { return d_->codec().fieldInd
 
 long Table::recordCount()
 {
+    // A count that cannot be read keeps the last one: the move that reads a record past the
+    // file's end reports the damage, with the record.
     if (d_->isOpen())
-        d_->readCount();
+        (void)d_->readCount();
     return d_->layout.recordCount;
 }
 

@@ -126,7 +126,7 @@ struct Table::Impl {
     Result openFiles(const std::string& dbfPath, OpenMode openMode);
     enum class PackLeft { Nothing, Leftovers, MemoToFollow };
     PackLeft packLeft() const;
-    void recoverPack(PackLeft left);
+    Result recoverPack(PackLeft left);
     bool exclusiveForRepair();
 
     // Pack (tablepack.cpp).

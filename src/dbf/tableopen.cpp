@@ -85,16 +85,15 @@ Table::Impl::PackLeft Table::Impl::packLeft() const
     return PackLeft::Nothing;
 }
 
-void Table::Impl::recoverPack(PackLeft left)
+Result Table::Impl::recoverPack(PackLeft left)
 {
     const std::string fptPack = memoPath + ".pack";
-    if (left == PackLeft::Leftovers) {
-        ::unlink((path + ".pack").c_str());
-        if (!memoPath.empty())
-            ::unlink(fptPack.c_str());
-    } else if (left == PackLeft::MemoToFollow) {
-        renameFile(fptPack, memoPath);
-    }
+    if (left == PackLeft::MemoToFollow)
+        return renameFile(fptPack, memoPath);
+    ::unlink((path + ".pack").c_str());
+    if (!memoPath.empty())
+        ::unlink(fptPack.c_str());
+    return Result::ok();
 }
 
 // Takes this open's lock up to exclusive, so that an interrupted swap can be finished.
@@ -162,9 +161,9 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
     }
     if (const PackLeft left = packLeft(); left != PackLeft::Nothing) {
         if (exclusiveForRepair()) {
-            recoverPack(left);
-            replacedWhileOpening = true;
-            return busy();
+            Result r = recoverPack(left);
+            replacedWhileOpening = r.isOk();
+            return r ? busy() : r;
         }
         if (left == PackLeft::MemoToFollow)
             return busy();

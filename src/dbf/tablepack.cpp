@@ -75,7 +75,7 @@ Result Table::pack()
         if (withMemo)
             ::unlink(fptPack.c_str());
         d.invalidateCache();
-        d.position(1, false);
+        (void)d.position(1, false);  // the pack's failure is the one to tell
         return failure;
     };
     if (withMemo) {

@@ -105,9 +105,10 @@ CopyResult copyPlanFiles(const PlanFiles& source, const PlanFiles& target, bool 
         return failed({Status::Busy, "Die Tabelle \"" + table + "\" wird gerade benutzt."}, 0);
     if (Result r = work.putInPlace(); !r)
         return failed(r);
-    // A memo file of the old target stays beside a copy without one, unused: removed.
+    // A memo file of the old target stays beside a copy without one, unused: removed. One that
+    // cannot be removed harms nobody, as no table of the copy points into it.
     if (!withMemo)
-        removeFile(target.memo);
+        (void)removeFile(target.memo);
     return CopyResult(Result::ok(), 0);
 }
 

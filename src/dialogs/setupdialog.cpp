@@ -22,6 +22,7 @@
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 #include "gui/screenplace.h"
+#include "gui/settingswrite.h"
 #include "settings/appdata.h"
 #include "settings/crypt.h"
 #include "settings/storedpassword.h"
@@ -290,7 +291,7 @@ void TFormSetup::FormClose() {
     keys.set("Allgemein", "DefaultBundesland", appData_.cDefaultBundesland);
     appData_.lUseColDevider = oCbxColDivider->isChecked();
     keys.set("Allgemein", "UseColDevider", appData_.lUseColDevider ? "1" : "0");
-    appData_.oIni.SetEntries(keys);
+    writeSettings(appData_.oIni, keys);
     for (DataSet* set : {&sets_.eintraege, &sets_.abteilungen, &sets_.betriebsurlaub, &sets_.feiertage})
         set->first();
     if (hooks_.reloadLists)

@@ -75,11 +75,11 @@ public:
     // not be found again (empty, a blank at either end, a section name with "]" or a key with
     // "=" or beginning with "[") or a name or value with a line break, which the file could
     // not keep. The entries not refused are written all the same.
-    bool SetEntries(const IniBatch& batch) const;
+    [[nodiscard]] bool SetEntries(const IniBatch& batch) const;
 
     // One key, as SetEntries stores it.
     template <typename T>
-    bool SetEntry(std::string_view section, std::string_view key, const T& value) const {
+    [[nodiscard]] bool SetEntry(std::string_view section, std::string_view key, const T& value) const {
         return SetEntries(IniBatch().set(section, key, value));
     }
 

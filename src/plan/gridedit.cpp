@@ -92,8 +92,10 @@ EntryStoreResult underRecordLock(Table& plan, long recno, const EmployeeIdentity
     else
         write(out);
     plan.unlockRecord(recno);
+    // Drops what was not written. The outcome tells the failure; a record that cannot be read
+    // back is told by the next read of it.
     if (out.outcome != EntryStore::Written)
-        plan.refresh();
+        (void)plan.refresh();
     return out;
 }
 

@@ -26,6 +26,7 @@
 #include "gui/messagebox.h"
 #include "gui/numberfield.h"
 #include "gui/qtext.h"
+#include "gui/settingswrite.h"
 #include "print/printjob.h"
 #include "print/printjobscope.h"
 #include "reports/calendarprintout.h"
@@ -96,7 +97,7 @@ QWidget* TFormAuswerten::createChoices() {
                            "Auswertung der Eintragsarten (Stunden)",
                            "Liste der Eintragsarten",
                            "Daten des gew\xE4hlten Mitarbeiters",
-                           "Urlaubskonten\xFC" "bersicht"};
+                           ("Urlaubskonten\xFC" "bersicht")};
     QFont bold = font();
     bold.setBold(true);
     QPalette pal;
@@ -312,8 +313,8 @@ void TFormAuswerten::FormClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (source_.planIni)
-        writeEvaluationSettings(*source_.planIni, settings());
+    if (source_.planIni && !writeEvaluationSettings(*source_.planIni, settings()))
+        settingsNotWritten(source_.planIni->path());
 }
 
 void TFormAuswerten::done(int result) {

@@ -45,7 +45,7 @@ EvaluationSettings defaultEvaluationSettings(Date today);
 EvaluationSettings readEvaluationSettings(const TIni& ini, Date today);
 
 // Writes the sixteen keys in their stored forms and order; false when a write failed.
-bool writeEvaluationSettings(const TIni& ini, const EvaluationSettings& s);
+[[nodiscard]] bool writeEvaluationSettings(const TIni& ini, const EvaluationSettings& s);
 
 // "5.0": one decimal with a point, within 0 to 99.9.
 std::string millimetreText(double mm);

@@ -110,14 +110,13 @@ Result shift(Table& table, long p, long from, int journal) {
     return r;
 }
 
-// Blank apart from the deletion flag: an append interrupted before its flag leaves its record
-// marked deleted.
-bool isBlank(Table& table) {
+// Whether the current record is blank apart from the deletion flag (an append interrupted
+// before its flag leaves its record marked deleted); an error when it cannot be read back.
+Result isBlank(Table& table, bool& blank) {
     const std::string stored = table.recordBytes();
     table.blankRecord();
-    const bool blank = std::string_view(table.recordBytes()).substr(1) == std::string_view(stored).substr(1);
-    table.refresh();
-    return blank;
+    blank = std::string_view(table.recordBytes()).substr(1) == std::string_view(stored).substr(1);
+    return table.refresh();
 }
 
 // Finishes the shift a journal describes, or drops it when the insert never counted its record.
@@ -128,8 +127,11 @@ Result finishShift(Table& table, int journal) {
     long from = j.next;
     if (from == 0) {
         // Killed around the append: a blank record at the end is ours, anything else another's.
-        if (table.recordCount() <= j.count || !table.goTo(j.count + 1) || !isBlank(table))
+        if (table.recordCount() <= j.count || !table.goTo(j.count + 1))
             return Result::ok();
+        bool blank = false;
+        if (Result r = isBlank(table, blank); !r || !blank)
+            return r;  // kept for a later open when the record could not be read back
         from = j.count + 1;
     }
     return shift(table, j.p, from, journal);
@@ -141,7 +143,8 @@ bool sameFile(int fd, const std::string& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// Repairs a shift that an interrupted insert left, when no insert is running on the table.
+}  // namespace
+
 void repairInterruptedInsert(Table& table) {
     const std::string path = journalPath(table);
     if (::access(path.c_str(), F_OK) != 0)
@@ -162,10 +165,6 @@ void repairInterruptedInsert(Table& table) {
     if (ownLock)
         table.unlockFile();
 }
-
-const bool kRepairOnOpen = (Table::setWritableOpenHook(&repairInterruptedInsert), true);
-
-}  // namespace
 
 Result FT_DBINS(Table& table, bool lBefore) {
     const bool ownLock = table.mode() == OpenMode::Shared && !table.fileLocked();
@@ -190,10 +189,7 @@ Result FT_DBINS(Table& table, bool lBefore) {
     // A shift that failed half-way is left to the repair of the next writable open.
     if (journal.valid() && (result || !appended))
         ::unlink(journalPath(table).c_str());
-    const long inserted = table.recno();
     table.setHideDeleted(hide);
-    if (table.recno() != inserted)
-        table.goTo(inserted);
     if (ownLock)
         table.unlockFile();
     return result;

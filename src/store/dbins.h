@@ -11,4 +11,8 @@ namespace planorix {
 // restored afterwards.
 Result FT_DBINS(Table& table, bool lBefore = false);
 
+// Finishes or drops the shift an insert killed half-way left, when no insert is running on
+// the table. The hook of every writable open (setUpEngine); FT_DBINS runs it first itself.
+void repairInterruptedInsert(Table& table);
+
 }  // namespace planorix

@@ -182,7 +182,7 @@ void rebuild(const TableFiles& files, WorkFolder& work, const FieldList& layout)
     copyRecords(backup, fresh);
     fresh.close();
     backup.close();
-    removeFile(files.cdx());
+    check(removeFile(files.cdx()));  // an index left beside the new table would mislead xBase tools
     check(work.putInPlace());
 }
 

@@ -68,8 +68,10 @@ void removeIfAbandoned(const std::string& path) {
 // that only left its rebuild folder behind is cleared under an exclusive open.
 void finishSwapOfExistingTable(const std::string& dbf) {
     Table table;
+    // A folder that cannot be removed now is removed, or its failure told, by the finish
+    // that begins the table's next hand-over.
     if (table.open(dbf, OpenMode::Exclusive))
-        rebuildswap::finish(dbf);
+        (void)rebuildswap::finish(dbf);
 }
 
 }  // namespace
@@ -156,8 +158,10 @@ void removeAbandonedWork(const std::string& folder, const std::string& table) {
             finishSwapOfExistingTable(dbf);
         } else {
             const FolderLock lock(in);
+            // One that fails stays pending: finishSwapOfMissingTable tells it when that table
+            // is wanted (a copy onto it, its creation).
             if (!fileExists(dbf))
-                rebuildswap::finish(dbf);
+                (void)rebuildswap::finish(dbf);
         }
     }
 }

@@ -27,12 +27,14 @@
 #include "plan/memolines.h"
 #include "support/calendartables.h"
 #include "support/tableholder.h"
+#include "support/must.h"
 #include "dbf/dataset.h"
 #include "dbf/table.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
 
 using namespace planorix;
+using planorix::testing::must;
 using namespace std::chrono_literals;
 using planorix::testing::Employee;
 
@@ -66,8 +68,8 @@ struct Folder {
         testing::writeHolidays(root + "m1/Feiertage.dbf", 19, [](int, int) { return false; });
         testing::writePlan(plan(), staff);
         app.oIniLocal = TIni(root + "user.ini");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Team.dbf");
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team"), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Team.dbf"), app.oIniLocal.path());
         app.cDefaultBundesland = "Bayern";
     }
 
@@ -467,7 +469,7 @@ private slots:
     void readOnlyModeRefusesEditingOnTheGrid() {
         Folder f;
         f.app.lEingeschraenkt = true;
-        f.app.oIniLocal.SetEntry("Allgemein", "NurWennEintrag", "0");
+        must(f.app.oIniLocal.SetEntry("Allgemein", "NurWennEintrag", "0"), f.app.oIniLocal.path());
         auto w = openWindow(f);
         select(*w, 0, 0);
         const QPoint cell = cellCentre(*w, 1, column(d(22, 12)));

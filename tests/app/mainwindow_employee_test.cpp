@@ -16,6 +16,7 @@
 #include "app/mainwindow.h"
 #include "plan/memolines.h"
 #include "support/calendartables.h"
+#include "support/must.h"
 #include "dialogs/employeedialog.h"
 #include "gui/listgrid.h"
 #include "gui/printer.h"
@@ -41,8 +42,8 @@ AppData teamFolder(const std::string& root) {
     AppData app;
     app.cDefaultBundesland = "Hessen";
     app.oIniLocal = TIni(root + "user.ini");
-    app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team");
-    app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf");
+    must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team"), app.oIniLocal.path());
+    must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf"), app.oIniLocal.path());
     return app;
 }
 

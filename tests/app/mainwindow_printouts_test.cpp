@@ -11,6 +11,7 @@
 #include "gui/printer.h"
 #include "gui/printpreview.h"
 #include "support/pdfread.h"
+#include "support/must.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -44,8 +45,8 @@ struct Folder {
         Employee ute("Berg", "Ute", "", "Lager", "Berlin");
         writePlan(root + "Dateien/Team.dbf", {anna, ute});
         app.oIniLocal = TIni(root + "user.ini");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team");
-        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf");
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team"), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf"), app.oIniLocal.path());
     }
     QString file(const char* name) const { return dir.filePath(name); }
 };

@@ -26,6 +26,8 @@
 #include "dbf/table.h"
 #include "gui/colors.h"
 #include "support/renamecounter.h"
+#include "support/must.h"
+#include "support/unwritable.h"
 #include "gui/enterfilter.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
@@ -34,6 +36,7 @@
 #include "store/schemas.h"
 
 using namespace planorix;
+using planorix::testing::must;
 
 namespace {
 
@@ -116,8 +119,8 @@ struct Folder {
     }
 
     void rememberPlan(const std::string& name) {
-        app.oIniLocal.SetEntry("Allgemein", "LastJobName", name);
-        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\" + name + ".dbf");
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", name), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\" + name + ".dbf"), app.oIniLocal.path());
     }
 
     std::string user(const char* key) const { return app.oIniLocal.GetEntry("Allgemein", key, "?"); }
@@ -235,7 +238,7 @@ private slots:
         Folder f;
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
-        f.app.oIniLocal.SetEntry("Allgemein", "ShowLegende", "0");
+        must(f.app.oIniLocal.SetEntry("Allgemein", "ShowLegende", "0"), f.app.oIniLocal.path());
         TForm1 w(f.app, nullptr, f.root);  // initialised, not yet shown
         QVERIFY(!w.controls().oShiftPanelLegende->isOpen());
         QVERIFY(!w.planShown());
@@ -303,6 +306,26 @@ private slots:
         QCOMPARE(f.plan("Team", "Sortierung2"), std::string("?"));
         QCOMPARE(f.user("NurWennEintrag"), std::string("1"));
         QCOMPARE(f.user("ShowLegende"), std::string("1"));
+    }
+
+    // Closing stores the plan's options in its INI and the window's in the user's.
+    void settingsThatCannotBeStoredAreToldNamingTheFile() {
+        Folder f;
+        f.makePlan("Team", staff());
+        f.rememberPlan("Team");
+        auto w = openWindow(f);
+        QVERIFY(w->planShown());
+        // Named as the program opens them: the plan's INI beside the plan, in the program folder.
+        const std::vector<std::string> inis = {f.root + "Dateien/Team.ini", f.app.oIniLocal.path()};
+        for (const std::string& ini : inis)
+            testing::makeUnwritable(ini);
+        w->close();
+        QCOMPARE(boxes->shown().size(), inis.size());
+        for (std::size_t i = 0; i < inis.size(); ++i) {
+            QCOMPARE(boxes->shown()[i].kind, BoxKind::Stop);
+            QVERIFY2(boxes->shown()[i].text.contains("\"" + QString::fromStdString(inis[i]) + "\""),
+                     qPrintable(boxes->shown()[i].text));
+        }
     }
 
     void referenceDateBuildsTitlesAndBars() {

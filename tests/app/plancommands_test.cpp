@@ -18,6 +18,7 @@
 #include "gui/qtext.h"
 #include "support/programfolder.h"
 #include "support/whenmodal.h"
+#include "support/must.h"
 
 // The main window's plan commands: it opens what the new-plan, save-as and open dialogs hand
 // back, and saves the view options of the plan shown before.
@@ -33,7 +34,7 @@ std::vector<std::string> surnames(const std::string& table) {
     if (!t.open(table))
         return {};
     std::vector<std::string> out;
-    for (t.first(); !t.eof(); t.next())
+    for (Result r = t.first(); r && !t.eof(); r = t.next())
         out.push_back(TRM(t.getString("NACHNAME")));
     return out;
 }
@@ -133,7 +134,7 @@ private slots:
     void overwrittenPlanOpensWithItsOwnIni() {
         Fixture x;
         x.f.writePlanNamed("Alt", {employee("Alt")});
-        TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1");
+        must(TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1"), TIni(x.f.files("Alt").ini).path());
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
         QVERIFY(x.create("alt"));
         QCOMPARE(x.w->state().cJobName, std::string("Team"));

@@ -70,7 +70,7 @@ struct Grid {
         const auto centred = [](int column) { return column > kNameColumns; };
         spans = new PaintHookDelegate(painter, centred, &view);
         cells = new PaintHookDelegate(painter, centred, &view);
-        spans->setPaintSpans([this](int r, int c) { return model.span(r, c); });
+        spans->setPaintSpans([this](int r, int c) { return model.entrySpan(r, c); });
         model.setRows(&rows);
         view.setModel(&model);
         view.horizontalHeader()->setMinimumSectionSize(kDayWidth);

@@ -12,6 +12,7 @@
 #include "dbf/dbfheader.h"
 #include "dbf/table.h"
 #include "support/tempdir.h"
+#include "support/testengine.h"
 
 using namespace planorix;
 using namespace std::chrono_literals;
@@ -45,6 +46,7 @@ void besideWriter(Writer writer, Reader reader)
 
 TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
 {
+    const planorix::testing::ProgramWaits waits;
     TempDir dir;
     const std::string path = dir.file("x.dbf");
     {
@@ -61,7 +63,7 @@ TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
                 return;
             if (writer.lockRecord(1)) {
                 writer.setString("TEXT", "Text " + std::to_string(++round));
-                writer.writeRecord();
+                (void)writer.writeRecord();  // a refused write leaves the readers less to meet
                 writer.unlock();
             }
         },
@@ -82,6 +84,7 @@ TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
 // between two stored forms; a read can see the first bytes of one and the last of the other.
 TEST(Concurrent, RecordsTornByAWriteElsewhereAreReadAgainNotTakenForDamage)
 {
+    const planorix::testing::ProgramWaits waits;
     TempDir dir;
     const std::string path = dir.file("x.dbf");
     const std::vector<FieldDef> fields = {{"NAME", 'C', 5, 0}, {"TEXT", 'M', 10, 0}};
@@ -124,14 +127,14 @@ TEST(Concurrent, RecordsTornByAWriteElsewhereAreReadAgainNotTakenForDamage)
                 ::_exit(1);
         },
         [&] {
-            reader.goTo(target);
+            EXPECT_TRUE(reader.goTo(target));
             ++reads;
             torn += reader.recordBytes() != older && reader.recordBytes() != newer;
             const std::string text = reader.getString("TEXT");
             if (reader.damaged()) {
                 if (++damaged == 1)
                     std::cout << reader.lastError().message() << "\n";
-                reader.open(path);
+                EXPECT_TRUE(reader.open(path));
             } else if (text != olderText && text != newerText) {
                 ++wrong;
             }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "dbf/dataset.h"
 #include "support/tempdir.h"
@@ -44,6 +45,22 @@ protected:
 };
 
 }  // namespace
+
+// Another tool cuts the table short behind the data set: a count cannot go back to the
+// record shown and says so.
+TEST_F(DataSets, AScanThatCannotReturnToTheRecordShownIsAlerted)
+{
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    ASSERT_TRUE(ds.goTo(2));
+    const auto record = 1 + 20 + 4 + 10;
+    const auto size = std::filesystem::file_size(dir.file("abt.dbf"));
+    std::filesystem::resize_file(dir.file("abt.dbf"), size - 3 * record - 1);  // record 1 left
+    ds.count();
+    ASSERT_FALSE(alerts.messages.empty());
+    EXPECT_NE(alerts.messages.back().find("abt.dbf\" ist besch\xE4" "digt (Satz 2)"), std::string::npos)
+        << alerts.messages.back();
+}
 
 TEST_F(DataSets, OrderByColumnIsKeptUntilClearedAndTakesInNewRecords)
 {
@@ -361,7 +378,7 @@ TEST_F(DataSets, ARecordIsFoundByItsBytesNearestToWhereItWasShown)
     const std::string second = ds.table().recordBytes();
     EXPECT_EQ(ds.recnoHolding(second, 4), 2);
     ASSERT_TRUE(other.lockRecord(2));
-    other.goTo(2);
+    ASSERT_TRUE(other.goTo(2));
     other.setNumber("NR", 7);
     ASSERT_TRUE(other.writeRecord());
     EXPECT_EQ(ds.recnoHolding(second, 2), 0);  // held by no record any more

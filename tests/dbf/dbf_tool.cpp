@@ -6,6 +6,7 @@
 
 #include "dbf/table.h"
 #include "base/win1252.h"
+#include "store/enginesetup.h"
 
 using namespace planorix;
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: dbf_tool write|dump table.dbf\n";
         return 2;
     }
+    planorix::setUpEngine();
     const std::string command = argv[1];
     return command == "write" ? write(argv[2]) : command == "dump" ? dump(argv[2]) : 2;
 }

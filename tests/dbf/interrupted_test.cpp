@@ -97,7 +97,7 @@ TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
         ASSERT_TRUE(killedAtStep("rename", c.rename, [&] {
             Table t;
             if (t.open(path, OpenMode::Exclusive))
-                t.pack();
+                (void)t.pack();  // killed on the way; a failure before shows as not killed
         }));
         EXPECT_EQ(asReaderWithoutWritePermission(dir.path(), [&] { return readVerdict(path); }), c.readerVerdict);
 
@@ -112,6 +112,19 @@ TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
     }
 }
 
+// A pack killed before its memo file's rename, whose rename cannot be finished (a folder in
+// place of the new memo file): the open says why, naming the file, rather than "busy".
+TEST(Interrupted, PackRenameThatCannotBeFinishedIsToldNamingTheFile)
+{
+    TempDir dir;
+    const std::string path = makeTable(dir);
+    std::filesystem::create_directory(dir.file("x.fpt.pack"));
+    Table t;
+    const Result r = t.open(path);
+    EXPECT_EQ(r.status(), Status::IoError);
+    EXPECT_NE(r.message().find("x.fpt.pack"), std::string::npos) << r.message();
+}
+
 TEST(Interrupted, KilledAppendIsSeenByNoReader)
 {
     for (const char* step : {"append written", "append counted"}) {
@@ -124,7 +137,7 @@ TEST(Interrupted, KilledAppendIsSeenByNoReader)
                 t.beginAppend();
                 t.setString("NAME", "neu");
                 t.setString("TEXT", "neuer Text");
-                t.writeRecord();
+                (void)t.writeRecord();  // killed on the way; a failure before shows as not killed
             }
         }));
         const std::string fpt = dir.file("x.fpt");
@@ -173,7 +186,7 @@ TEST(Interrupted, AnAppendUnderWayIsNotCountedByOtherOpens)
         if (t.open(path)) {
             t.beginAppend();
             t.setString("NAME", "neu");
-            t.writeRecord();
+            (void)t.writeRecord();  // held at the count and killed there
         }
         ::_exit(0);
     }

@@ -19,8 +19,10 @@
 #include "store/schemas.h"
 #include "support/accessible.h"
 #include "support/tempdir.h"
+#include "support/must.h"
 
 using namespace planorix;
+using planorix::testing::must;
 
 namespace {
 
@@ -83,8 +85,8 @@ struct Plan {
 
     std::string field(long recno, const char* name) {
         Table t;
-        t.open(path);
-        t.goTo(recno);
+        must(t.open(path));
+        must(t.goTo(recno));
         std::string s = t.getString(name);
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
@@ -166,8 +168,8 @@ private slots:
     void aChangedFirstNameStoresOnlyThat() {
         Plan plan(staff());
         Table before;
-        before.open(plan.path);
-        before.goTo(1);
+        must(before.open(plan.path));
+        must(before.goTo(1));
         const std::string oldRecord = before.recordBytes();
         before.close();
         plan.edit(1, [](TFormMitarbeiter& d) {
@@ -177,8 +179,8 @@ private slots:
         });
         QCOMPARE(plan.field(1, "VORNAME"), std::string("Anne"));
         Table after;
-        after.open(plan.path);
-        after.goTo(1);
+        must(after.open(plan.path));
+        must(after.goTo(1));
         after.setString("VORNAME", "Anna");  // in memory only: the rest must be the same bytes
         QVERIFY(after.recordBytes() == oldRecord);
     }
@@ -195,8 +197,8 @@ private slots:
         QCOMPARE(plan.field(2, "ABTEILUNG"), std::string("Lager"));
         QCOMPARE(plan.field(2, "BUNDESLAND"), std::string("Brandenburg"));
         Table t;
-        t.open(plan.path);
-        t.goTo(2);
+        must(t.open(plan.path));
+        must(t.goTo(2));
         QVERIFY(t.getBool("SONNTAG"));
     }
 
@@ -354,8 +356,8 @@ private slots:
             d.oBtnTake->click();
         });
         Table t;
-        t.open(plan.path);
-        t.goTo(1);
+        must(t.open(plan.path));
+        must(t.goTo(1));
         QVERIFY(t.getBool("SONNTAG"));
         QVERIFY(!t.getBool("MONTAG"));
         QVERIFY(t.getBool("MITTWOCH"));

@@ -100,12 +100,12 @@ TEST_F(PlanCopy, EmptiedCopyKeepsEmployeesAndEntitlementsOnly) {
     copy.setHideDeleted(false);
     ASSERT_EQ(copy.recordCount(), 2);  // the deleted record is gone
     std::vector<std::string> names;
-    for (copy.first(); !copy.eof(); copy.next()) {
+    for (Result r = copy.first(); r && !copy.eof(); r = copy.next()) {
         names.push_back(TRM(copy.getString("NACHNAME")));
         EXPECT_EQ(copy.getString("DATEN"), "");
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Meier", "Berg"}));
-    copy.first();
+    ASSERT_TRUE(copy.first());
     EXPECT_EQ(copy.getString("URLAUB"), "2027|30");
     // Nothing of the source's entries can be read from the new memo file.
     const std::string memo = readBytes(plan("Kopie").memo);

@@ -17,6 +17,7 @@
 #include "gui/qtext.h"
 #include "support/planfolder.h"
 #include "support/typetext.h"
+#include "support/must.h"
 #include "support/whenmodal.h"
 
 using namespace planorix;
@@ -36,7 +37,7 @@ std::vector<Record> records(const std::string& table) {
     if (!t.open(table))
         return {};
     std::vector<Record> out;
-    for (t.first(); !t.eof(); t.next())
+    for (Result r = t.first(); r && !t.eof(); r = t.next())
         out.push_back({TRM(t.getString("NACHNAME")), t.getString("DATEN"), t.getString("URLAUB")});
     return out;
 }
@@ -135,7 +136,7 @@ private slots:
     void overwriteAsksAndKeepsThePlanIni() {
         Fixture x;
         x.f.writePlanNamed("Alt", {employee("Alt")});
-        TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1");
+        must(TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1"), TIni(x.f.files("Alt").ini).path());
         const auto before = snapshot(x.plans());
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
         QVERIFY(!x.create("alt"));

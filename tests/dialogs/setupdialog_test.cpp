@@ -17,7 +17,9 @@
 #include "settings/storedpassword.h"
 #include "support/accessible.h"
 #include "support/renamecounter.h"
+#include "support/must.h"
 #include "support/typetext.h"
+#include "support/unwritable.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -76,6 +78,7 @@ private slots:
     void passwordsReadBackAtTheNextStart_data();
     void passwordsReadBackAtTheNextStart();
     void closingRewritesTheIniOnce();
+    void settingsThatCannotBeStoredAreToldNamingTheFile();
     void passwordEditsRefuseCharactersWindows1252Lacks();
     void dividersActAtOnce();
     void escapeDoesNotClose();
@@ -142,7 +145,7 @@ void SetupDialogTest::everyWayOutStoresOnce() {
 
 void SetupDialogTest::mismatchKeepsThePasswordOnly() {
     MasterFolder f;
-    f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey));
+    must(f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey)), f.app.oIni.path());
     f.app.cPasswort = "alt";
     Calls calls;
     {
@@ -187,7 +190,7 @@ void SetupDialogTest::passwordsReadBackAtTheNextStart() {
     QFETCH(QString, password);
     QFETCH(bool, storable);
     MasterFolder f;
-    f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey));
+    must(f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey)), f.app.oIni.path());
     f.app.cPasswort = "alt";
     const std::string before = f.app.oIni.GetEntry("Allgemein", "Passwort", "?");
     Calls calls;
@@ -224,6 +227,19 @@ void SetupDialogTest::closingRewritesTheIniOnce() {
     // One rewrite for every key: another instance closing at the same time loses none.
     QCOMPARE(rewrites.take(), 1);
     QCOMPARE(f.app.oIni.GetEntry("Farben", "Betriebsurlaub", 0L), 16773360L);
+}
+
+void SetupDialogTest::settingsThatCannotBeStoredAreToldNamingTheFile() {
+    MasterFolder f;
+    Calls calls;
+    TFormSetup dlg(f.app, f.sets(), f.alerts, hooksFor(calls));
+    dlg.show();
+    makeUnwritable(f.app.oIni.path());
+    dlg.oBtnBeenden->click();
+    QCOMPARE(boxes->shown().size(), std::size_t(1));
+    QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
+    QCOMPARE(boxes->shown()[0].text, QStringLiteral("Die Einstellungen k\u00F6nnen nicht in der Datei \"%1\" gespeichert werden.")
+                                         .arg(QString::fromStdString(f.app.oIni.path())));
 }
 
 void SetupDialogTest::passwordEditsRefuseCharactersWindows1252Lacks() {

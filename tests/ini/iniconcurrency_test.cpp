@@ -64,7 +64,8 @@ TEST(IniConcurrency, WritersInTwoProcessesLoseNoKey) {
             const auto end = Clock::now() + kRun;
             long n = 0;
             for (; n < kKeys || Clock::now() < end; ++n)
-                ini.SetEntry("Allgemein", keyOf(writer, int(n)), n);
+                if (!ini.SetEntry("Allgemein", keyOf(writer, int(n)), n))
+                    _exit(1);  // a refused write is a lost key as well
             return writer * 1000000 + n;  // the writer and how many writes it made
         }));
     }

@@ -27,6 +27,7 @@
 #include "print/recording.h"
 #include "support/accessible.h"
 #include "support/fixedmeasurer.h"
+#include "support/unwritable.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -59,7 +60,7 @@ struct Folder {
         return TIni(root + "Team.ini").GetEntry("Auswerten", key, "?");
     }
     void store(const char* key, const char* value) const {
-        TIni(root + "Team.ini").SetEntry("Auswerten", key, value);
+        QVERIFY(TIni(root + "Team.ini").SetEntry("Auswerten", key, value));
     }
     TFormAuswerten::Source source(TFormAuswerten::Printouts p = {}) {
         const AppData defaults;
@@ -125,6 +126,17 @@ private slots:
         QCOMPARE(f.stored("Zellenbreite"), std::string("5.6"));
         QCOMPARE(f.stored("UmbruchTage"), std::string("60"));
         QCOMPARE(f.stored("DatumVon"), Date::today().toYmd());
+    }
+
+    void settingsThatCannotBeStoredAreToldNamingTheFile() {
+        Folder f(team());
+        auto d = f.dialog();
+        makeUnwritable(f.ini.path());
+        d->oButton2->click();
+        QCOMPARE(boxes->shown().size(), std::size_t(1));
+        QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
+        QVERIFY2(boxes->shown()[0].text.contains("\"" + QString::fromStdString(f.ini.path()) + "\""),
+                 qPrintable(boxes->shown()[0].text));
     }
 
     void readsOddValuesAndTheOrientation() {

@@ -33,7 +33,7 @@ protected:
         table.setHideDeleted(false);
         std::vector<std::string> out;
         for (long n = 1; n <= table.recordCount(); ++n) {
-            table.goTo(n);
+            EXPECT_TRUE(table.goTo(n));
             std::string line = table.isDeleted() ? "*" : "";
             const std::string text = TRM(table.getString("TEXT"));
             const bool blank = text.empty() && table.getNumber("ANZAHL") == 0 &&
@@ -43,7 +43,7 @@ protected:
             out.push_back(line);
         }
         table.setHideDeleted(hide);
-        table.goTo(current);
+        EXPECT_TRUE(table.goTo(current));
         return out;
     }
     Table table;
@@ -69,7 +69,7 @@ TEST_F(Insert, MovesRecordsFromTheInsertionPoint) {
     for (const auto& c : cases) {
         table.close();
         makeTable({row("A"), row("B"), row("C")});
-        table.goTo(c.start);
+        EXPECT_TRUE(table.goTo(c.start));
         ASSERT_TRUE(FT_DBINS(table, c.before));
         EXPECT_EQ(table.recno(), c.current) << c.start << c.before;
         EXPECT_FALSE(table.isDeleted());
@@ -79,7 +79,7 @@ TEST_F(Insert, MovesRecordsFromTheInsertionPoint) {
 
 TEST_F(Insert, EmptyTableGetsOneEmptyRecord) {
     makeTable({});
-    table.first();
+    EXPECT_TRUE(table.first());
     ASSERT_TRUE(FT_DBINS(table, true));
     EXPECT_EQ(table.recno(), 1);
     EXPECT_EQ(contents(), (std::vector<std::string>{"-"}));
@@ -90,7 +90,7 @@ TEST_F(Insert, DeletionMarksMoveAndHidingIsRestored) {
         table.close();
         makeTable({row("A"), row("B", true), row("C")});
         table.setHideDeleted(hide);
-        table.goTo(1);
+        EXPECT_TRUE(table.goTo(1));
         ASSERT_TRUE(FT_DBINS(table, true));
         EXPECT_EQ(table.hideDeleted(), hide);
         EXPECT_EQ(table.recno(), 1);
@@ -100,20 +100,20 @@ TEST_F(Insert, DeletionMarksMoveAndHidingIsRestored) {
 
 TEST_F(Insert, TakesTheFileLockWhenTheCallerHasNot) {
     makeTable({row("A"), row("B")}, OpenMode::Shared);
-    table.goTo(1);
+    EXPECT_TRUE(table.goTo(1));
     ASSERT_TRUE(FT_DBINS(table));
     EXPECT_FALSE(table.fileLocked());
     EXPECT_EQ(contents(), (std::vector<std::string>{"A:Notiz A", "-", "B:Notiz B"}));
 
     ASSERT_TRUE(table.lockFile());
-    table.goTo(1);
+    EXPECT_TRUE(table.goTo(1));
     ASSERT_TRUE(FT_DBINS(table, true));
     EXPECT_TRUE(table.fileLocked());
     table.unlock();
 
     // A record lock the caller holds survives the insert's own file lock.
     ASSERT_TRUE(table.lockRecord(2));
-    table.goTo(1);
+    EXPECT_TRUE(table.goTo(1));
     ASSERT_TRUE(FT_DBINS(table));
     EXPECT_FALSE(table.fileLocked());
     EXPECT_TRUE(table.isLocked(2));
@@ -134,7 +134,7 @@ TEST_F(Insert, TakesTheFileLockWhenTheCallerHasNot) {
     Table other;
     ASSERT_TRUE(other.open(path("Liste.dbf"), OpenMode::Shared));
     ASSERT_TRUE(other.lockFile());
-    table.goTo(1);
+    EXPECT_TRUE(table.goTo(1));
     EXPECT_EQ(FT_DBINS(table, true).status(), Status::Locked);
     EXPECT_EQ(table.recordCount(), 5);
     setLockWait(saved);
@@ -152,8 +152,8 @@ TEST_F(Insert, KilledAtAnyStepTheNextOpenFinishesOrDropsTheShift) {
             SCOPED_TRACE(std::string(step) + " " + std::to_string(nth));
             table.close();
             makeTable({row("A"), row("B", true), row("C"), row("D")}, OpenMode::Shared);
-            table.goTo(2);
-            killed = planorix::testing::killedAtStep(step, nth, [&] { FT_DBINS(table, true); });
+            EXPECT_TRUE(table.goTo(2));
+            killed = planorix::testing::killedAtStep(step, nth, [&] { (void)FT_DBINS(table, true); });  // killed on the way
             table.close();
             ASSERT_TRUE(table.open(path("Liste.dbf"), OpenMode::Shared));
             const auto now = contents();

@@ -71,7 +71,7 @@ std::vector<std::string> readAll(const std::string& dbf, const std::vector<std::
     t.setHideDeleted(false);
     std::vector<std::string> out;
     for (long n = 1; n <= t.recordCount(); ++n) {
-        t.goTo(n);
+        EXPECT_TRUE(t.goTo(n));
         std::string line = t.isDeleted() ? "*" : "";
         for (const auto& name : names)
             line += valueText(t.value(name)) + "|";
@@ -311,7 +311,7 @@ TEST_F(Structure, KilledAtAnyMomentLeavesAWholeTable) {
             ASSERT_TRUE(t.fields() == oldPlanLayout() || t.fields() == kPlanLayout) << delayUs;
             if (t.fields() == kPlanLayout && !exists(".Plan.rebuild/new.dbf")) {
                 ASSERT_EQ(t.recordCount(), 1500) << delayUs;
-                t.goTo(1500);
+                EXPECT_TRUE(t.goTo(1500));
                 EXPECT_EQ(t.getString("DATEN"), std::string(200 + 1499 % 100, 'd')) << delayUs;
             }
         }

@@ -13,6 +13,7 @@
 #include "store/schemas.h"
 #include "support/calendartables.h"
 #include "support/tempdir.h"
+#include "support/must.h"
 
 // A program folder for window and dialog tests: master tables, an empty plan folder, the
 // per-user INI; it is the current folder while it lives.
@@ -47,8 +48,8 @@ struct PlanFolder {
     }
 
     void remember(const std::string& name, const std::string& path) {
-        app.oIniLocal.SetEntry("Allgemein", "LastJobName", name);
-        app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", path);
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", name), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", path), app.oIniLocal.path());
     }
 };
 

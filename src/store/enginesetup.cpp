@@ -1,0 +1,12 @@
+#include "store/enginesetup.h"
+
+#include "store/dbins.h"
+
+namespace planorix {
+
+void setUpEngine(const EngineWaits& waits) {
+    setEngineWaits(waits);
+    Table::setWritableOpenHook(&repairInterruptedInsert);
+}
+
+}  // namespace planorix

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dbf/enginewaits.h"
+
+// The table engine as the program uses it, set up once before the first table is opened: by
+// the program's start, by the tools and by the tests' main.
+namespace planorix {
+
+// Sets the engine's waits and lets every writable open finish or drop what an insert killed
+// half-way left (FT_DBINS).
+void setUpEngine(const EngineWaits& waits = {});
+
+}  // namespace planorix
