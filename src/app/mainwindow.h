@@ -14,6 +14,7 @@
 #include "plan/gridrows.h"
 #include "plan/planrows.h"
 #include "plan/plansession.h"
+#include "store/employeeidentity.h"
 #include "plan/rows.h"
 #include "reports/evaluationdialog.h"
 #include "app/actionnames.h"
@@ -334,6 +335,7 @@ private:
     void storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
                       const EntryChange& change);
     void entryVanished(long recno, bool say);
+    void rebuildKeeping(long recno, const EmployeeIdentity& who);
     bool goToSelectedRecord(bool say);
     // Before a printout of the selected row: when the plan's files changed since the rows were
     // read, they are read again; true when the selected row then shows the same employee.

@@ -119,17 +119,17 @@ void TForm1::editEmployee(bool lNew) {
     } else {
         const GridRow* row = selectedRow();
         const long recno = row ? row->recno : 0;
+        const EmployeeIdentity who = row ? identityOf(*row) : EmployeeIdentity{};
         if (!goToSelectedRecord(true)) {
-            nCurRecord = recno;
-            BuildKalender();  // the record went away meanwhile
+            rebuildKeeping(recno, who);  // the record went away or holds another employee
             return;
         }
         plan.edit();
     }
     if (runEmployeeDialog(lNew) != 1) {
         plan.cancel();
-        if (!lNew && !goToSelectedRecord(false))
-            BuildKalender();  // the record holds another employee now: the dialog has said so
+        if (const GridRow* row = selectedRow(); !lNew && row && !goToSelectedRecord(false))
+            rebuildKeeping(row->recno, identityOf(*row));  // the dialog has said why
         return;
     }
     plan.post();  // a refused lock or append has alerted; the rebuild shows what is stored
@@ -150,15 +150,19 @@ void TForm1::DeleteMitarbeiter() {
         return;
     const int index = nRowSel() - 1;
     const long above = index > 0 ? aJobDaten.shown().asRead(std::size_t(index - 1)).recno : 0;
+    const EmployeeIdentity who = identityOf(*selectedRow());
     const auto deleted = editing_->deleteEmployee(*selectedRow(), above);
     if (!deleted)
         return;  // the plan's files could not be opened: alerted
     if (deleted->result.outcome == EntryStore::Failed)
         alerts_->alert(deleted->result.result.message());
-    else if (deleted->result.outcome == EntryStore::Replaced)
-        stopBox(q(DataSet::kConflictText));
-    nCurRecord = deleted->select;
-    BuildKalender();
+    if (deleted->result.outcome != EntryStore::Replaced) {
+        nCurRecord = deleted->select;
+        BuildKalender();
+        return;
+    }
+    stopBox(q(DataSet::kConflictText));
+    rebuildKeeping(deleted->select, who);
 }
 
 void TForm1::EintragLoeschen() {
@@ -356,12 +360,13 @@ std::optional<EntryListRead> TForm1::readSelectedEntries() {
     if (!row)
         return std::nullopt;
     const long recno = row->recno;
+    const EmployeeIdentity who = identityOf(*row);
     EntryEditing::Reach reach{};
     auto read = editing_->readEntries(*row, reach);
     if (!read) {
         if (reach == EntryEditing::Reach::Other)
             stopBox(q(DataSet::kConflictText));
-        entryVanished(recno, false);
+        rebuildKeeping(recno, who);
     }
     return read;
 }
@@ -403,8 +408,24 @@ void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& e
     case EntryStore::Deleted:
         break;
     }
-    nCurRecord = read.recno;
+    rebuildKeeping(read.recno, read.who);
+}
+
+// A fresh read that keeps the employee selected: on the record `recno`, or wherever the
+// employee is now when another one holds it (an outside pack renumbered the records).
+void TForm1::rebuildKeeping(long recno, const EmployeeIdentity& who) {
+    nCurRecord = recno;
     BuildKalender();
+    const GridRow* row = selectedRow();
+    if (!row || identityOf(*row) == who)
+        return;
+    const ShownRows rows = aJobDaten.shown();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (identityOf(rows.asRead(i)) == who) {
+            oBrwDaten->setCurrentIndex(gridModel_->index(int(i), std::max(0, nColSel() - 1)));
+            return;
+        }
+    }
 }
 
 void TForm1::entryVanished(long recno, bool say) {

@@ -728,6 +728,8 @@ private slots:
                 QVERIFY2(f.bytes() == before, what);
                 QVERIFY2(!boxTexts().isEmpty() && boxTexts().back() == toQt(conflict), what);
                 QCOMPARE(w->state().aJobDaten[0].recno, 1L);  // read afresh
+                // Berg stays selected wherever the pack put him.
+                QCOMPARE(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)].nachname, std::string("Berg"));
             }
         }
     }
