@@ -142,6 +142,17 @@ private slots:
             QCOMPARE(part, reference.copy(cell));
         }
     }
+
+    void looksAsTheStoredImage() {
+        // The grid as painted before its look moved into the model, to the pixel.
+        Grid grid;
+        grid.spans->setColumnDividers(true);
+        grid.view.setCurrentIndex(grid.model.index(1, 7));
+        const QImage shown = grid.render(grid.spans).convertToFormat(QImage::Format_RGB32);
+        const QImage stored(QStringLiteral(CALENDAR_FIXTURES) + QStringLiteral("/calendargrid.png"));
+        QVERIFY(!stored.isNull());
+        QCOMPARE(shown, stored.convertToFormat(QImage::Format_RGB32));
+    }
 };
 
 QTEST_MAIN(CalendarGridTest)
