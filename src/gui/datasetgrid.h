@@ -6,6 +6,7 @@
 
 #include "gui/celleditors.h"
 #include "gui/datasetgridmodel.h"
+#include "gui/paintdelegate.h"
 
 // A grid over a data set: the view over a DataSetGridModel with the editors of a row edit, the
 // record selector, sorting by a header click and an optional frozen first column.
@@ -17,8 +18,8 @@ public:
     // Failures and conflicts go to the data set's alert sink.
     DataSetGrid(DataSet& data, std::vector<GridColumn> columns, QWidget* parent = nullptr);
 
-    // Sets a cell's text and background colour numbers; true when it did.
-    using DrawCellHook = std::function<bool(int row, int column, long& clrText, long& clrPane)>;
+    // A cell's colours, drawn so whatever the selection; the text stays the data set's.
+    using DrawCellHook = CellPainter;
 
     DataSetGridModel* gridModel() const { return model_; }
     CellEditorDelegate* cellDelegate() const;
