@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/appdata.h"
+#include "store/employeesheet.h"
 #include "plan/calendarview.h"
 #include "plan/gridrows.h"
 #include "plan/planrows.h"
@@ -149,10 +150,7 @@ public:
     // any other mode prints). With the mode alone the sheet shows the grid's selected row.
     void Eintragsartenliste(int nMode);
     void Mitarbeiterdaten(int nMode);
-    void Mitarbeiterdaten(int nMode, const std::string& cName, const std::string& cAbteilung,
-                          const std::string& cBundesland, bool lMo, bool lDi, bool lMi, bool lDo,
-                          bool lFr, bool lSa, bool lSo, const std::vector<Entitlement>& aUrlaub,
-                          const std::vector<Entry>& aDaten);
+    void Mitarbeiterdaten(int nMode, const EmployeeSheet& sheet);
 
     // Settings dialog, reorganisation and about box (mainwindow_admin.cpp).
     void Einstellen();

@@ -16,11 +16,7 @@ void TForm1::wireEmployeeDialog() {
         entry.FormInitialize();
         entry.exec();
     };
-    const auto printSheet = [this](const EmployeeSheet& s) {
-        const WorkWeek& w = s.works;
-        Mitarbeiterdaten(2, s.name, s.abteilung, s.bundesland, w[0], w[1], w[2], w[3], w[4], w[5],
-                         w[6], s.urlaub, s.daten);
-    };
+    const auto printSheet = [this](const EmployeeSheet& sheet) { Mitarbeiterdaten(2, sheet); };
     // Stores the record itself, so that another user's changes meanwhile are merged; the
     // caller's post then has nothing left to store and rebuilds.
     runEmployeeDialog = [this, openEntryDialog, printSheet](bool lNeu) {

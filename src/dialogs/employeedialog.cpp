@@ -90,6 +90,12 @@ TFormMitarbeiter::~TFormMitarbeiter() {
     oBrwUrlaub->cancelEdit();  // before the lists that the grids show go
 }
 
+TFormMitarbeiter::Controls TFormMitarbeiter::controls() const {
+    return {oEditVorname, oEditName,   oEditPersonalNr, oCbxAbteilung, oCbxBundesland, oCbxTage,
+            oCbxInaktiv,  oBrwUrlaub,  oBrwDaten,       oBtnTake,      oBtnBmp2,       oBtnDrucken,
+            oBtnBmp3,     oBtnBmp4,    oBtnBmp5,        oBtnBmp6,      oBtnBmp7,       oBtnBmp8};
+}
+
 void TFormMitarbeiter::CreateForm() {
     QFont small = font();
     small.setPointSize(8);

@@ -65,7 +65,34 @@ public:
     // The values as they stand in the dialog, for the data sheet.
     EmployeeSheet currentSheet() const;
 
-    // Controls, for tests and the entry dialog.
+    // The controls tests look at and drive.
+    struct Controls {
+        QLineEdit* const oEditVorname;
+        QLineEdit* const oEditName;
+        QLineEdit* const oEditPersonalNr;
+        QComboBox* const oCbxAbteilung;
+        QComboBox* const oCbxBundesland;
+        std::array<QCheckBox*, 7> const oCbxTage;  // Mo ... So
+        QCheckBox* const oCbxInaktiv;
+        ListGrid* const oBrwUrlaub;
+        ListGrid* const oBrwDaten;
+        QPushButton* const oBtnTake;
+        QPushButton* const oBtnBmp2;
+        QPushButton* const oBtnDrucken;
+        QToolButton* const oBtnBmp3;
+        QToolButton* const oBtnBmp4;
+        QToolButton* const oBtnBmp5;
+        QToolButton* const oBtnBmp6;
+        QToolButton* const oBtnBmp7;
+        QToolButton* const oBtnBmp8;
+    };
+    Controls controls() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLineEdit* oEditVorname = nullptr;
     QLineEdit* oEditName = nullptr;
     QLineEdit* oEditPersonalNr = nullptr;
@@ -85,11 +112,6 @@ public:
     QToolButton* oBtnBmp7 = nullptr;
     QToolButton* oBtnBmp8 = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     void CreateForm();
     void FormInitialize();
     QGroupBox* createGeneral();

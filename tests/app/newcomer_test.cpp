@@ -133,9 +133,9 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
 
     whenModal<TFormMitarbeiter>([](TFormMitarbeiter& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
-        QTest::keyClicks(d.oEditName, QStringLiteral("Berg"));
-        QTest::keyClicks(d.oEditVorname, QStringLiteral("Ute"));
-        QTest::mouseClick(d.oBtnTake, Qt::LeftButton);
+        QTest::keyClicks(d.controls().oEditName, QStringLiteral("Berg"));
+        QTest::keyClicks(d.controls().oEditVorname, QStringLiteral("Ute"));
+        QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
     }, &seen);
     clickTool(*w, QStringLiteral("Hinzuf\u00FCgen"));
     QVERIFY(seen);

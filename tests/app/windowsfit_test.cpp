@@ -88,7 +88,7 @@ private slots:
     void employeeNameFields() {
         bool seen = false;
         whenModal<TFormMitarbeiter>([](TFormMitarbeiter& d) {
-            for (QLineEdit* edit : {d.oEditVorname, d.oEditName}) {
+            for (QLineEdit* edit : {d.controls().oEditVorname, d.controls().oEditName}) {
                 QVERIFY(QTest::qWaitForWindowExposed(&d));
                 const int before = edit->width();
                 QVERIFY(edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('n'))) <=
