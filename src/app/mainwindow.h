@@ -11,6 +11,7 @@
 
 #include "settings/appdata.h"
 #include "store/employeesheet.h"
+#include "calendar/entrydialog.h"
 #include "plan/calendarview.h"
 #include "plan/gridrows.h"
 #include "plan/planrows.h"
@@ -38,7 +39,6 @@ class PaintHookDelegate;
 class FixedColumnsView;
 class HeaderBar;
 class ShiftPanel;
-class TFormEintrag;
 struct EntryChange;
 struct EntryListRead;
 
@@ -331,7 +331,7 @@ private:
     const GridRow* selectedRow() const;
     bool selectCellAt(QPoint pos);
     std::optional<EntryListRead> readSelectedEntries();
-    void openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, EntryChange change);
+    void openEntryDialog(TFormEintrag::Values values, const EntryListRead& read, EntryChange change);
     void storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
                       const EntryChange& change);
     void entryVanished(long recno, bool say);

@@ -8,12 +8,12 @@ namespace planorix {
 
 void TForm1::wireEmployeeDialog() {
     const auto openEntryDialog = [this](TFormMitarbeiter& host, bool lEdit) {
-        TFormEintrag entry(appData_, &host);
-        entry.lEdit = lEdit;
-        entry.cName = host.currentSheet().name;  // a new employee has no row in the grid
-        entry.oEntryGrid = {[&host] { return host.entries(); }, [&host] { return host.nArrayAt(); },
-                            [&host](std::vector<Entry> list) { host.SetArray(std::move(list)); }};
-        entry.FormInitialize();
+        TFormEintrag::Values values;
+        values.lEdit = lEdit;
+        values.cName = host.currentSheet().name;  // a new employee has no row in the grid
+        values.oEntryGrid = {[&host] { return host.entries(); }, [&host] { return host.nArrayAt(); },
+                             [&host](std::vector<Entry> list) { host.SetArray(std::move(list)); }};
+        TFormEintrag entry(appData_, std::move(values), &host);
         entry.exec();
     };
     const auto printSheet = [this](const EmployeeSheet& sheet) { Mitarbeiterdaten(2, sheet); };

@@ -147,9 +147,9 @@ private slots:
         withDialog(w.editItem(9), [&](TFormMitarbeiter& d) {
             inEntryDialog([](TFormEintrag& e) {
                 QVERIFY(e.windowTitle().endsWith(QStringLiteral(": Neuer Eintrag")));
-                e.oDatePickerVon->setDate(QDate(2020, 5, 4));
-                e.oDatePickerBis->setDate(QDate(2020, 5, 8));
-                e.oBtnTake->click();
+                e.controls().oDatePickerVon->setDate(QDate(2020, 5, 4));
+                e.controls().oDatePickerBis->setDate(QDate(2020, 5, 8));
+                e.controls().oBtnTake->click();
             });
             d.controls().oBtnBmp3->click();
             QCOMPARE(d.entries().size(), std::size_t(2));
@@ -157,8 +157,8 @@ private slots:
             QCOMPARE(d.nArrayAt(), 1);
             inEntryDialog([](TFormEintrag& e) {
                 QVERIFY(e.windowTitle().endsWith(QStringLiteral(": Eintrag bearbeiten")));
-                e.oDatePickerBis->setDate(QDate(2020, 5, 5));
-                e.oBtnBmp2->click();
+                e.controls().oDatePickerBis->setDate(QDate(2020, 5, 5));
+                e.controls().oBtnBmp2->click();
             });
             d.controls().oBtnBmp5->click();
             QCOMPARE(d.entries()[0].to, Date(2020, 5, 8));  // cancelled on a copy

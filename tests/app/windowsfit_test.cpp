@@ -123,11 +123,11 @@ private slots:
         const std::string type = "Weiterbildung Fortbildung Seminar Schulung Kurs Ta";
         AppData types;
         types.aEintraege2 = {"Urlaub"};
-        TFormEintrag entry(types);
-        entry.lDirectNew = true;
-        entry.aCheckDaten = {{type, Date(2026, 12, 1), Date(2026, 12, 21)}};
-        entry.dDefaultDate = Date(2026, 12, 14);
-        entry.FormInitialize();
+        TFormEintrag::Values values;
+        values.lDirectNew = true;
+        values.aCheckDaten = {{type, Date(2026, 12, 1), Date(2026, 12, 21)}};
+        values.dDefaultDate = Date(2026, 12, 14);
+        TFormEintrag entry(types, std::move(values));
         entry.show();
         checkFits(entry, QStringLiteral("Eintrag"));
 
