@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "base/celllook.h"
 #include "gui/celleditors.h"
 #include "gui/datasetgridmodel.h"
-#include "gui/paintdelegate.h"
 
 // A grid over a data set: the view over a DataSetGridModel with the editors of a row edit, the
 // record selector, sorting by a header click and an optional frozen first column.
@@ -18,8 +18,9 @@ public:
     // Failures and conflicts go to the data set's alert sink.
     DataSetGrid(DataSet& data, std::vector<GridColumn> columns, QWidget* parent = nullptr);
 
-    // A cell's colours, drawn so whatever the selection; the text stays the data set's.
-    using DrawCellHook = CellPainter;
+    // The look of the cell at (0-based row, 0-based column): its colours are drawn whatever
+    // the selection; the text stays the data set's.
+    using DrawCellHook = std::function<CellLook(int row, int column)>;
 
     DataSetGridModel* gridModel() const { return model_; }
     CellEditorDelegate* cellDelegate() const;

@@ -17,9 +17,6 @@
 // sideways: the pieces of the calendar grid, the legend and the plan list.
 namespace planorix {
 
-// Paint handler: the look of the cell at (0-based row, 1-based column).
-using CellPainter = std::function<CellLook(int row, int column)>;
-
 // A look as the item roles give it: the text for Qt::DisplayRole, its colours as QColor for
 // Qt::ForegroundRole and Qt::BackgroundRole; an unset colour, as any other role, is no value.
 QVariant cellLookData(const CellLook& look, int role);
