@@ -21,10 +21,7 @@ void TForm1::wireEmployeeDialog() {
     // caller's post then has nothing left to store and rebuilds.
     runEmployeeDialog = [this, openEntryDialog, printSheet](bool lNeu) {
         return showEmployeeDialog(*oDbfDaten_, appData_, lNeu, *alerts_, this,
-                                  [&](TFormMitarbeiter& dialog) {
-                                      dialog.setEntryDialogOpener(openEntryDialog);
-                                      dialog.setSheetPrinter(printSheet);
-                                  });
+                                  {openEntryDialog, printSheet});
     };
 }
 

@@ -80,8 +80,14 @@ QHBoxLayout* buttonRow(std::initializer_list<QToolButton*> buttons) {
 }  // namespace
 
 TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appData,
-                                   AlertSink& alerts, QWidget* parent)
-    : QDialog(parent), lNeu(neu), plan_(plan), appData_(appData), alerts_(alerts) {
+                                   AlertSink& alerts, Openers openers, QWidget* parent)
+    : QDialog(parent),
+      lNeu(neu),
+      plan_(plan),
+      appData_(appData),
+      alerts_(alerts),
+      openEntryDialog_(std::move(openers.openEntryDialog)),
+      printSheet_(std::move(openers.printSheet)) {
     CreateForm();
     FormInitialize();
 }
@@ -411,10 +417,8 @@ void TFormMitarbeiter::keyPressEvent(QKeyEvent* event) {
 }
 
 int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
-                       QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare) {
-    TFormMitarbeiter dialog(lNeu, plan, appData, alerts, parent);
-    if (prepare)
-        prepare(dialog);
+                       QWidget* parent, TFormMitarbeiter::Openers openers) {
+    TFormMitarbeiter dialog(lNeu, plan, appData, alerts, std::move(openers), parent);
     const int result = dialog.exec();
     plan.cancel();  // stored on "Übernehmen"; dropped on any other way out
     return result;

@@ -68,7 +68,7 @@ struct Plan {
 
     // Runs the dialog on a pending edit of record `recno`; `act` works it and ends it.
     int edit(long recno, const std::function<void(TFormMitarbeiter&)>& act,
-             const std::function<void(TFormMitarbeiter&)>& prepare = {}) {
+             TFormMitarbeiter::Openers openers = {}) {
         set.goTo(recno);
         set.edit();
         QTimer::singleShot(0, [act] {
@@ -78,7 +78,7 @@ struct Plan {
             if (dialog->isVisible())
                 dialog->controls().oBtnBmp2->click();  // a failed check must not leave it open
         });
-        return showEmployeeDialog(set, app, false, alerts, nullptr, prepare);
+        return showEmployeeDialog(set, app, false, alerts, nullptr, std::move(openers));
     }
 
     std::string field(long recno, const char* name) {
@@ -365,13 +365,11 @@ private slots:
     void theEntryDialogWorksOnTheEntriesGrid() {
         Plan plan(staff());
         std::vector<std::pair<bool, int>> calls;
-        const auto prepare = [&](TFormMitarbeiter& d) {
-            d.setEntryDialogOpener([&](TFormMitarbeiter& host, bool lEdit) {
-                calls.emplace_back(lEdit, host.nArrayAt());
-                std::vector<Entry> list = host.entries();
-                list.push_back({"Schule", Date(2026, 4, 1), Date(2026, 4, 2)});
-                host.SetArray(list);
-            });
+        const auto openEntryDialog = [&](TFormMitarbeiter& host, bool lEdit) {
+            calls.emplace_back(lEdit, host.nArrayAt());
+            std::vector<Entry> list = host.entries();
+            list.push_back({"Schule", Date(2026, 4, 1), Date(2026, 4, 2)});
+            host.SetArray(list);
         };
         plan.edit(2, [&](TFormMitarbeiter& d) {
             d.EditEintraege();  // an empty list: nothing opens
@@ -384,7 +382,7 @@ private slots:
             QApplication::sendEvent(d.controls().oBrwDaten->viewport(), &twice);
             QTest::mouseRelease(d.controls().oBrwDaten->viewport(), Qt::LeftButton, {}, at);
             d.controls().oBtnTake->click();
-        }, prepare);
+        }, {openEntryDialog, {}});
         QCOMPARE(calls, (std::vector<std::pair<bool, int>>{{false, 0}, {true, 1}}));
         QCOMPARE(ReadEintraege(plan.field(2, "DATEN")).size(), std::size_t(2));
     }
@@ -393,15 +391,15 @@ private slots:
         Plan plan(staff());
         std::vector<EmployeeSheet> sheets;
         const std::string before = plan.bytes();
+        const auto printSheet = [&](const EmployeeSheet& s) { sheets.push_back(s); };
         plan.edit(2, [&](TFormMitarbeiter& d) {
-            d.setSheetPrinter([&](const EmployeeSheet& s) { sheets.push_back(s); });
             d.controls().oBtnDrucken->click();
             d.controls().oCbxInaktiv->click();
             QTest::keyClicks(d.controls().oEditVorname, QStringLiteral(" Ute "));
             QTest::keyClicks(d.controls().oEditPersonalNr, QStringLiteral("9"));
             d.controls().oBtnDrucken->click();
             d.controls().oBtnBmp2->click();
-        });
+        }, {{}, printSheet});
         QCOMPARE(sheets.size(), std::size_t(2));
         QCOMPARE(sheets[0].name, std::string("Berg"));
         QCOMPARE(sheets[0].abteilung, std::string("Lager"));
