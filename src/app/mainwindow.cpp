@@ -445,35 +445,17 @@ void TForm1::RefreshAktTag() {
     oLabelAktTag->setText(toQt(aktTagText(firstShownDay(dCurDate), nColSel())));
 }
 
-CellLook TForm1::ShowGanttCell(int row, int column) const {
-    const GridRow* r = gridModel_->row(row);
-    if (!r)
-        return {};
-    const std::string& text = gridModel_->cellText(row, column);
-    return ganttCellLook(text, columnDate(firstShownDay(dCurDate), column), Date::today(),
-                         r->bundesland, holidayTest_, appData_.aBetriebsurlaub, shadingColours());
-}
+CellLook TForm1::ShowGanttCell(int row, int column) const { return gridModel_->look(row, column); }
 
 ShadingColours TForm1::shadingColours() const {
     return {appData_.nClrPaneHeute, appData_.nClrPaneFeiertag, appData_.nClrPaneSamstag,
             appData_.nClrPaneSonntag, appData_.nClrPaneBetriebsurlaub};
 }
 
-CellLook TForm1::ShowGanttCell2(int row, int column) const {
-    const GridRow* r = gridModel_->row(row);
-    if (!r)
-        return {};
-    return nameCellLook(gridModel_->cellText(row, column), r->inaktiv);
-}
+CellLook TForm1::ShowGanttCell2(int row, int column) const { return gridModel_->look(row, column); }
 
 CellLook TForm1::ShowLegendeFarben(int row, int column) const {
-    const auto& rows = legendModel_->rows();
-    if (row < 0 || std::size_t(row) >= rows.size())
-        return {};
-    const LegendRow& r = rows[std::size_t(row)];
-    if (column != 1)
-        return {r.text, std::nullopt, std::nullopt};
-    return legendCellLook(r);
+    return legendModel_->look(row, column);
 }
 
 // --- navigation, search, options ---

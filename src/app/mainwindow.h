@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "settings/appdata.h"
+#include "store/employeesheet.h"
+#include "calendar/entrydialog.h"
 #include "plan/calendarview.h"
 #include "plan/gridrows.h"
 #include "plan/planrows.h"
@@ -42,7 +44,6 @@ class PaintHookDelegate;
 class FixedColumnsView;
 class HeaderBar;
 class ShiftPanel;
-class TFormEintrag;
 struct EntryChange;
 struct EntryListRead;
 
@@ -154,10 +155,7 @@ public:
     // any other mode prints). With the mode alone the sheet shows the grid's selected row.
     void Eintragsartenliste(int nMode);
     void Mitarbeiterdaten(int nMode);
-    void Mitarbeiterdaten(int nMode, const std::string& cName, const std::string& cAbteilung,
-                          const std::string& cBundesland, bool lMo, bool lDi, bool lMi, bool lDo,
-                          bool lFr, bool lSa, bool lSo, const std::vector<Entitlement>& aUrlaub,
-                          const std::vector<Entry>& aDaten);
+    void Mitarbeiterdaten(int nMode, const EmployeeSheet& sheet);
 
     // Settings dialog, reorganisation and about box (mainwindow_admin.cpp).
     void Einstellen();
@@ -331,7 +329,7 @@ private:
     const GridRow* selectedRow() const;
     bool selectCellAt(QPoint pos);
     std::optional<EntryListRead> readSelectedEntries();
-    void openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, EntryChange change);
+    void openEntryDialog(TFormEintrag::Values values, const EntryListRead& read, EntryChange change);
     void storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,
                       const EntryChange& change);
     void entryVanished(long recno, bool say);

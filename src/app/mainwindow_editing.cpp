@@ -86,7 +86,7 @@ bool TForm1::EditMitarbeiter(bool lNew, bool lEditEmployee, bool lDirectNew) {
     const auto read = readSelectedEntries();
     if (!read)
         return true;
-    TFormEintrag dialog(appData_, this);
+    TFormEintrag::Values values;
     EntryChange change;
     if (filled) {
         const auto at = shown ? findEntry(read->entries, *shown) : std::nullopt;
@@ -94,14 +94,14 @@ bool TForm1::EditMitarbeiter(bool lNew, bool lEditEmployee, bool lDirectNew) {
             entryVanished(read->recno, true);
             return true;
         }
-        dialog.lDirectEdit = true;
-        dialog.nCurRow = int(*at) + 1;
+        values.lDirectEdit = true;
+        values.nCurRow = int(*at) + 1;
         change.before = shown;
     } else {
-        dialog.lDirectNew = true;
-        dialog.dDefaultDate = day;
+        values.lDirectNew = true;
+        values.dDefaultDate = day;
     }
-    openEntryDialog(dialog, *read, change);
+    openEntryDialog(std::move(values), *read, change);
     return true;
 }
 
@@ -201,12 +201,12 @@ void TForm1::EintragEinfuegen() {
     const auto read = readSelectedEntries();
     if (!read)
         return;
-    TFormEintrag dialog(appData_, this);
-    dialog.lDirectNew = true;
-    dialog.dDefaultEintrag = copy.type;
-    dialog.dDefaultDate = copy.from;
-    dialog.dDefaultBis = copy.to;
-    openEntryDialog(dialog, *read, {});
+    TFormEintrag::Values values;
+    values.lDirectNew = true;
+    values.dDefaultEintrag = copy.type;
+    values.dDefaultDate = copy.from;
+    values.dDefaultBis = copy.to;
+    openEntryDialog(std::move(values), *read, {});
 }
 
 // --- drag-to-create ---
@@ -245,11 +245,11 @@ void TForm1::BrwDatenLButtonUp(QPoint pos) {
     const auto read = readSelectedEntries();
     if (!read)
         return;
-    TFormEintrag dialog(appData_, this);
-    dialog.lDirectNew = true;
-    dialog.dDefaultDate = std::min(dDragDatumVon, dDragDatumBis);
-    dialog.dDefaultBis = std::max(dDragDatumVon, dDragDatumBis);
-    openEntryDialog(dialog, *read, {});
+    TFormEintrag::Values values;
+    values.lDirectNew = true;
+    values.dDefaultDate = std::min(dDragDatumVon, dDragDatumBis);
+    values.dDefaultBis = std::max(dDragDatumVon, dDragDatumBis);
+    openEntryDialog(std::move(values), *read, {});
 }
 
 void TForm1::DATENDRAWRECT(QRubberBand& band, int left, int top, int right, int bottom) {
@@ -371,15 +371,16 @@ std::optional<EntryListRead> TForm1::readSelectedEntries() {
     return read;
 }
 
-void TForm1::openEntryDialog(TFormEintrag& dialog, const EntryListRead& read, EntryChange change) {
-    dialog.aCheckDaten = read.entries;
+void TForm1::openEntryDialog(TFormEintrag::Values values, const EntryListRead& read,
+                             EntryChange change) {
+    values.aCheckDaten = read.entries;
     if (const GridRow* row = selectedRow())
-        dialog.cName = gridCellText(*row, 0);
-    dialog.FormInitialize();
+        values.cName = gridCellText(*row, 0);
+    TFormEintrag dialog(appData_, std::move(values), this);
     if (dialog.exec() != 1)
         return;
     change.after = dialog.takenEntry();
-    storeEntries(read, dialog.aCheckDaten, change);
+    storeEntries(read, dialog.entries(), change);
 }
 
 void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& entries,

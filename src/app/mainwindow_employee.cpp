@@ -9,27 +9,20 @@ namespace planorix {
 
 void TForm1::wireEmployeeDialog() {
     const auto openEntryDialog = [this](TFormMitarbeiter& host, bool lEdit) {
-        TFormEintrag entry(appData_, &host);
-        entry.lEdit = lEdit;
-        entry.cName = host.currentSheet().name;  // a new employee has no row in the grid
-        entry.oEntryGrid = {[&host] { return host.entries(); }, [&host] { return host.nArrayAt(); },
-                            [&host](std::vector<Entry> list) { host.SetArray(std::move(list)); }};
-        entry.FormInitialize();
+        TFormEintrag::Values values;
+        values.lEdit = lEdit;
+        values.cName = host.currentSheet().name;  // a new employee has no row in the grid
+        values.oEntryGrid = {[&host] { return host.entries(); }, [&host] { return host.nArrayAt(); },
+                             [&host](std::vector<Entry> list) { host.SetArray(std::move(list)); }};
+        TFormEintrag entry(appData_, std::move(values), &host);
         entry.exec();
     };
-    const auto printSheet = [this](const EmployeeSheet& s) {
-        const WorkWeek& w = s.works;
-        Mitarbeiterdaten(2, s.name, s.abteilung, s.bundesland, w[0], w[1], w[2], w[3], w[4], w[5],
-                         w[6], s.urlaub, s.daten);
-    };
+    const auto printSheet = [this](const EmployeeSheet& sheet) { Mitarbeiterdaten(2, sheet); };
     // Stores the record itself, so that another user's changes meanwhile are merged; the
     // caller's post then has nothing left to store and rebuilds.
     runEmployeeDialog = [this, openEntryDialog, printSheet](bool lNeu) {
         return showEmployeeDialog(session_->plan(), appData_, lNeu, *alerts_, this,
-                                  [&](TFormMitarbeiter& dialog) {
-                                      dialog.setEntryDialogOpener(openEntryDialog);
-                                      dialog.setSheetPrinter(printSheet);
-                                  });
+                                  {openEntryDialog, printSheet});
     };
 }
 

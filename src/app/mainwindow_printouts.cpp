@@ -33,13 +33,6 @@ void TForm1::Mitarbeiterdaten(int nMode) {
     printSheet(nMode, employeeSheetOf(aJobDaten[std::size_t(row) - 1]));
 }
 
-void TForm1::Mitarbeiterdaten(int nMode, const std::string& cName, const std::string& cAbteilung,
-                              const std::string& cBundesland, bool lMo, bool lDi, bool lMi,
-                              bool lDo, bool lFr, bool lSa, bool lSo,
-                              const std::vector<Entitlement>& aUrlaub,
-                              const std::vector<Entry>& aDaten) {
-    printSheet(nMode, {cName, cAbteilung, cBundesland, {lMo, lDi, lMi, lDo, lFr, lSa, lSo}, aUrlaub,
-                       aDaten});
-}
+void TForm1::Mitarbeiterdaten(int nMode, const EmployeeSheet& sheet) { printSheet(nMode, sheet); }
 
 }  // namespace planorix

@@ -292,11 +292,9 @@ void TForm1::createGridArea(QWidget* parent) {
     gridModel_->setTitle(2, "Abteilung");
     oBrwDaten->setModel(gridModel_);
     gridModel_->setRows(&aJobDaten);
-    gridDelegate_ = new PaintHookDelegate(
-        [this](int row, int column) {
-            return column <= kNameColumns ? ShowGanttCell2(row, column) : ShowGanttCell(row, column);
-        },
-        [](int column) { return column > kNameColumns; }, this);
+    gridModel_->setShading({holidayTest_, [this] { return shadingColours(); },
+                            &appData_.aBetriebsurlaub});
+    gridDelegate_ = new PaintHookDelegate([](int column) { return column > kNameColumns; }, this);
     gridDelegate_->setPaintSpans(
         [this](int row, int column) { return gridModel_->entrySpan(row, column); });
     oBrwDaten->setItemDelegate(gridDelegate_);
@@ -338,9 +336,7 @@ void TForm1::createLegend() {
     auto* list = new QTableView(bevel);
     legendModel_ = new LegendModel(this);
     list->setModel(legendModel_);
-    auto* delegate = new PaintHookDelegate(
-        [this](int row, int column) { return ShowLegendeFarben(row, column); },
-        [](int column) { return column == 1; }, list);
+    auto* delegate = new PaintHookDelegate([](int column) { return column == 1; }, list);
     delegate->setShowSelection(false);
     list->setItemDelegate(delegate);
     list->horizontalHeader()->hide();

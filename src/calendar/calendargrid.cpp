@@ -63,15 +63,41 @@ int CalendarGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumns;
 }
 
-QVariant CalendarGridModel::data(const QModelIndex& index, int role) const {
-    const GridRow* r = row(index.row());
+CellLook CalendarGridModel::look(int index, int column) const {
+    const GridRow* r = row(index);
     if (!r)
         return {};
-    if (role == Qt::DisplayRole)
-        return toQt(cellText(index.row(), index.column() + 1));
-    if (role == Qt::AccessibleTextRole)  // not the stored form "U|0|65535|1"
-        return toQt(cellSpokenName(*r, index.column() + 1, first_));
-    return {};
+    const std::string text = cellText(index, column);
+    if (column <= kNameColumns)
+        return nameCellLook(text, r->inaktiv);
+    static const std::vector<Period> none;
+    return ganttCellLook(text, columnDate(first_, column), shading_.today(), r->bundesland,
+                         shading_.isHoliday,
+                         shading_.betriebsurlaub ? *shading_.betriebsurlaub : none,
+                         shading_.colours ? shading_.colours() : ShadingColours());
+}
+
+QVariant CalendarGridModel::data(const QModelIndex& index, int role) const {
+    QModelRoleData data(role);
+    multiData(index, data);
+    return data.data();
+}
+
+void CalendarGridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    const GridRow* r = row(index.row());
+    const int column = index.column() + 1;
+    std::optional<CellLook> shown;  // the cell rules run once for all roles asked
+    for (QModelRoleData& data : roleDataSpan) {
+        if (!r) {
+            data.clearData();
+        } else if (data.role() == Qt::AccessibleTextRole) {  // not the stored form "U|0|65535|1"
+            data.setData(toQt(cellSpokenName(*r, column, first_)));
+        } else {
+            if (!shown)
+                shown = look(index.row(), column);
+            data.setData(cellLookData(*shown, data.role()));
+        }
+    }
 }
 
 QVariant CalendarGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -94,11 +120,21 @@ int LegendModel::rowCount(const QModelIndex& parent) const {
 
 int LegendModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
-QVariant LegendModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || index.row() >= int(rows_.size()))
+CellLook LegendModel::look(int index, int column) const {
+    if (index < 0 || std::size_t(index) >= rows_.size())
         return {};
-    const auto& r = rows_[std::size_t(index.row())];
-    return toQt(index.column() == 0 ? r.kuerzel : r.text);
+    const LegendRow& r = rows_[std::size_t(index)];
+    if (column != 1)
+        return {r.text, std::nullopt, std::nullopt};
+    return legendCellLook(r);
+}
+
+QVariant LegendModel::data(const QModelIndex& index, int role) const {
+    return cellLookData(look(index.row(), index.column() + 1), role);
+}
+
+void LegendModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    setCellLookData(look(index.row(), index.column() + 1), roleDataSpan);
 }
 
 }  // namespace planorix

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,7 +15,16 @@
 // holds.
 namespace planorix {
 
-// The calendar grid's rows: column k shows slot k of the row.
+// What shades an empty day cell beyond its row's federal state; read as each cell is painted.
+struct DayShading {
+    HolidayTest isHoliday;
+    std::function<ShadingColours()> colours;
+    const std::vector<Period>* betriebsurlaub = nullptr;  // kept alive by the caller
+    std::function<Date()> today = [] { return Date::today(); };
+};
+
+// The calendar grid's rows: column k shows slot k of the row, in the look the cell rules give
+// (Qt::DisplayRole the shown text, Qt::ForegroundRole and Qt::BackgroundRole its colours).
 class CalendarGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,18 +43,24 @@ public:
     // 1-based column; day columns take "\r\n" titles.
     void setTitle(int column, const std::string& title);
     QString title(int column) const { return titles_.value(column - 1); }
-    // The day of the first day column, for the cells' accessible names.
+    // The day of the first day column.
     void setFirstDay(Date first) { first_ = first; }
+    void setShading(DayShading shading) { shading_ = std::move(shading); }
+    // The look of a row's 1-based column: a day cell's entry or shading, a name cell's grey
+    // for inactive employees.
+    CellLook look(int index, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     ShownRows rows_;
     QStringList titles_;
     Date first_;
+    DayShading shading_;
 };
 
 // The legend rows: abbreviation and text.
@@ -54,10 +70,13 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
     void setRows(std::vector<LegendRow> rows);
     const std::vector<LegendRow>& rows() const { return rows_; }
+    // The look of a row's 1-based column: the colour column in the type's colours.
+    CellLook look(int index, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
 
 private:
     std::vector<LegendRow> rows_;

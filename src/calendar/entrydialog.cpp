@@ -47,9 +47,26 @@ QDateEdit* datePicker(QRect bounds, QWidget* parent) {
 
 }  // namespace
 
-TFormEintrag::TFormEintrag(const AppData& appData, QWidget* parent)
-    : QDialog(parent), appData_(appData) {
+TFormEintrag::TFormEintrag(const AppData& appData, Values values, QWidget* parent)
+    : QDialog(parent),
+      appData_(appData),
+      lEdit(values.lEdit),
+      lDirectEdit(values.lDirectEdit),
+      lDirectNew(values.lDirectNew),
+      nCurRow(values.nCurRow),
+      aCheckDaten(std::move(values.aCheckDaten)),
+      dDefaultEintrag(std::move(values.dDefaultEintrag)),
+      dDefaultDate(values.dDefaultDate),
+      dDefaultBis(values.dDefaultBis),
+      cName(std::move(values.cName)),
+      oEntryGrid(std::move(values.oEntryGrid)) {
     CreateForm();
+    FormInitialize();
+}
+
+TFormEintrag::Controls TFormEintrag::controls() const {
+    return {oBtnBmp2,       oBtnTake,       oLabel1, oCbxEintrag, oLabel2,
+            oDatePickerVon, oDatePickerBis, oLabel3, oLabelInfo};
 }
 
 void TFormEintrag::CreateForm() {

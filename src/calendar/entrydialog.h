@@ -21,9 +21,8 @@ namespace planorix {
 // the range overlaps another entry of the list (or ends before it starts) the notice line names
 // the reason and "Übernehmen" stays disabled.
 //
-// Use: construct, set the members below, FormInitialize(), exec(). The result is 1 after
-// "Übernehmen" (aCheckDaten then holds the result), 2 after "Abbrechen", 0 after Esc or the
-// close box.
+// Use: construct with the values, exec(). The result is 1 after "Übernehmen" (entries() then
+// holds the result), 2 after "Abbrechen", 0 after Esc or the close box.
 class TFormEintrag : public QDialog {
     Q_OBJECT
 public:
@@ -36,27 +35,56 @@ public:
         std::function<void(std::vector<Entry>)> SetArray;
     };
 
-    explicit TFormEintrag(const AppData& appData, QWidget* parent = nullptr);
+    // What the dialog opens on.
+    struct Values {
+        bool lEdit = false;        // from the employee dialog: edit its selected entry
+        bool lDirectEdit = false;  // from the main window: edit entry nCurRow of aCheckDaten
+        bool lDirectNew = false;   // from the main window: add an entry
+        int nCurRow = 0;           // 1-based position of the edited entry
+        std::vector<Entry> aCheckDaten;
+        std::optional<std::string> dDefaultEintrag;  // preset type text
+        Date dDefaultDate;  // preset start day; the empty date leaves it unset
+        Date dDefaultBis;   // preset end day; the empty date leaves it unset
+        std::string cName;  // the employee's display name, for the caption
+        EntryGridLink oEntryGrid;
+    };
 
-    bool lEdit = false;        // from the employee dialog: edit its selected entry
-    bool lDirectEdit = false;  // from the main window: edit entry nCurRow of aCheckDaten
-    bool lDirectNew = false;   // from the main window: add an entry
-    int nCurRow = 0;           // 1-based position of the edited entry
-    std::vector<Entry> aCheckDaten;
-    std::optional<std::string> dDefaultEintrag;  // preset type text
-    Date dDefaultDate;  // preset start day; the empty date leaves it unset
-    Date dDefaultBis;   // preset end day; the empty date leaves it unset
-    std::string cName;  // the employee's display name, for the caption
-    EntryGridLink oEntryGrid;
+    TFormEintrag(const AppData& appData, Values values, QWidget* parent = nullptr);
 
-    void FormInitialize();
     void CheckEintrag();
     void BtnTakeClick();
+    // aCheckDaten: the entry list, with the entry appended by the last "Übernehmen".
+    const std::vector<Entry>& entries() const { return aCheckDaten; }
     // The entry appended by the last "Übernehmen".
     const Entry& takenEntry() const { return taken_; }
 
-    QPushButton* oBtnBmp2 = nullptr;  // "Abbrechen"
-    QPushButton* oBtnTake = nullptr;  // "Übernehmen"
+    // The controls tests look at and drive.
+    struct Controls {
+        QPushButton* const oBtnBmp2;  // "Abbrechen"
+        QPushButton* const oBtnTake;  // "Übernehmen"
+        QLabel* const oLabel1;
+        QComboBox* const oCbxEintrag;
+        QLabel* const oLabel2;
+        QDateEdit* const oDatePickerVon;
+        QDateEdit* const oDatePickerBis;
+        QLabel* const oLabel3;
+        QLabel* const oLabelInfo;
+    };
+    Controls controls() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateForm();
+    void FormInitialize();
+    void selectType(const std::string& text);
+    Date dateOf(const QDateEdit* picker) const;
+    void setDate(QDateEdit* picker, Date day);
+    bool fromEmployeeDialog() const { return !lDirectEdit && !lDirectNew; }
+
+    QPushButton* oBtnBmp2 = nullptr;
+    QPushButton* oBtnTake = nullptr;
     QLabel* oLabel1 = nullptr;
     QComboBox* oCbxEintrag = nullptr;
     QLabel* oLabel2 = nullptr;
@@ -65,17 +93,17 @@ public:
     QLabel* oLabel3 = nullptr;
     QLabel* oLabelInfo = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void CreateForm();
-    void selectType(const std::string& text);
-    Date dateOf(const QDateEdit* picker) const;
-    void setDate(QDateEdit* picker, Date day);
-    bool fromEmployeeDialog() const { return !lDirectEdit && !lDirectNew; }
-
     const AppData& appData_;
+    const bool lEdit;
+    const bool lDirectEdit;
+    const bool lDirectNew;
+    int nCurRow;
+    std::vector<Entry> aCheckDaten;
+    const std::optional<std::string> dDefaultEintrag;
+    const Date dDefaultDate;
+    const Date dDefaultBis;
+    const std::string cName;
+    const EntryGridLink oEntryGrid;
     std::string keptType_;  // the edited entry's type text when it names no entry type
     Entry taken_;
 };

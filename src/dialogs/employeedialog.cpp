@@ -80,14 +80,26 @@ QHBoxLayout* buttonRow(std::initializer_list<QToolButton*> buttons) {
 }  // namespace
 
 TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appData,
-                                   AlertSink& alerts, QWidget* parent)
-    : QDialog(parent), lNeu(neu), plan_(plan), appData_(appData), alerts_(alerts) {
+                                   AlertSink& alerts, Openers openers, QWidget* parent)
+    : QDialog(parent),
+      lNeu(neu),
+      plan_(plan),
+      appData_(appData),
+      alerts_(alerts),
+      openEntryDialog_(std::move(openers.openEntryDialog)),
+      printSheet_(std::move(openers.printSheet)) {
     CreateForm();
     FormInitialize();
 }
 
 TFormMitarbeiter::~TFormMitarbeiter() {
     oBrwUrlaub->cancelEdit();  // before the lists that the grids show go
+}
+
+TFormMitarbeiter::Controls TFormMitarbeiter::controls() const {
+    return {oEditVorname, oEditName,   oEditPersonalNr, oCbxAbteilung, oCbxBundesland, oCbxTage,
+            oCbxInaktiv,  oBrwUrlaub,  oBrwDaten,       oBtnTake,      oBtnBmp2,       oBtnDrucken,
+            oBtnBmp3,     oBtnBmp4,    oBtnBmp5,        oBtnBmp6,      oBtnBmp7,       oBtnBmp8};
 }
 
 void TFormMitarbeiter::CreateForm() {
@@ -410,10 +422,8 @@ void TFormMitarbeiter::keyPressEvent(QKeyEvent* event) {
 }
 
 int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
-                       QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare) {
-    TFormMitarbeiter dialog(lNeu, plan, appData, alerts, parent);
-    if (prepare)
-        prepare(dialog);
+                       QWidget* parent, TFormMitarbeiter::Openers openers) {
+    TFormMitarbeiter dialog(lNeu, plan, appData, alerts, std::move(openers), parent);
     const int result = dialog.exec();
     plan.cancel();  // stored on "Übernehmen"; dropped on any other way out
     return result;

@@ -38,15 +38,17 @@ public:
     // reads entries() and nArrayAt() and hands a taken-over list back through SetArray.
     using EntryDialogOpener = std::function<void(TFormMitarbeiter& dialog, bool lEdit)>;
     using SheetPrinter = std::function<void(const EmployeeSheet& sheet)>;
+    // What the dialog opens over itself; an unset one does nothing.
+    struct Openers {
+        EntryDialogOpener openEntryDialog;
+        SheetPrinter printSheet;
+    };
 
     // `plan` stands on the employee's record unless lNeu; the caller opens the pending edit
     // before the dialog is shown.
     TFormMitarbeiter(bool lNeu, DataSet& plan, const AppData& appData, AlertSink& alerts,
-                     QWidget* parent = nullptr);
+                     Openers openers = {}, QWidget* parent = nullptr);
     ~TFormMitarbeiter() override;
-
-    void setEntryDialogOpener(EntryDialogOpener opener) { openEntryDialog_ = std::move(opener); }
-    void setSheetPrinter(SheetPrinter printer) { printSheet_ = std::move(printer); }
 
     const bool lNeu;
 
@@ -65,7 +67,34 @@ public:
     // The values as they stand in the dialog, for the data sheet.
     EmployeeSheet currentSheet() const;
 
-    // Controls, for tests and the entry dialog.
+    // The controls tests look at and drive.
+    struct Controls {
+        QLineEdit* const oEditVorname;
+        QLineEdit* const oEditName;
+        QLineEdit* const oEditPersonalNr;
+        QComboBox* const oCbxAbteilung;
+        QComboBox* const oCbxBundesland;
+        std::array<QCheckBox*, 7> const oCbxTage;  // Mo ... So
+        QCheckBox* const oCbxInaktiv;
+        ListGrid* const oBrwUrlaub;
+        ListGrid* const oBrwDaten;
+        QPushButton* const oBtnTake;
+        QPushButton* const oBtnBmp2;
+        QPushButton* const oBtnDrucken;
+        QToolButton* const oBtnBmp3;
+        QToolButton* const oBtnBmp4;
+        QToolButton* const oBtnBmp5;
+        QToolButton* const oBtnBmp6;
+        QToolButton* const oBtnBmp7;
+        QToolButton* const oBtnBmp8;
+    };
+    Controls controls() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLineEdit* oEditVorname = nullptr;
     QLineEdit* oEditName = nullptr;
     QLineEdit* oEditPersonalNr = nullptr;
@@ -85,11 +114,6 @@ public:
     QToolButton* oBtnBmp7 = nullptr;
     QToolButton* oBtnBmp8 = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     void CreateForm();
     void FormInitialize();
     QGroupBox* createGeneral();
@@ -111,16 +135,15 @@ private:
     std::vector<Entry> aDaten_;
     MemoBase base_;
     std::vector<std::function<void()>> showBound_;
-    EntryDialogOpener openEntryDialog_;
-    SheetPrinter printSheet_;
+    const EntryDialogOpener openEntryDialog_;
+    const SheetPrinter printSheet_;
     bool shown_ = false;
 };
 
 // Runs the employee dialog over the plan data set's pending record (a new record with its
 // presets when lNeu, else an edit of the employee's record begun just now) and gives its
-// modal result. Nothing is pending afterwards. `prepare` hands the dialog its openers before
-// it is shown.
+// modal result. Nothing is pending afterwards.
 int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
-                       QWidget* parent, const std::function<void(TFormMitarbeiter&)>& prepare = {});
+                       QWidget* parent, TFormMitarbeiter::Openers openers = {});
 
 }  // namespace planorix

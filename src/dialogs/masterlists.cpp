@@ -140,8 +140,8 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
         oBrwEintraege = grid;
         grid->setHeaderHeight(kTwoLineHeader);
         grid->setNewRowValues({QVariant(), QVariant(), QVariant(), QVariant(qlonglong(kWhite))});
-        grid->setDrawCell([this](int row, int col, long& text, long& pane) {
-            return col == kKuerzel && BrwEintraegeColumn2DrawCell(row, text, pane);
+        grid->setDrawCell([this](int row, int col) {
+            return col == kKuerzel ? BrwEintraegeColumn2DrawCell(row) : CellLook();
         });
         break;
     case kAbteilungen:
@@ -257,13 +257,12 @@ void TFormSetup::EditDbf(int nAction) {
 
 long TFormSetup::BrwEintraegeColumn3BtnClick(long value) { return chooseColour_(this, value); }
 
-bool TFormSetup::BrwEintraegeColumn2DrawCell(int row, long& nClrText, long& nClrPane) const {
+CellLook TFormSetup::BrwEintraegeColumn2DrawCell(int row) const {
     const DataSetGridModel* model = oBrwEintraege->gridModel();
     if (row < 0 || row >= model->rowCount())
-        return false;
-    nClrText = long(model->cellValue(row, kClrText).toLongLong());
-    nClrPane = long(model->cellValue(row, kClrPane).toLongLong());
-    return true;
+        return {};
+    return {"", long(model->cellValue(row, kClrText).toLongLong()),
+            long(model->cellValue(row, kClrPane).toLongLong())};
 }
 
 void TFormSetup::Folder2Change(int nIndex) {

@@ -43,13 +43,7 @@ void PlanDialog::keyPressEvent(QKeyEvent* event) {
 
 PlanList::PlanList(QWidget* parent) : QTableView(parent) {
     setModel(new QStringListModel(this));
-    setItemDelegate(new PaintHookDelegate(
-        [this](int row, int) {
-            return CellLook{row >= 0 && std::size_t(row) < names_.size() ? names_[std::size_t(row)]
-                                                                         : std::string(),
-                            std::nullopt, std::nullopt};
-        },
-        [](int) { return false; }, this));
+    setItemDelegate(new PaintHookDelegate([](int) { return false; }, this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setShowGrid(false);

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "base/celllook.h"
 #include "gui/celleditors.h"
 
 class QAction;
@@ -53,7 +54,8 @@ public:
     void GetColor(int nLabel);
     void EditDbf(int nAction);
     long BrwEintraegeColumn3BtnClick(long value);
-    bool BrwEintraegeColumn2DrawCell(int row, long& nClrText, long& nClrPane) const;
+    // The abbreviation cell in the entry type's own colours.
+    CellLook BrwEintraegeColumn2DrawCell(int row) const;
     void Folder2Change(int nIndex);
     void EintragsartenDrucken();
     void CbxColDivider();

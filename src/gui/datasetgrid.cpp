@@ -32,13 +32,16 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         CellEditorDelegate::initStyleOption(option, index);
-        long text = 0;
-        long pane = 0;
-        if (!hook || !hook(index.row(), index.column(), text, pane))
+        if (!hook)
+            return;
+        const CellLook look = hook(index.row(), index.column());
+        if (!look.textColour && !look.background)
             return;
         option->state &= ~QStyle::State_Selected;
-        option->palette.setColor(QPalette::Text, toQColor(text));
-        option->backgroundBrush = toQColor(pane);
+        if (look.textColour)
+            option->palette.setColor(QPalette::Text, toQColor(*look.textColour));
+        if (look.background)
+            option->backgroundBrush = toQColor(*look.background);
     }
 
 public:

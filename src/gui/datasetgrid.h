@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/celllook.h"
 #include "gui/celleditors.h"
 #include "gui/datasetgridmodel.h"
 
@@ -17,8 +18,9 @@ public:
     // Failures and conflicts go to the data set's alert sink.
     DataSetGrid(DataSet& data, std::vector<GridColumn> columns, QWidget* parent = nullptr);
 
-    // Sets a cell's text and background colour numbers; true when it did.
-    using DrawCellHook = std::function<bool(int row, int column, long& clrText, long& clrPane)>;
+    // The look of the cell at (0-based row, 0-based column): its colours are drawn whatever
+    // the selection; the text stays the data set's.
+    using DrawCellHook = std::function<CellLook(int row, int column)>;
 
     DataSetGridModel* gridModel() const { return model_; }
     CellEditorDelegate* cellDelegate() const;

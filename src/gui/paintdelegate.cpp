@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <array>
 
 #include "gui/colors.h"
 #include "gui/qtext.h"
@@ -13,15 +14,40 @@ namespace {
 
 const QColor kDividerColour(192, 192, 192);
 
-// The back and text colours of a cell: the handler's, else the list's normal or selection ones.
-std::pair<QColor, QColor> cellColours(const CellLook& look, const QPalette& pal, bool selected) {
+// What the model answers for a cell's look, asked in one call.
+struct ShownCell {
+    QString text;
+    QVariant fore;
+    QVariant back;
+    QVariant font;
+};
+
+ShownCell shownCell(const QModelIndex& index) {
+    std::array<QModelRoleData, 4> roles{QModelRoleData(Qt::DisplayRole),
+                                        QModelRoleData(Qt::ForegroundRole),
+                                        QModelRoleData(Qt::BackgroundRole),
+                                        QModelRoleData(Qt::FontRole)};
+    index.multiData(roles);
+    return {roles[0].data().toString(), roles[1].data(), roles[2].data(), roles[3].data()};
+}
+
+// The back and text colours of a cell: the model's, else the list's normal or selection ones.
+std::pair<QColor, QColor> cellColours(const ShownCell& cell, const QPalette& pal, bool selected) {
     QColor back = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
     QColor fore = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
-    if (look.background)
-        back = toQColor(*look.background);
-    if (look.textColour)
-        fore = toQColor(*look.textColour);
+    if (cell.back.isValid())
+        back = cell.back.value<QColor>();
+    if (cell.fore.isValid())
+        fore = cell.fore.value<QColor>();
     return {back, fore};
+}
+
+QFont cellFont(const ShownCell& cell, const QStyleOptionViewItem& option) {
+    return cell.font.isValid() ? cell.font.value<QFont>() : option.font;
+}
+
+QFontMetrics cellMetrics(const ShownCell& cell, const QStyleOptionViewItem& option) {
+    return cell.font.isValid() ? QFontMetrics(cellFont(cell, option)) : option.fontMetrics;
 }
 
 int textAlignment(bool centred) {
@@ -30,9 +56,26 @@ int textAlignment(bool centred) {
 
 }  // namespace
 
-PaintHookDelegate::PaintHookDelegate(CellPainter painter, std::function<bool(int)> centred,
-                                     QObject* parent)
-    : QStyledItemDelegate(parent), painter_(std::move(painter)), centred_(std::move(centred)) {}
+QVariant cellLookData(const CellLook& look, int role) {
+    switch (role) {
+    case Qt::DisplayRole:
+        return toQt(look.text);
+    case Qt::ForegroundRole:
+        return look.textColour ? QVariant(toQColor(*look.textColour)) : QVariant();
+    case Qt::BackgroundRole:
+        return look.background ? QVariant(toQColor(*look.background)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+void setCellLookData(const CellLook& look, QModelRoleDataSpan roles) {
+    for (QModelRoleData& data : roles)
+        data.setData(cellLookData(look, data.role()));
+}
+
+PaintHookDelegate::PaintHookDelegate(std::function<bool(int)> centred, QObject* parent)
+    : QStyledItemDelegate(parent), centred_(std::move(centred)) {}
 
 void PaintHookDelegate::beginPaint() const {
     looks_.clear();
@@ -50,16 +93,16 @@ void PaintHookDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     const int column = index.column() + 1;
     const bool selected = showSelection_ && (option.state & QStyle::State_Selected);
-    const CellLook look = painter_(index.row(), column);
-    const auto [back, fore] = cellColours(look, option.palette, selected);
+    const ShownCell cell = shownCell(index);
+    const auto [back, fore] = cellColours(cell, option.palette, selected);
 
     painter->save();
     painter->fillRect(option.rect, back);
     painter->setPen(fore);
-    painter->setFont(option.font);
+    painter->setFont(cellFont(cell, option));
     const QRect text = textRect(option.rect, column);
     painter->drawText(text, textAlignment(centred_(column)),
-                      option.fontMetrics.elidedText(toQt(look.text), Qt::ElideRight, text.width()));
+                      cellMetrics(cell, option).elidedText(cell.text, Qt::ElideRight, text.width()));
     painter->setPen(kDividerColour);
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     if (columnDividers_)
@@ -73,9 +116,11 @@ PaintHookDelegate::SpanLook& PaintHookDelegate::spanLook(const CellSpan& span,
     const auto found = looks_.find(span.type);
     if (found != looks_.end())
         return found->second;
-    const CellLook look = painter_(index.row(), index.column() + 1);
-    const auto [back, fore] = cellColours(look, option.palette, false);
-    return looks_[span.type] = SpanLook{QBrush(back), QPen(fore), option.font, toQt(look.text), {}, -1};
+    const ShownCell cell = shownCell(index);
+    const auto [back, fore] = cellColours(cell, option.palette, false);
+    const SpanLook look{QBrush(back),     QPen(fore), cellFont(cell, option),
+                        cellMetrics(cell, option), cell.text, {}, -1};
+    return looks_.emplace(span.type, look).first->second;
 }
 
 bool PaintHookDelegate::paintSpan(QPainter* painter, const QStyleOptionViewItem& option,
@@ -108,7 +153,7 @@ bool PaintHookDelegate::paintSpan(QPainter* painter, const QStyleOptionViewItem&
         const int column = span->first + int(i);
         const QRect text = textRect(cells[i], column);
         if (look.elidedWidth != text.width()) {
-            look.elided = option.fontMetrics.elidedText(look.text, Qt::ElideRight, text.width());
+            look.elided = look.metrics.elidedText(look.text, Qt::ElideRight, text.width());
             look.elidedWidth = text.width();
         }
         painter->drawText(text, textAlignment(centred_(column)), look.elided);

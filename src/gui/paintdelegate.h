@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -12,12 +13,14 @@
 
 #include "base/celllook.h"
 
-// A delegate that paints what a paint handler decides, and a view that never scrolls sideways:
-// the pieces of the calendar grid, the legend and the plan list.
+// A delegate that paints a cell's look as its model answers it, and a view that never scrolls
+// sideways: the pieces of the calendar grid, the legend and the plan list.
 namespace planorix {
 
-// Paint handler: the look of the cell at (0-based row, 1-based column).
-using CellPainter = std::function<CellLook(int row, int column)>;
+// A look as the item roles give it: the text for Qt::DisplayRole, its colours as QColor for
+// Qt::ForegroundRole and Qt::BackgroundRole; an unset colour, as any other role, is no value.
+QVariant cellLookData(const CellLook& look, int role);
+void setCellLookData(const CellLook& look, QModelRoleDataSpan roles);
 
 // Consecutive columns (1-based, `first` to `last`) of a row that show one entry; `type` stands
 // for the entry's type, the same for every span of that type in one paint.
@@ -30,16 +33,16 @@ struct CellSpan {
 // The span of columns around a row's 1-based column that show one entry, if the cell shows one.
 using SpanSource = std::function<std::optional<CellSpan>(int row, int column)>;
 
-// Paints a cell in the colours a paint handler gives, on the list's normal or selection
-// colours; light-grey row dividers, column dividers when asked. With a span source (in a
+// Paints a cell's text in the colours and font its model answers (Qt::ForegroundRole,
+// Qt::BackgroundRole, Qt::FontRole), else in the list's normal or selection colours and the
+// view's font; light-grey row dividers, column dividers when asked. With a span source (in a
 // FixedColumnsView), the days of one entry are painted in one go, with
 // the brush, pens and font of its type made once per paint.
 class PaintHookDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     // `centred` tells by the 1-based column whether its text is centred.
-    PaintHookDelegate(CellPainter painter, std::function<bool(int column)> centred,
-                      QObject* parent = nullptr);
+    explicit PaintHookDelegate(std::function<bool(int column)> centred, QObject* parent = nullptr);
     void setColumnDividers(bool on) { columnDividers_ = on; }
     bool columnDividers() const { return columnDividers_; }
     void setShowSelection(bool on) { showSelection_ = on; }
@@ -55,6 +58,7 @@ private:
         QBrush back;
         QPen fore;
         QFont font;
+        QFontMetrics metrics;
         QString text;
         QString elided;
         int elidedWidth = -1;
@@ -66,7 +70,6 @@ private:
                        const QModelIndex& index) const;
     QRect textRect(const QRect& cell, int column) const;
 
-    CellPainter painter_;
     std::function<bool(int)> centred_;
     bool columnDividers_ = false;
     bool showSelection_ = true;

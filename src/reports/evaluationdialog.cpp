@@ -88,6 +88,16 @@ void TFormAuswerten::CreateForm() {
     all->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+TFormAuswerten::Controls TFormAuswerten::controls() const {
+    return {oBtnPrint, oButton1, oButton2, oGroupBoxOptionen, oBevelOptionen,
+            oDatePickerVon, oDatePickerBis, oCbxGesZeitraum, oCbxSpaltenDrucken,
+            oCbxKopfNurErste, oCbxVertLines, oCbxQuerformat, oCbxBlockumbruch,
+            oEditUmbruchTage, oUmbruchTage, oUmbruchMonate, oEditHoehe, oEditBreite,
+            oEditRandOben, oEditRandLinks, oBtnPrinterSetup, oBtnSchrift, oBtnPageSetup,
+            oHyperLinkStandard, oLabelAbteilung, oAbteilungAlle, oAbteilungAuswahl,
+            oLbxAbteilungen};
+}
+
 QWidget* TFormAuswerten::createChoices() {
     auto* box = new QGroupBox(toQt("Auswahl"));
     auto* lay = new QVBoxLayout(box);

@@ -65,8 +65,6 @@ public:
                    QWidget* parent = nullptr);
     ~TFormAuswerten() override;
 
-    int nMode = 1;
-
     void Drucken(int mode);
     bool KalenderDrucken();
     void CbxQuerformatChange(QCheckBox* sender);
@@ -86,8 +84,45 @@ public:
     std::vector<std::string> abteilungen() const;
     std::vector<bool> abteilungenGewaehlt() const;
 
-    // Controls, for tests.
+    // The controls tests look at and drive.
     QRadioButton* choiceButton(int choice) const;
+    struct Controls {
+        QPushButton* const oBtnPrint;
+        QPushButton* const oButton1;
+        QPushButton* const oButton2;
+        QGroupBox* const oGroupBoxOptionen;
+        QWidget* const oBevelOptionen;
+        QDateEdit* const oDatePickerVon;
+        QDateEdit* const oDatePickerBis;
+        QCheckBox* const oCbxGesZeitraum;
+        QCheckBox* const oCbxSpaltenDrucken;
+        QCheckBox* const oCbxKopfNurErste;
+        QCheckBox* const oCbxVertLines;
+        QCheckBox* const oCbxQuerformat;
+        QCheckBox* const oCbxBlockumbruch;
+        QSpinBox* const oEditUmbruchTage;
+        QRadioButton* const oUmbruchTage;
+        QRadioButton* const oUmbruchMonate;
+        QDoubleSpinBox* const oEditHoehe;
+        QDoubleSpinBox* const oEditBreite;
+        QDoubleSpinBox* const oEditRandOben;
+        QDoubleSpinBox* const oEditRandLinks;
+        QPushButton* const oBtnPrinterSetup;
+        QPushButton* const oBtnSchrift;
+        QPushButton* const oBtnPageSetup;
+        QLabel* const oHyperLinkStandard;
+        QLabel* const oLabelAbteilung;
+        QRadioButton* const oAbteilungAlle;
+        QRadioButton* const oAbteilungAuswahl;
+        QListWidget* const oLbxAbteilungen;
+    };
+    Controls controls() const;
+
+protected:
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QPushButton* oBtnPrint = nullptr;
     QPushButton* oButton1 = nullptr;
     QPushButton* oButton2 = nullptr;
@@ -122,12 +157,8 @@ public:
     int nFontSize = 0;
     bool lFontBold = false;
     bool lFontItalic = false;
+    int nMode = 1;  // of the print running: 2 previews
 
-protected:
-    void done(int result) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void CreateForm();
     QWidget* createChoices();
     QWidget* createOptions();

@@ -148,8 +148,8 @@ public:
             if (!f || !f->isVisible())
                 return;
             timer_.stop();
-            seen = Seen{f->windowTitle(), f->oDatePickerVon->date(), f->oDatePickerBis->date(),
-                        f->oCbxEintrag->currentText(), f->oBtnTake->isEnabled()};
+            seen = Seen{f->windowTitle(), f->controls().oDatePickerVon->date(), f->controls().oDatePickerBis->date(),
+                        f->controls().oCbxEintrag->currentText(), f->controls().oBtnTake->isEnabled()};
             act_(*f);
         });
         timer_.start();
@@ -380,8 +380,8 @@ private slots:
         }
         QCOMPARE(f.bytes(), before);
         DialogWatch edit([](TFormEintrag& d) {
-            d.oCbxEintrag->setCurrentIndex(1);
-            d.oDatePickerBis->setDate(QDate(2026, 12, 18));
+            d.controls().oCbxEintrag->setCurrentIndex(1);
+            d.controls().oDatePickerBis->setDate(QDate(2026, 12, 18));
             d.BtnTakeClick();
         });
         w->EditMitarbeiter(false);
@@ -552,9 +552,9 @@ private slots:
             const std::string theirs = GetEintraege({kMeiers, c.theirs});
             select(*w, 1, column(c.edit ? d(15, 12) : d(22, 12)));
             DialogWatch watch([&](TFormEintrag& dialog) {
-                dialog.oCbxEintrag->setCurrentText(toQt(c.taken.type));
-                dialog.oDatePickerVon->setDate(qd(c.taken.from));
-                dialog.oDatePickerBis->setDate(qd(c.taken.to));
+                dialog.controls().oCbxEintrag->setCurrentText(toQt(c.taken.type));
+                dialog.controls().oDatePickerVon->setDate(qd(c.taken.from));
+                dialog.controls().oDatePickerBis->setDate(qd(c.taken.to));
                 storeElsewhere(path, theirs);
                 dialog.BtnTakeClick();
             });
@@ -609,7 +609,7 @@ private slots:
         select(*w, 1, column(d(15, 12)));
         DialogWatch watch([&](TFormEintrag& dialog) {
             removeMeiersEntry();
-            dialog.oDatePickerBis->setDate(QDate(2026, 12, 17));
+            dialog.controls().oDatePickerBis->setDate(QDate(2026, 12, 17));
             dialog.BtnTakeClick();
         });
         w->EditMitarbeiter(false);

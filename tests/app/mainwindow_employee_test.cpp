@@ -68,7 +68,7 @@ void withDialog(QAction* trigger, const std::function<void(TFormMitarbeiter&)>& 
         QVERIFY(dialog);
         act(*dialog);
         if (dialog->isVisible())
-            dialog->oBtnBmp2->click();
+            dialog->controls().oBtnBmp2->click();
     });
     trigger->trigger();
 }
@@ -99,16 +99,16 @@ private slots:
         withDialog(w.action(ActionName::ToolHinzufuegen), [](TFormMitarbeiter& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
             for (std::size_t i = 0; i < 7; ++i)
-                QCOMPARE(d.oCbxTage[i]->isChecked(), i < 5);
-            QCOMPARE(d.oCbxBundesland->currentText(), QStringLiteral("Hessen"));
-            QCOMPARE(d.oCbxAbteilung->currentIndex(), 0);
+                QCOMPARE(d.controls().oCbxTage[i]->isChecked(), i < 5);
+            QCOMPARE(d.controls().oCbxBundesland->currentText(), QStringLiteral("Hessen"));
+            QCOMPARE(d.controls().oCbxAbteilung->currentIndex(), 0);
             // Meier stands selected in the grid; the new employee's grids start empty.
-            QCOMPARE(d.oBrwDaten->model()->rowCount(), 0);
-            QCOMPARE(d.oBrwUrlaub->model()->rowCount(), 0);
-            typeText(d.oEditName, QStringLiteral("Zöller"));
-            typeText(d.oEditVorname, QStringLiteral("Jo€☺"));  // no ☺ in Windows-1252
-            QCOMPARE(d.oEditVorname->text(), QStringLiteral("Jo€"));
-            d.oBtnTake->click();
+            QCOMPARE(d.controls().oBrwDaten->model()->rowCount(), 0);
+            QCOMPARE(d.controls().oBrwUrlaub->model()->rowCount(), 0);
+            typeText(d.controls().oEditName, QStringLiteral("Zöller"));
+            typeText(d.controls().oEditVorname, QStringLiteral("Jo€☺"));  // no ☺ in Windows-1252
+            QCOMPARE(d.controls().oEditVorname->text(), QStringLiteral("Jo€"));
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(w.state().aJobDaten.size(), std::size_t(2));
         const GridRow& chosen = w.state().aJobDaten[std::size_t(w.nRowSel() - 1)];
@@ -125,10 +125,10 @@ private slots:
         QVERIFY(!cell(w, 0, shownMonday()).empty());
         QVERIFY(cell(w, 0, saturday).empty());
         withDialog(w.action(ActionName::MitarbeiterBearbeiten), [](TFormMitarbeiter& d) {
-            QCOMPARE(d.oCbxAbteilung->currentText(), QStringLiteral("Verkauf"));
-            d.oCbxTage[5]->click();
-            d.oCbxTage[0]->click();
-            d.oBtnTake->click();
+            QCOMPARE(d.controls().oCbxAbteilung->currentText(), QStringLiteral("Verkauf"));
+            d.controls().oCbxTage[5]->click();
+            d.controls().oCbxTage[0]->click();
+            d.controls().oBtnTake->click();
         });
         QVERIFY(cell(w, 0, shownMonday()).empty());
         QVERIFY(!cell(w, 0, saturday).empty());
@@ -148,22 +148,22 @@ private slots:
         withDialog(w.action(ActionName::MitarbeiterBearbeiten), [&](TFormMitarbeiter& d) {
             inEntryDialog([](TFormEintrag& e) {
                 QVERIFY(e.windowTitle().endsWith(QStringLiteral(": Neuer Eintrag")));
-                e.oDatePickerVon->setDate(QDate(2020, 5, 4));
-                e.oDatePickerBis->setDate(QDate(2020, 5, 8));
-                e.oBtnTake->click();
+                e.controls().oDatePickerVon->setDate(QDate(2020, 5, 4));
+                e.controls().oDatePickerBis->setDate(QDate(2020, 5, 8));
+                e.controls().oBtnTake->click();
             });
-            d.oBtnBmp3->click();
+            d.controls().oBtnBmp3->click();
             QCOMPARE(d.entries().size(), std::size_t(2));
             QCOMPARE(d.entries()[0].from, Date(2020, 5, 4));  // sorted by type, then start
             QCOMPARE(d.nArrayAt(), 1);
             inEntryDialog([](TFormEintrag& e) {
                 QVERIFY(e.windowTitle().endsWith(QStringLiteral(": Eintrag bearbeiten")));
-                e.oDatePickerBis->setDate(QDate(2020, 5, 5));
-                e.oBtnBmp2->click();
+                e.controls().oDatePickerBis->setDate(QDate(2020, 5, 5));
+                e.controls().oBtnBmp2->click();
             });
-            d.oBtnBmp5->click();
+            d.controls().oBtnBmp5->click();
             QCOMPARE(d.entries()[0].to, Date(2020, 5, 8));  // cancelled on a copy
-            d.oBtnTake->click();
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(w.state().aJobDaten[0].daten.size(), std::size_t(2));
     }
@@ -182,8 +182,8 @@ private slots:
             QTimer::singleShot(0, &window, &QWidget::close);
         });
         withDialog(w.action(ActionName::MitarbeiterBearbeiten), [](TFormMitarbeiter& d) {
-            d.oCbxInaktiv->click();
-            d.oBtnDrucken->click();
+            d.controls().oCbxInaktiv->click();
+            d.controls().oBtnDrucken->click();
             QVERIFY(d.isVisible());
         });
         Printer::shared().setPreviewHook({});

@@ -56,11 +56,11 @@ private slots:
         QVERIFY(f.main->planShown());
         bool seen = false;
         whenModal<TFormAuswerten>([](TFormAuswerten& d) {
-            QCOMPARE(d.oCbxSpaltenDrucken->text(),
+            QCOMPARE(d.controls().oCbxSpaltenDrucken->text(),
                      QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
-            QCOMPARE(d.oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
+            QCOMPARE(d.controls().oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
             QCOMPARE(d.abteilungen(), (std::vector<std::string>{"Lager", "Verkauf"}));
-            d.oButton2->click();
+            d.controls().oButton2->click();
         }, &seen);
         f.main->action(ActionName::DateiAuswerten)->trigger();
         QVERIFY(seen);
@@ -79,10 +79,10 @@ private slots:
         const QDate today = QDate::currentDate();
         bool seen = false;
         whenModal<TFormAuswerten>([&](TFormAuswerten& d) {
-            d.oDatePickerVon->setDate(today);
-            d.oDatePickerBis->setDate(today.addDays(9));
-            d.oBtnPrint->click();
-            d.oButton2->click();
+            d.controls().oDatePickerVon->setDate(today);
+            d.controls().oDatePickerBis->setDate(today.addDays(9));
+            d.controls().oBtnPrint->click();
+            d.controls().oButton2->click();
         }, &seen);
         f.main->Auswerten();
         QVERIFY(seen);

@@ -133,9 +133,9 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
 
     whenModal<TFormMitarbeiter>([](TFormMitarbeiter& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
-        QTest::keyClicks(d.oEditName, QStringLiteral("Berg"));
-        QTest::keyClicks(d.oEditVorname, QStringLiteral("Ute"));
-        QTest::mouseClick(d.oBtnTake, Qt::LeftButton);
+        QTest::keyClicks(d.controls().oEditName, QStringLiteral("Berg"));
+        QTest::keyClicks(d.controls().oEditVorname, QStringLiteral("Ute"));
+        QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
     }, &seen);
     clickTool(*w, QStringLiteral("Hinzuf\u00FCgen"));
     QVERIFY(seen);
@@ -179,9 +179,9 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     QTest::mouseMove(viewport, end);
     whenModal<TFormEintrag>([&](TFormEintrag& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Berg, Ute: Neuer Eintrag"));
-        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.oCbxEintrag));  // the first of the tab order
+        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.controls().oCbxEintrag));  // the first of the tab order
         // German on a system that is not (the tests run under LANG=C.UTF-8).
-        QCalendarWidget* calendar = d.oDatePickerVon->calendarWidget();
+        QCalendarWidget* calendar = d.controls().oDatePickerVon->calendarWidget();
         calendar->setCurrentPage(2027, 1);
         const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
         QVERIFY(month);
@@ -193,10 +193,10 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
             names << days->model()->index(0, column).data().toString();
         names.removeAll(QString());  // a week number column has no title
         QCOMPARE(names, (QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}));
-        QCOMPARE(d.oDatePickerVon->date(), QDate(monday.year(), monday.month(), monday.day()));
+        QCOMPARE(d.controls().oDatePickerVon->date(), QDate(monday.year(), monday.month(), monday.day()));
         const Date wednesday = monday + 2;
-        QCOMPARE(d.oDatePickerBis->date(), QDate(wednesday.year(), wednesday.month(), wednesday.day()));
-        QTest::mouseClick(d.oBtnTake, Qt::LeftButton);
+        QCOMPARE(d.controls().oDatePickerBis->date(), QDate(wednesday.year(), wednesday.month(), wednesday.day()));
+        QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
     }, &seen);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
     QTRY_VERIFY(seen);

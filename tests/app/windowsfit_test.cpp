@@ -88,7 +88,7 @@ private slots:
     void employeeNameFields() {
         bool seen = false;
         whenModal<TFormMitarbeiter>([](TFormMitarbeiter& d) {
-            for (QLineEdit* edit : {d.oEditVorname, d.oEditName}) {
+            for (QLineEdit* edit : {d.controls().oEditVorname, d.controls().oEditName}) {
                 QVERIFY(QTest::qWaitForWindowExposed(&d));
                 const int before = edit->width();
                 QVERIFY(edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('n'))) <=
@@ -123,11 +123,11 @@ private slots:
         const std::string type = "Weiterbildung Fortbildung Seminar Schulung Kurs Ta";
         AppData types;
         types.aEintraege2 = {"Urlaub"};
-        TFormEintrag entry(types);
-        entry.lDirectNew = true;
-        entry.aCheckDaten = {{type, Date(2026, 12, 1), Date(2026, 12, 21)}};
-        entry.dDefaultDate = Date(2026, 12, 14);
-        entry.FormInitialize();
+        TFormEintrag::Values values;
+        values.lDirectNew = true;
+        values.aCheckDaten = {{type, Date(2026, 12, 1), Date(2026, 12, 21)}};
+        values.dDefaultDate = Date(2026, 12, 14);
+        TFormEintrag entry(types, std::move(values));
         entry.show();
         checkFits(entry, QStringLiteral("Eintrag"));
 

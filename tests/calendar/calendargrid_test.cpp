@@ -46,17 +46,6 @@ std::vector<GridRow> plan() {
     };
 }
 
-CellLook look(const CalendarGridModel& model, int r, int column) {
-    const GridRow* g = model.row(r);
-    if (!g)
-        return {};
-    const std::string text = model.cellText(r, column);
-    if (column <= kNameColumns)
-        return nameCellLook(text, g->inaktiv);
-    return ganttCellLook(text, columnDate(kFirst, column), kToday, g->bundesland, holiday,
-                         kBetriebsurlaub, kShades);
-}
-
 // The grid as the main window sets it up, with a second, per-cell delegate for comparison.
 struct Grid {
     std::vector<GridRow> rows = plan();
@@ -66,10 +55,11 @@ struct Grid {
     PaintHookDelegate* cells;
 
     Grid() {
-        const CellPainter painter = [this](int r, int c) { return look(model, r, c); };
         const auto centred = [](int column) { return column > kNameColumns; };
-        spans = new PaintHookDelegate(painter, centred, &view);
-        cells = new PaintHookDelegate(painter, centred, &view);
+        spans = new PaintHookDelegate(centred, &view);
+        cells = new PaintHookDelegate(centred, &view);
+        model.setFirstDay(kFirst);
+        model.setShading({holiday, [] { return kShades; }, &kBetriebsurlaub, [] { return kToday; }});
         spans->setPaintSpans([this](int r, int c) { return model.entrySpan(r, c); });
         model.setRows(&rows);
         view.setModel(&model);
@@ -141,6 +131,17 @@ private slots:
             viewport->render(&part, QPoint(), QRegion(cell));
             QCOMPARE(part, reference.copy(cell));
         }
+    }
+
+    void looksAsTheStoredImage() {
+        // The grid as painted before its look moved into the model, to the pixel.
+        Grid grid;
+        grid.spans->setColumnDividers(true);
+        grid.view.setCurrentIndex(grid.model.index(1, 7));
+        const QImage shown = grid.render(grid.spans).convertToFormat(QImage::Format_RGB32);
+        const QImage stored(QStringLiteral(CALENDAR_FIXTURES) + QStringLiteral("/calendargrid.png"));
+        QVERIFY(!stored.isNull());
+        QCOMPARE(shown, stored.convertToFormat(QImage::Format_RGB32));
     }
 };
 

@@ -37,7 +37,7 @@ private slots:
     void openingFollowsWhoSetsWhat() {
         struct Case {
             const char* name;
-            std::function<void(TFormEintrag&)> set;
+            std::function<void(TFormEintrag::Values&)> set;
             const char* caption;
             int type;  // selected index, -1 none
             Date von, bis;
@@ -50,48 +50,48 @@ private slots:
         const TFormEintrag::EntryGridLink link{[&] { return grid; }, [&] { return gridRow; },
                                                [&](std::vector<Entry> l) { handedBack = l; }};
         const std::vector<Case> cases = {
-            {"menu new entry", [&](TFormEintrag& f) { f.lDirectNew = true; f.dDefaultDate = today; },
+            {"menu new entry", [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultDate = today; },
              "Meier, Anna: Neuer Eintrag", 0, today, today, 2},
-            {"empty day cell", [&](TFormEintrag& f) { f.lDirectNew = true; f.dDefaultDate = d(5, 3); },
+            {"empty day cell", [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultDate = d(5, 3); },
              "Meier, Anna: Neuer Eintrag", 0, d(5, 3), d(5, 3), 2},
             {"filled day cell",
-             [&](TFormEintrag& f) { f.lDirectEdit = true; f.nCurRow = 2; },
+             [&](TFormEintrag::Values& v) { v.lDirectEdit = true; v.nCurRow = 2; },
              "Meier, Anna: Eintrag bearbeiten", 0, d(10, 3), d(12, 3), 1},
             {"paste",
-             [&](TFormEintrag& f) {
-                 f.lDirectNew = true;
-                 f.dDefaultEintrag = "Krank";
-                 f.dDefaultDate = d(2, 1);
-                 f.dDefaultBis = d(6, 1);
+             [&](TFormEintrag::Values& v) {
+                 v.lDirectNew = true;
+                 v.dDefaultEintrag = "Krank";
+                 v.dDefaultDate = d(2, 1);
+                 v.dDefaultBis = d(6, 1);
              },
              "Meier, Anna: Neuer Eintrag", 1, d(2, 1), d(6, 1), 2},
             {"paste of a type that is no longer there",
-             [&](TFormEintrag& f) { f.lDirectNew = true; f.dDefaultEintrag = "Kur"; },
+             [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultEintrag = "Kur"; },
              "Meier, Anna: Neuer Eintrag", -1, today, today, 2},
-            {"drag", [&](TFormEintrag& f) { f.lDirectNew = true; f.dDefaultDate = d(3, 3); f.dDefaultBis = d(7, 3); },
+            {"drag", [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultDate = d(3, 3); v.dDefaultBis = d(7, 3); },
              "Meier, Anna: Neuer Eintrag", 0, d(3, 3), d(7, 3), 2},
             {"employee dialog, new",
-             [&](TFormEintrag& f) { f.aCheckDaten.clear(); f.oEntryGrid = link; },
+             [&](TFormEintrag::Values& v) { v.aCheckDaten.clear(); v.oEntryGrid = link; },
              "Meier, Anna: Neuer Eintrag", 0, today, today, 2},
             {"employee dialog, edit",
-             [&](TFormEintrag& f) { f.aCheckDaten.clear(); f.lEdit = true; f.oEntryGrid = link; },
+             [&](TFormEintrag::Values& v) { v.aCheckDaten.clear(); v.lEdit = true; v.oEntryGrid = link; },
              "Meier, Anna: Eintrag bearbeiten", 0, d(10, 3), d(12, 3), 1},
         };
         const AppData app = types();
         for (const auto& c : cases) {
-            TFormEintrag f(app);
-            f.cName = " Meier, Anna ";
-            f.aCheckDaten = {kKrank, kUrlaub};
-            c.set(f);
-            f.FormInitialize();
+            TFormEintrag::Values values;
+            values.cName = " Meier, Anna ";
+            values.aCheckDaten = {kKrank, kUrlaub};
+            c.set(values);
+            TFormEintrag f(app, std::move(values));
             QCOMPARE(f.windowTitle(), toQt(c.caption));
-            QVERIFY2(f.oCbxEintrag->currentIndex() == c.type, c.name);
-            QVERIFY2(f.oDatePickerVon->date() == qd(c.von), c.name);
-            QVERIFY2(f.oDatePickerBis->date() == qd(c.bis), c.name);
-            QVERIFY2(f.aCheckDaten.size() == c.others, c.name);
+            QVERIFY2(f.controls().oCbxEintrag->currentIndex() == c.type, c.name);
+            QVERIFY2(f.controls().oDatePickerVon->date() == qd(c.von), c.name);
+            QVERIFY2(f.controls().oDatePickerBis->date() == qd(c.bis), c.name);
+            QVERIFY2(f.entries().size() == c.others, c.name);
             // The edited entry left the list before the test: it does not block itself.
-            QVERIFY2(f.oBtnTake->isEnabled(), c.name);
-            QVERIFY2(!f.oLabelInfo->isVisibleTo(&f), c.name);
+            QVERIFY2(f.controls().oBtnTake->isEnabled(), c.name);
+            QVERIFY2(!f.controls().oLabelInfo->isVisibleTo(&f), c.name);
         }
         QVERIFY(handedBack.empty());  // the grid's list stays untouched until taken over
         QCOMPARE(grid.size(), std::size_t(2));
@@ -99,34 +99,34 @@ private slots:
 
     void overlapNoticeFollowsTheDates() {
         const AppData app = types();
-        TFormEintrag f(app);
-        f.lDirectNew = true;
-        f.aCheckDaten = {kUrlaub};
-        f.dDefaultDate = d(12, 3);
-        f.dDefaultBis = d(14, 3);
-        f.FormInitialize();
+        TFormEintrag::Values values;
+        values.lDirectNew = true;
+        values.aCheckDaten = {kUrlaub};
+        values.dDefaultDate = d(12, 3);
+        values.dDefaultBis = d(14, 3);
+        TFormEintrag f(app, std::move(values));
         f.show();
         const int plain = 65;
-        QVERIFY(!f.oBtnTake->isEnabled());
-        QVERIFY(f.oLabelInfo->isVisible());
-        QCOMPARE(f.oLabelInfo->text(),
+        QVERIFY(!f.controls().oBtnTake->isEnabled());
+        QVERIFY(f.controls().oLabelInfo->isVisible());
+        QCOMPARE(f.controls().oLabelInfo->text(),
                  toQt("Der Eintrag \xFC" "berschneidet sich zeitlich mit diesem Eintrag:\n"
                       "Urlaub, 10.03.2026 - 12.03.2026"));
         QCOMPARE(f.height(), plain + 20);
-        f.oDatePickerVon->setDate(QDate(2026, 3, 13));  // a free range at once
-        QVERIFY(f.oBtnTake->isEnabled());
-        QVERIFY(!f.oLabelInfo->isVisible());
+        f.controls().oDatePickerVon->setDate(QDate(2026, 3, 13));  // a free range at once
+        QVERIFY(f.controls().oBtnTake->isEnabled());
+        QVERIFY(!f.controls().oLabelInfo->isVisible());
         QCOMPARE(f.height(), plain);
-        f.oDatePickerBis->setDate(QDate(2026, 3, 1));  // reversed
-        QVERIFY(!f.oBtnTake->isEnabled());
-        QCOMPARE(f.oLabelInfo->text(), toQt(kReversedNotice));
+        f.controls().oDatePickerBis->setDate(QDate(2026, 3, 1));  // reversed
+        QVERIFY(!f.controls().oBtnTake->isEnabled());
+        QCOMPARE(f.controls().oLabelInfo->text(), toQt(kReversedNotice));
         QCOMPARE(f.height(), plain + 20);
         QCOMPARE(f.width(), 479);
         // A type change alone does not free the range.
-        f.oDatePickerBis->setDate(QDate(2026, 3, 11));
-        f.oDatePickerVon->setDate(QDate(2026, 3, 11));
-        f.oCbxEintrag->setCurrentIndex(1);
-        QVERIFY(!f.oBtnTake->isEnabled());
+        f.controls().oDatePickerBis->setDate(QDate(2026, 3, 11));
+        f.controls().oDatePickerVon->setDate(QDate(2026, 3, 11));
+        f.controls().oCbxEintrag->setCurrentIndex(1);
+        QVERIFY(!f.controls().oBtnTake->isEnabled());
     }
 
     // A notice naming a long type wraps, and the dialog grows until all of it shows.
@@ -134,13 +134,13 @@ private slots:
         const std::string spaced = "Weiterbildung Fortbildung Seminar Schulung Kurs Tagung";
         for (const std::string& type : {spaced.substr(0, 50), std::string("Urlaub")}) {
             const AppData app = types({type});
-            TFormEintrag f(app);
-            f.lDirectNew = true;
-            f.aCheckDaten = {{type, d(10, 3), d(21, 12)}};
-            f.dDefaultDate = d(12, 3);
-            f.FormInitialize();
+            TFormEintrag::Values values;
+            values.lDirectNew = true;
+            values.aCheckDaten = {{type, d(10, 3), d(21, 12)}};
+            values.dDefaultDate = d(12, 3);
+            TFormEintrag f(app, std::move(values));
             f.show();
-            QLabel* notice = f.oLabelInfo;
+            QLabel* notice = f.controls().oLabelInfo;
             QVERIFY(notice->isVisible());
             QVERIFY(notice->text().endsWith(QStringLiteral("21.12.2026")));
             const QRect needed = notice->fontMetrics().boundingRect(
@@ -153,20 +153,19 @@ private slots:
     void takeOverAppendsSortsAndEndsWithOne() {
         const AppData app = types();
         std::vector<Entry> handedBack;
-        TFormEintrag f(app);
-        f.aCheckDaten.clear();
-        f.lEdit = true;
-        f.oEntryGrid = {[] { return std::vector<Entry>{kKrank, kUrlaub}; }, [] { return 1; },
+        TFormEintrag::Values values;
+        values.lEdit = true;
+        values.oEntryGrid = {[] { return std::vector<Entry>{kKrank, kUrlaub}; }, [] { return 1; },
                         [&](std::vector<Entry> l) { handedBack = std::move(l); }};
-        f.FormInitialize();  // edits Krank 20.03.
-        f.oCbxEintrag->setCurrentIndex(0);
-        f.oDatePickerVon->setDate(QDate(2026, 3, 1));
-        f.oDatePickerBis->setDate(QDate(2026, 3, 2));
+        TFormEintrag f(app, std::move(values));  // edits Krank 20.03.
+        f.controls().oCbxEintrag->setCurrentIndex(0);
+        f.controls().oDatePickerVon->setDate(QDate(2026, 3, 1));
+        f.controls().oDatePickerBis->setDate(QDate(2026, 3, 2));
         f.show();
-        QTest::mouseClick(f.oBtnTake, Qt::LeftButton);
+        QTest::mouseClick(f.controls().oBtnTake, Qt::LeftButton);
         QCOMPARE(f.result(), 1);
         const std::vector<Entry> expected = {{"Urlaub", d(1, 3), d(2, 3)}, kUrlaub};
-        QVERIFY(f.aCheckDaten == expected);
+        QVERIFY(f.entries() == expected);
         QVERIFY(handedBack == expected);
         QVERIFY(f.takenEntry() == expected[0]);
     }
@@ -177,13 +176,13 @@ private slots:
         const Entry entries[] = {{"Urlaub", Date(1600, 1, 1), Date(9999, 12, 31)},
                                  {"Krank", Date(100, 1, 1), Date(100, 1, 2)}};
         for (const Entry& old : entries) {
-            TFormEintrag f(app);
-            f.lDirectEdit = true;
-            f.nCurRow = 1;
-            f.aCheckDaten = {old};
-            f.FormInitialize();
+            TFormEintrag::Values values;
+            values.lDirectEdit = true;
+            values.nCurRow = 1;
+            values.aCheckDaten = {old};
+            TFormEintrag f(app, std::move(values));
             f.BtnTakeClick();
-            QVERIFY2(f.aCheckDaten == std::vector<Entry>{old}, old.from.toText().c_str());
+            QVERIFY2(f.entries() == std::vector<Entry>{old}, old.from.toText().c_str());
         }
     }
 
@@ -191,46 +190,46 @@ private slots:
         const Entry old{"Kur", d(1, 4), d(3, 4)};
         {
             const AppData app = types();
-            TFormEintrag f(app);
-            f.lDirectEdit = true;
-            f.nCurRow = 1;
-            f.aCheckDaten = {old};
-            f.FormInitialize();
-            QCOMPARE(f.oCbxEintrag->currentIndex(), -1);
+            TFormEintrag::Values values;
+            values.lDirectEdit = true;
+            values.nCurRow = 1;
+            values.aCheckDaten = {old};
+            TFormEintrag f(app, std::move(values));
+            QCOMPARE(f.controls().oCbxEintrag->currentIndex(), -1);
             f.BtnTakeClick();
-            QVERIFY(f.aCheckDaten == std::vector<Entry>{old});  // taken over unchanged
+            QVERIFY(f.entries() == std::vector<Entry>{old});  // taken over unchanged
         }
         const AppData none = types({});
-        TFormEintrag f(none);
-        f.lDirectNew = true;
-        f.dDefaultDate = d(5, 5);
-        f.FormInitialize();
+        TFormEintrag::Values values;
+        values.lDirectNew = true;
+        values.dDefaultDate = d(5, 5);
+        TFormEintrag f(none, std::move(values));
         f.BtnTakeClick();
         QCOMPARE(f.result(), 1);
-        QVERIFY(f.aCheckDaten == std::vector<Entry>({{"", d(5, 5), d(5, 5)}}));
+        QVERIFY(f.entries() == std::vector<Entry>({{"", d(5, 5), d(5, 5)}}));
     }
 
     void keysAndButtons() {
         const AppData app = types();
         EnterAsTabFilter enterAsTab;
         qApp->installEventFilter(&enterAsTab);
-        TFormEintrag f(app);
-        f.lDirectNew = true;
-        f.aCheckDaten = {kUrlaub};
-        f.FormInitialize();
+        TFormEintrag::Values values;
+        values.lDirectNew = true;
+        values.aCheckDaten = {kUrlaub};
+        TFormEintrag f(app, std::move(values));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(!f.oBtnTake->autoDefault() && !f.oBtnBmp2->autoDefault());
-        f.oBtnTake->setFocus();
-        QTest::keyClick(f.oBtnTake, Qt::Key_Return);  // no default button: the focus moves on
+        QVERIFY(!f.controls().oBtnTake->autoDefault() && !f.controls().oBtnBmp2->autoDefault());
+        f.controls().oBtnTake->setFocus();
+        QTest::keyClick(f.controls().oBtnTake, Qt::Key_Return);  // no default button: the focus moves on
         QVERIFY(f.isVisible());
-        QCOMPARE(QApplication::focusWidget(), f.oBtnBmp2);
+        QCOMPARE(QApplication::focusWidget(), f.controls().oBtnBmp2);
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), 0);
-        QVERIFY(f.aCheckDaten.size() == 1);
+        QVERIFY(f.entries().size() == 1);
         f.show();
-        QTest::mouseClick(f.oBtnBmp2, Qt::LeftButton);
+        QTest::mouseClick(f.controls().oBtnBmp2, Qt::LeftButton);
         QCOMPARE(f.result(), 2);
         qApp->removeEventFilter(&enterAsTab);
     }

@@ -70,7 +70,7 @@ struct Plan {
 
     // Runs the dialog on a pending edit of record `recno`; `act` works it and ends it.
     int edit(long recno, const std::function<void(TFormMitarbeiter&)>& act,
-             const std::function<void(TFormMitarbeiter&)>& prepare = {}) {
+             TFormMitarbeiter::Openers openers = {}) {
         set.goTo(recno);
         set.edit();
         QTimer::singleShot(0, [act] {
@@ -78,9 +78,9 @@ struct Plan {
             QVERIFY(dialog);
             act(*dialog);
             if (dialog->isVisible())
-                dialog->oBtnBmp2->click();  // a failed check must not leave it open
+                dialog->controls().oBtnBmp2->click();  // a failed check must not leave it open
         });
-        return showEmployeeDialog(set, app, false, alerts, nullptr, prepare);
+        return showEmployeeDialog(set, app, false, alerts, nullptr, std::move(openers));
     }
 
     std::string field(long recno, const char* name) {
@@ -141,13 +141,13 @@ private slots:
         const std::string before = plan.bytes();
         const int result = plan.edit(1, [](TFormMitarbeiter& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Mitarbeiter bearbeiten"));
-            QCOMPARE(d.oEditName->text(), QStringLiteral("Meier"));
-            QCOMPARE(d.oCbxAbteilung->currentText(), QStringLiteral("Verkauf"));
-            QCOMPARE(d.oCbxBundesland->currentText(), QStringLiteral("Bayern"));
-            QCOMPARE(shown(d.oBrwDaten),
+            QCOMPARE(d.controls().oEditName->text(), QStringLiteral("Meier"));
+            QCOMPARE(d.controls().oCbxAbteilung->currentText(), QStringLiteral("Verkauf"));
+            QCOMPARE(d.controls().oCbxBundesland->currentText(), QStringLiteral("Bayern"));
+            QCOMPARE(shown(d.controls().oBrwDaten),
                      QStringLiteral("Krank|01.03.2026|01.03.2026;Urlaub|10.03.2026|12.03.2026"));
-            QCOMPARE(shown(d.oBrwUrlaub), QStringLiteral("2025|28;2026|30"));
-            d.oBtnTake->click();
+            QCOMPARE(shown(d.controls().oBrwUrlaub), QStringLiteral("2025|28;2026|30"));
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(result, 1);
         QVERIFY(plan.bytes() == before);
@@ -173,9 +173,9 @@ private slots:
         const std::string oldRecord = before.recordBytes();
         before.close();
         plan.edit(1, [](TFormMitarbeiter& d) {
-            d.oEditVorname->selectAll();
-            QTest::keyClicks(d.oEditVorname, QStringLiteral("Anne"));
-            d.oBtnTake->click();
+            d.controls().oEditVorname->selectAll();
+            QTest::keyClicks(d.controls().oEditVorname, QStringLiteral("Anne"));
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(plan.field(1, "VORNAME"), std::string("Anne"));
         Table after;
@@ -188,11 +188,11 @@ private slots:
     void pickingAnEntryWritesItsText() {
         Plan plan(staff());
         plan.edit(2, [](TFormMitarbeiter& d) {
-            d.oCbxAbteilung->setCurrentIndex(1);  // set by a program: not written
-            QCOMPARE(d.oCbxAbteilung->currentIndex(), 1);
-            QTest::keyClick(d.oCbxBundesland, Qt::Key_Down);  // the user's pick
-            d.oCbxTage[6]->click();
-            d.oBtnTake->click();
+            d.controls().oCbxAbteilung->setCurrentIndex(1);  // set by a program: not written
+            QCOMPARE(d.controls().oCbxAbteilung->currentIndex(), 1);
+            QTest::keyClick(d.controls().oCbxBundesland, Qt::Key_Down);  // the user's pick
+            d.controls().oCbxTage[6]->click();
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(plan.field(2, "ABTEILUNG"), std::string("Lager"));
         QCOMPARE(plan.field(2, "BUNDESLAND"), std::string("Brandenburg"));
@@ -206,18 +206,18 @@ private slots:
         Plan plan(staff());
         const std::string before = plan.bytes();
         const int result = plan.edit(1, [](TFormMitarbeiter& d) {
-            QTest::keyClicks(d.oEditName, QStringLiteral("x"));
-            d.oCbxInaktiv->click();
+            QTest::keyClicks(d.controls().oEditName, QStringLiteral("x"));
+            d.controls().oCbxInaktiv->click();
             d.EditDaten(1, 1);
             QTest::keyClick(&d, Qt::Key_Escape);
-            QTest::keyClick(d.oEditName, Qt::Key_Escape);
+            QTest::keyClick(d.controls().oEditName, Qt::Key_Escape);
             QVERIFY(d.isVisible());
-            d.oBtnBmp2->click();
+            d.controls().oBtnBmp2->click();
             QCOMPARE(d.result(), 2);
         });
         QCOMPARE(result, 2);
         QCOMPARE(plan.edit(1, [](TFormMitarbeiter& d) {
-            QTest::keyClicks(d.oEditName, QStringLiteral("y"));
+            QTest::keyClicks(d.controls().oEditName, QStringLiteral("y"));
             d.close();  // the close box
         }), 0);
         QVERIFY(plan.bytes() == before);
@@ -228,14 +228,14 @@ private slots:
         Plan plan(staff());
         ScriptedBoxes boxes({BoxAnswer::Yes});
         plan.edit(1, [](TFormMitarbeiter& d) {
-            d.oBrwDaten->sortByColumn(1);
-            d.oBrwDaten->sortByColumn(1);  // "von" descending: Urlaub first
-            d.oBrwDaten->selectRow(2);
-            d.oBtnBmp4->click();
-            QCOMPARE(shown(d.oBrwDaten), QStringLiteral("Urlaub|10.03.2026|12.03.2026"));
-            d.oBrwUrlaub->sortByColumn(1);
-            d.oBrwUrlaub->sortByColumn(1);  // days descending: 2026 before 2025
-            d.oBtnTake->click();
+            d.controls().oBrwDaten->sortByColumn(1);
+            d.controls().oBrwDaten->sortByColumn(1);  // "von" descending: Urlaub first
+            d.controls().oBrwDaten->selectRow(2);
+            d.controls().oBtnBmp4->click();
+            QCOMPARE(shown(d.controls().oBrwDaten), QStringLiteral("Urlaub|10.03.2026|12.03.2026"));
+            d.controls().oBrwUrlaub->sortByColumn(1);
+            d.controls().oBrwUrlaub->sortByColumn(1);  // days descending: 2026 before 2025
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(boxes.shown().size(), std::size_t(1));
         QCOMPARE(boxes.shown()[0].text, QStringLiteral("Soll der Datensatz wirklich gelöscht werden?"));
@@ -247,10 +247,10 @@ private slots:
         Plan plan(staff());
         plan.edit(2, [](TFormMitarbeiter& d) {
             d.EditDaten(1, 1);
-            auto* editor = qobject_cast<CellEditor*>(d.oBrwUrlaub->indexWidget(d.oBrwUrlaub->currentIndex()));
+            auto* editor = qobject_cast<CellEditor*>(d.controls().oBrwUrlaub->indexWidget(d.controls().oBrwUrlaub->currentIndex()));
             QVERIFY(editor);
             QTest::keyClicks(editor->control(), QStringLiteral("2031"));
-            QTest::mouseClick(d.oBtnTake, Qt::LeftButton);
+            QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
         });
         QCOMPARE(ReadUrlaub(plan.field(2, "URLAUB")), (std::vector<Entitlement>{{2031, 0}}));
     }
@@ -263,18 +263,18 @@ private slots:
         ScriptedBoxes boxes;
         const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
             otherProcess(plan.path, 1, "DATEN", theirs);
-            d.oBrwDaten->selectRow(1);
+            d.controls().oBrwDaten->selectRow(1);
             d.EditDaten(2, 2);
-            d.oBrwUrlaub->selectRow(1);
+            d.controls().oBrwUrlaub->selectRow(1);
             d.EditDaten(1, 2);
-            QTest::keyClicks(d.oEditPersonalNr, QStringLiteral("17"));
-            d.oBtnTake->click();
+            QTest::keyClicks(d.controls().oEditPersonalNr, QStringLiteral("17"));
+            d.controls().oBtnTake->click();
             QVERIFY(d.isVisible());
             QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
-            QCOMPARE(shown(d.oBrwDaten), QStringLiteral("Schule|02.03.2026|02.03.2026"));
-            QCOMPARE(shown(d.oBrwUrlaub), QStringLiteral("2026|30"));
-            QCOMPARE(d.oEditPersonalNr->text(), QStringLiteral("17"));
-            d.oBtnTake->click();
+            QCOMPARE(shown(d.controls().oBrwDaten), QStringLiteral("Schule|02.03.2026|02.03.2026"));
+            QCOMPARE(shown(d.controls().oBrwUrlaub), QStringLiteral("2026|30"));
+            QCOMPARE(d.controls().oEditPersonalNr->text(), QStringLiteral("17"));
+            d.controls().oBtnTake->click();
             QVERIFY(!d.isVisible());
         });
         QCOMPARE(result, 1);
@@ -291,11 +291,11 @@ private slots:
         ScriptedBoxes boxes;
         const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
             otherProcess(plan.path, 1, "DATEN", theirs);
-            d.oBrwUrlaub->selectRow(1);
+            d.controls().oBrwUrlaub->selectRow(1);
             d.EditDaten(1, 2);
-            d.oEditPersonalNr->setFocus();
-            QTest::keyClicks(d.oEditPersonalNr, QStringLiteral("17"));
-            d.oBtnTake->click();
+            d.controls().oEditPersonalNr->setFocus();
+            QTest::keyClicks(d.controls().oEditPersonalNr, QStringLiteral("17"));
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(result, 1);
         QCOMPARE(plan.field(1, "DATEN"), std::string(theirs));
@@ -310,16 +310,16 @@ private slots:
         Plan plan(staff());
         const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
             otherProcess(plan.path, 1, "VORNAME", "Ute");
-            d.oEditVorname->selectAll();
-            QTest::keyClicks(d.oEditVorname, QStringLiteral("Anne"));
-            d.oEditName->selectAll();
-            QTest::keyClicks(d.oEditName, QStringLiteral("Brandt"));
-            d.oBtnTake->click();
+            d.controls().oEditVorname->selectAll();
+            QTest::keyClicks(d.controls().oEditVorname, QStringLiteral("Anne"));
+            d.controls().oEditName->selectAll();
+            QTest::keyClicks(d.controls().oEditName, QStringLiteral("Brandt"));
+            d.controls().oBtnTake->click();
             QVERIFY(d.isVisible());
             QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
-            QCOMPARE(d.oEditVorname->text(), QStringLiteral("Ute"));
-            QCOMPARE(d.oEditName->text(), QStringLiteral("Brandt"));
-            d.oBtnTake->click();
+            QCOMPARE(d.controls().oEditVorname->text(), QStringLiteral("Ute"));
+            QCOMPARE(d.controls().oEditName->text(), QStringLiteral("Brandt"));
+            d.controls().oBtnTake->click();
         });
         QCOMPARE(result, 1);
         QCOMPARE(plan.alerts.messages.size(), std::size_t(1));
@@ -332,8 +332,8 @@ private slots:
         Plan plan(staff());
         const int result = plan.edit(2, [&](TFormMitarbeiter& d) {
             otherProcess(plan.path, 2, nullptr);
-            QTest::keyClicks(d.oEditName, QStringLiteral("x"));
-            d.oBtnTake->click();
+            QTest::keyClicks(d.controls().oEditName, QStringLiteral("x"));
+            d.controls().oBtnTake->click();
             QVERIFY(!d.isVisible());
         });
         QCOMPARE(result, 1);  // the caller rebuilds: the employee is gone
@@ -348,12 +348,12 @@ private slots:
     void checkBoxesStoreTheirStateHoweverChanged() {
         Plan plan(staff());
         plan.edit(1, [](TFormMitarbeiter& d) {
-            QVERIFY(toggleAccessibly(d.oCbxTage[6]));
-            QVERIFY(toggleAccessibly(d.oCbxTage[0]));
-            d.oCbxInaktiv->setChecked(true);
-            d.oCbxTage[2]->toggle();
-            QVERIFY(d.oCbxTage[6]->isChecked() && !d.oCbxTage[0]->isChecked());
-            d.oBtnTake->click();
+            QVERIFY(toggleAccessibly(d.controls().oCbxTage[6]));
+            QVERIFY(toggleAccessibly(d.controls().oCbxTage[0]));
+            d.controls().oCbxInaktiv->setChecked(true);
+            d.controls().oCbxTage[2]->toggle();
+            QVERIFY(d.controls().oCbxTage[6]->isChecked() && !d.controls().oCbxTage[0]->isChecked());
+            d.controls().oBtnTake->click();
         });
         Table t;
         must(t.open(plan.path));
@@ -367,7 +367,8 @@ private slots:
     // A screen reader names each field by its label, not by the group box around it.
     void fieldsAreNamedByTheirLabels() {
         Plan plan(staff());
-        plan.edit(1, [](TFormMitarbeiter& d) {
+        plan.edit(1, [](TFormMitarbeiter& dialog) {
+            const auto d = dialog.controls();
             const std::pair<QWidget*, const char*> fields[] = {
                 {d.oEditVorname, "Vorname:"}, {d.oEditName, "Name:"}, {d.oEditPersonalNr, "Personalnr.:"},
                 {d.oCbxAbteilung, "Abteilung:"}, {d.oCbxBundesland, "Bundesland:"}};
@@ -388,26 +389,24 @@ private slots:
     void theEntryDialogWorksOnTheEntriesGrid() {
         Plan plan(staff());
         std::vector<std::pair<bool, int>> calls;
-        const auto prepare = [&](TFormMitarbeiter& d) {
-            d.setEntryDialogOpener([&](TFormMitarbeiter& host, bool lEdit) {
-                calls.emplace_back(lEdit, host.nArrayAt());
-                std::vector<Entry> list = host.entries();
-                list.push_back({"Schule", Date(2026, 4, 1), Date(2026, 4, 2)});
-                host.SetArray(list);
-            });
+        const auto openEntryDialog = [&](TFormMitarbeiter& host, bool lEdit) {
+            calls.emplace_back(lEdit, host.nArrayAt());
+            std::vector<Entry> list = host.entries();
+            list.push_back({"Schule", Date(2026, 4, 1), Date(2026, 4, 2)});
+            host.SetArray(list);
         };
         plan.edit(2, [&](TFormMitarbeiter& d) {
             d.EditEintraege();  // an empty list: nothing opens
-            d.oBtnBmp3->click();
-            d.oBrwDaten->selectRow(1);
-            const QPoint at = d.oBrwDaten->visualRect(d.oBrwDaten->model()->index(0, 0)).center();
-            QTest::mousePress(d.oBrwDaten->viewport(), Qt::LeftButton, {}, at);
-            QMouseEvent twice(QEvent::MouseButtonDblClick, at, d.oBrwDaten->viewport()->mapToGlobal(at),
+            d.controls().oBtnBmp3->click();
+            d.controls().oBrwDaten->selectRow(1);
+            const QPoint at = d.controls().oBrwDaten->visualRect(d.controls().oBrwDaten->model()->index(0, 0)).center();
+            QTest::mousePress(d.controls().oBrwDaten->viewport(), Qt::LeftButton, {}, at);
+            QMouseEvent twice(QEvent::MouseButtonDblClick, at, d.controls().oBrwDaten->viewport()->mapToGlobal(at),
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(d.oBrwDaten->viewport(), &twice);
-            QTest::mouseRelease(d.oBrwDaten->viewport(), Qt::LeftButton, {}, at);
-            d.oBtnTake->click();
-        }, prepare);
+            QApplication::sendEvent(d.controls().oBrwDaten->viewport(), &twice);
+            QTest::mouseRelease(d.controls().oBrwDaten->viewport(), Qt::LeftButton, {}, at);
+            d.controls().oBtnTake->click();
+        }, {openEntryDialog, {}});
         QCOMPARE(calls, (std::vector<std::pair<bool, int>>{{false, 0}, {true, 1}}));
         QCOMPARE(ReadEintraege(plan.field(2, "DATEN")).size(), std::size_t(2));
     }
@@ -416,15 +415,15 @@ private slots:
         Plan plan(staff());
         std::vector<EmployeeSheet> sheets;
         const std::string before = plan.bytes();
+        const auto printSheet = [&](const EmployeeSheet& s) { sheets.push_back(s); };
         plan.edit(2, [&](TFormMitarbeiter& d) {
-            d.setSheetPrinter([&](const EmployeeSheet& s) { sheets.push_back(s); });
-            d.oBtnDrucken->click();
-            d.oCbxInaktiv->click();
-            QTest::keyClicks(d.oEditVorname, QStringLiteral(" Ute "));
-            QTest::keyClicks(d.oEditPersonalNr, QStringLiteral("9"));
-            d.oBtnDrucken->click();
-            d.oBtnBmp2->click();
-        });
+            d.controls().oBtnDrucken->click();
+            d.controls().oCbxInaktiv->click();
+            QTest::keyClicks(d.controls().oEditVorname, QStringLiteral(" Ute "));
+            QTest::keyClicks(d.controls().oEditPersonalNr, QStringLiteral("9"));
+            d.controls().oBtnDrucken->click();
+            d.controls().oBtnBmp2->click();
+        }, {{}, printSheet});
         QCOMPARE(sheets.size(), std::size_t(2));
         QCOMPARE(sheets[0].name, std::string("Berg"));
         QCOMPARE(sheets[0].abteilung, std::string("Lager"));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "dialogfixture.h"
+#include "gui/colors.h"
 #include "gui/datasetgrid.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
@@ -162,6 +163,7 @@ private slots:
     void anImpossibleDateIsRefusedAndStaysInEditing();
     void everyGridStandsOnItsFirstRecord();
     void longNamesCanBeReadWhole();
+    void abbreviationsShowTheirTypesColours();
 };
 
 void MasterListsTest::pagesColumnsAndToolbar() {
@@ -713,6 +715,23 @@ void MasterListsTest::longNamesCanBeReadWhole() {
     const QAbstractItemModel* types = dlg.oBrwEintraege->model();
     QCOMPARE(types->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Urlaub"));
     QVERIFY(!types->index(0, 4).data(Qt::ToolTipRole).isValid());  // "Ja": nothing to cut
+}
+
+void MasterListsTest::abbreviationsShowTheirTypesColours() {
+    // On the selected row too; the other columns keep the grid's colours.
+    Open o;
+    DataSetGrid* grid = o.page(1);
+    grid->selectRow(0);
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto colourAt = [&](int row, int column) {
+        return shown.pixelColor(grid->visualRect(grid->model()->index(row, column)).topLeft() + QPoint(2, 2));
+    };
+    for (int row : {0, 1}) {
+        const long pane = long(grid->gridModel()->cellValue(row, 3).toLongLong());
+        QCOMPARE(colourAt(row, 1), toQColor(pane));
+    }
+    QCOMPARE(colourAt(0, 0), grid->palette().color(QPalette::Highlight));
+    QCOMPARE(colourAt(1, 0), grid->palette().color(QPalette::Base));
 }
 
 QTEST_MAIN(MasterListsTest)

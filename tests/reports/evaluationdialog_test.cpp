@@ -115,13 +115,13 @@ private slots:
         Folder f(team());
         auto d = f.dialog();
         QCOMPARE(d->windowTitle(), QStringLiteral("Auswertungen"));
-        QCOMPARE(d->oCbxSpaltenDrucken->text(), QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
-        QCOMPARE(d->oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
+        QCOMPARE(d->controls().oCbxSpaltenDrucken->text(), QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
+        QCOMPARE(d->controls().oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
         QCOMPARE(d->abteilungen(), (std::vector<std::string>{"Lager", "Verkauf"}));
-        QCOMPARE(d->oEditBreite->text(), QStringLiteral("5,6"));
+        QCOMPARE(d->controls().oEditBreite->text(), QStringLiteral("5,6"));
         QVERIFY(d->choiceButton(1)->isChecked());
-        QVERIFY(!d->oCbxGesZeitraum->isEnabled());
-        d->oButton2->click();
+        QVERIFY(!d->controls().oCbxGesZeitraum->isEnabled());
+        d->controls().oButton2->click();
         QCOMPARE(d->result(), 2);
         QCOMPARE(f.stored("Zellenbreite"), std::string("5.6"));
         QCOMPARE(f.stored("UmbruchTage"), std::string("60"));
@@ -132,7 +132,7 @@ private slots:
         Folder f(team());
         auto d = f.dialog();
         makeUnwritable(f.ini.path());
-        d->oButton2->click();
+        d->controls().oButton2->click();
         QCOMPARE(boxes->shown().size(), std::size_t(1));
         QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
         QVERIFY2(boxes->shown()[0].text.contains("\"" + QString::fromStdString(f.ini.path()) + "\""),
@@ -146,25 +146,25 @@ private slots:
         f.store("Zellenhoehe", "200");
         f.store("UmbruchTage", "abc");
         auto d = f.dialog();
-        QVERIFY(d->oCbxQuerformat->isChecked());
-        QVERIFY(!d->oCbxVertLines->isChecked());
-        QCOMPARE(d->oEditHoehe->value(), 99.9);
-        QCOMPARE(d->oEditUmbruchTage->value(), 0);
+        QVERIFY(d->controls().oCbxQuerformat->isChecked());
+        QVERIFY(!d->controls().oCbxVertLines->isChecked());
+        QCOMPARE(d->controls().oEditHoehe->value(), 99.9);
+        QCOMPARE(d->controls().oEditUmbruchTage->value(), 0);
         QCOMPARE(f.job.orientation(), print::Orientation::Landscape);
         // Blockumbruch switches the printer, the landscape box keeps its mark.
-        d->oCbxBlockumbruch->click();
-        d->oCbxBlockumbruch->click();
+        d->controls().oCbxBlockumbruch->click();
+        d->controls().oCbxBlockumbruch->click();
         QCOMPARE(f.job.orientation(), print::Orientation::Portrait);
-        QVERIFY(d->oCbxQuerformat->isChecked());
+        QVERIFY(d->controls().oCbxQuerformat->isChecked());
         // However a box changes (here as a screen reader toggles it), it acts and is stored.
-        QVERIFY(toggleAccessibly(d->oCbxBlockumbruch));
+        QVERIFY(toggleAccessibly(d->controls().oCbxBlockumbruch));
         QCOMPARE(f.job.orientation(), print::Orientation::Landscape);
-        QVERIFY(toggleAccessibly(d->oCbxQuerformat));
+        QVERIFY(toggleAccessibly(d->controls().oCbxQuerformat));
         QCOMPARE(f.job.orientation(), print::Orientation::Portrait);
-        QVERIFY(toggleAccessibly(d->oCbxQuerformat));
+        QVERIFY(toggleAccessibly(d->controls().oCbxQuerformat));
         QCOMPARE(f.job.orientation(), print::Orientation::Landscape);
         d->HyperLinkStandardClick();
-        QVERIFY(!d->oCbxQuerformat->isChecked());
+        QVERIFY(!d->controls().oCbxQuerformat->isChecked());
         QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Standardwerte wurden eingestellt."));
         d->close();
         QCOMPARE(f.stored("Zellenhoehe"), std::string("5.0"));
@@ -209,19 +209,19 @@ private slots:
                     {6, false, false, false}, {3, true, false, true}};
         for (const auto& r : rows) {
             d->choiceButton(r.choice)->click();
-            QCOMPARE(d->oDatePickerVon->isEnabled(), r.options);
-            QCOMPARE(d->oCbxVertLines->isEnabled(), r.panel);
-            QCOMPARE(d->oCbxGesZeitraum->isEnabled(), r.whole);
+            QCOMPARE(d->controls().oDatePickerVon->isEnabled(), r.options);
+            QCOMPARE(d->controls().oCbxVertLines->isEnabled(), r.panel);
+            QCOMPARE(d->controls().oCbxGesZeitraum->isEnabled(), r.whole);
         }
     }
 
     void calendarPrintsTheChosenDepartments() {
         Folder f(team());
         auto d = f.dialog();
-        d->oDatePickerBis->setDate(d->oDatePickerVon->date().addDays(6));
-        d->oLbxAbteilungen->item(1)->setSelected(true);
-        QVERIFY(d->oAbteilungAuswahl->isChecked());
-        d->oBtnPrint->click();
+        d->controls().oDatePickerBis->setDate(d->controls().oDatePickerVon->date().addDays(6));
+        d->controls().oLbxAbteilungen->item(1)->setSelected(true);
+        QVERIFY(d->controls().oAbteilungAuswahl->isChecked());
+        d->controls().oBtnPrint->click();
         const auto& doc = f.job.document();
         QCOMPARE(doc.title, std::string("Kalender"));
         QStringList texts;
@@ -231,8 +231,8 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("Berg, Ute")));
         QVERIFY(!texts.contains(QStringLiteral("Meier, Anna")));
 
-        d->oDatePickerBis->setDate(d->oDatePickerVon->date().addDays(-1));
-        d->oBtnPrint->click();
+        d->controls().oDatePickerBis->setDate(d->controls().oDatePickerVon->date().addDays(-1));
+        d->controls().oBtnPrint->click();
         QCOMPARE(boxes->shown().back().text, QStringLiteral("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
     }
 
@@ -242,7 +242,7 @@ private slots:
         Folder f(team());
         auto d = f.dialog();
         for (const bool landscape : {true, false}) {
-            d->oCbxQuerformat->setChecked(landscape);
+            d->controls().oCbxQuerformat->setChecked(landscape);
             f.job.setOrientation(landscape ? print::Orientation::Portrait
                                            : print::Orientation::Landscape);
             QVERIFY(d->KalenderDrucken());
@@ -271,18 +271,18 @@ private slots:
             double value;
         } cases[] = {{"7.5", 7.5}, {"7,5", 7.5}, {"12", 12}, {"1.2.3", 1.2}};
         for (const auto& c : cases) {
-            d->oEditHoehe->clear();
-            QTest::keyClicks(d->oEditHoehe, QString::fromLatin1(c.typed));
-            d->oEditHoehe->interpretText();
-            QCOMPARE(d->oEditHoehe->value(), c.value);
+            d->controls().oEditHoehe->clear();
+            QTest::keyClicks(d->controls().oEditHoehe, QString::fromLatin1(c.typed));
+            d->controls().oEditHoehe->interpretText();
+            QCOMPARE(d->controls().oEditHoehe->value(), c.value);
         }
-        QCOMPARE(d->oEditHoehe->text(), QStringLiteral("1,2"));
+        QCOMPARE(d->controls().oEditHoehe->text(), QStringLiteral("1,2"));
     }
 
     void aPlanWithoutRecordsPrintsNothing() {
         Folder f({});
         auto d = f.dialog();
-        d->oButton1->click();
+        d->controls().oButton1->click();
         QCOMPARE(boxes->shown().back().text, QStringLiteral("Es wurde noch kein Datensatz angelegt."));
         QCOMPARE(f.job.documentsEnded(), 0);
         QVERIFY(!d->isHidden() || !d->isVisible());
