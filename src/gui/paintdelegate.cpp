@@ -98,11 +98,14 @@ void PaintHookDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->save();
     painter->fillRect(option.rect, back);
-    painter->setPen(fore);
-    painter->setFont(cellFont(cell, option));
-    const QRect text = textRect(option.rect, column);
-    painter->drawText(text, textAlignment(centred_(column)),
-                      cellMetrics(cell, option).elidedText(cell.text, Qt::ElideRight, text.width()));
+    // Most day cells hold no text: they are spared the font and the text layout.
+    if (!cell.text.isEmpty()) {
+        painter->setPen(fore);
+        painter->setFont(cellFont(cell, option));
+        const QRect text = textRect(option.rect, column);
+        painter->drawText(text, textAlignment(centred_(column)),
+                          cellMetrics(cell, option).elidedText(cell.text, Qt::ElideRight, text.width()));
+    }
     painter->setPen(kDividerColour);
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     if (columnDividers_)
