@@ -30,7 +30,8 @@ struct Screen {
         QDir::setCurrent(QString::fromStdString(folder.root()));
         app.oIniLocal = TIni(folder.root() + "user.ini");
         must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Plan"), app.oIniLocal.path());
-        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Plan.dbf"), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Plan.dbf"),
+             app.oIniLocal.path());
         window = std::make_unique<TForm1>(app, nullptr, folder.root());
         window->setWindowState(Qt::WindowNoState);
         window->resize(1920, 1080);
@@ -101,9 +102,10 @@ void printAims(const RatioReporter& r) {
         const auto t = r.find("BM_NavigationStep/" + std::to_string(n));
         if (!t)
             continue;
-        std::printf(" %5d employees: step with repaint %7.2f ms wall, %7.2f ms CPU (aim <= 16 at 1,000, "
-                    "<= 20 at 20,000); %5.2f us per employee; rows hold %5.0f bytes each (aim <= 1024)\n",
-                    n, t->realMs, t->cpuMs, t->cpuMs * 1000 / n, t->counters.at("bytes_per_row"));
+        std::printf(
+            " %5d employees: step with repaint %7.2f ms wall, %7.2f ms CPU (aim <= 16 at 1,000, "
+            "<= 20 at 20,000); %5.2f us per employee; rows hold %5.0f bytes each (aim <= 1024)\n",
+            n, t->realMs, t->cpuMs, t->cpuMs * 1000 / n, t->counters.at("bytes_per_row"));
     }
 }
 

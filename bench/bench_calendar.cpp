@@ -154,8 +154,8 @@ BENCHMARK(BM_Dbfread)->Apply(sizes)->UseManualTime()->Iterations(2);
 // start included: a few milliseconds at most).
 void BM_Pgdbf(benchmark::State& state) {
     const ProgramFolder& f = folder(int(state.range(0)));
-    const std::string command = "pgdbf -m '" + f.planMemo() + "' -s cp1252 '" + f.planTable() +
-                                "' > /dev/null 2>&1";
+    const std::string command =
+        "pgdbf -m '" + f.planMemo() + "' -s cp1252 '" + f.planTable() + "' > /dev/null 2>&1";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) {
@@ -179,12 +179,12 @@ void printAims(const RatioReporter& r) {
         const std::string size = "/" + std::to_string(n);
         std::printf(" %d employees:\n", n);
         printRatio("scan / raw read", cpu("BM_Scan" + size), cpu("BM_RawRead" + size), "<= 3");
-        printRatio("build sorted memos / scan", cpu("BM_BuildRows" + size + "/1"),
-                   cpu("BM_Scan" + size), "<= 3");
-        printRatio("build unsorted memos / scan", cpu("BM_BuildRows" + size + "/0"),
-                   cpu("BM_Scan" + size), "<= 3");
-        printRatio("all rows whole, sorted / scan", cpu("BM_ReadDaten" + size + "/1"),
-                   cpu("BM_Scan" + size), "none");
+        printRatio("build sorted memos / scan", cpu("BM_BuildRows" + size + "/1"), cpu("BM_Scan" + size),
+                   "<= 3");
+        printRatio("build unsorted memos / scan", cpu("BM_BuildRows" + size + "/0"), cpu("BM_Scan" + size),
+                   "<= 3");
+        printRatio("all rows whole, sorted / scan", cpu("BM_ReadDaten" + size + "/1"), cpu("BM_Scan" + size),
+                   "none");
         printRatio("all rows whole, unsorted / scan", cpu("BM_ReadDaten" + size + "/0"),
                    cpu("BM_Scan" + size), "none");
         const auto manual = [&](const std::string& name) -> std::optional<double> {
@@ -195,8 +195,8 @@ void printAims(const RatioReporter& r) {
         const auto sorted = cpu("BM_BuildRows" + size + "/1");
         printRatio("dbfread / build sorted", manual("BM_Dbfread" + size + "/iterations:2/manual_time"),
                    sorted, ">= 10");
-        printRatio("pgdbf / build sorted", manual("BM_Pgdbf" + size + "/iterations:3/manual_time"),
-                   sorted, ">= 4");
+        printRatio("pgdbf / build sorted", manual("BM_Pgdbf" + size + "/iterations:3/manual_time"), sorted,
+                   ">= 4");
         if (const auto t = r.find("BM_BuildRows" + size + "/1"))
             std::printf("  %-34s %7.0f  (aim <= 1024)\n", "bytes per employee",
                         t->counters.at("bytes_per_employee"));
@@ -209,8 +209,7 @@ void printAims(const RatioReporter& r) {
             return *t / n;
         return std::nullopt;
     };
-    printRatio("growth: us per employee 20,000 / 100", perEmployee(20000), perEmployee(100),
-               "about 1");
+    printRatio("growth: us per employee 20,000 / 100", perEmployee(20000), perEmployee(100), "about 1");
 }
 
 }  // namespace

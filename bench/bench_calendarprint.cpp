@@ -116,7 +116,8 @@ double seconds(F f) {
 // One run of each, and the ratio the aim is stated in (printout under 2 s).
 void printRatio() {
     QTemporaryDir dir;
-    const double print = seconds([&] { writePdf(layout(), QPageSize(QPageSize::A4), dir.filePath("k.pdf")); });
+    const double print =
+        seconds([&] { writePdf(layout(), QPageSize(QPageSize::A4), dir.filePath("k.pdf")); });
     const double screen = seconds([] { benchmark::DoNotOptimize(screenGridLooks()); });
     std::printf("calendar printout with PDF: %.2f s (aim < 2 s); screen grid looks: %.1f ms; ratio %.0fx\n",
                 print, screen * 1000, print / screen);

@@ -18,17 +18,16 @@ using namespace planorix;
 namespace {
 
 const std::vector<FieldDef> kPlan = {
-    {"VORNAME", 'C', 50, 0},   {"NACHNAME", 'C', 50, 0}, {"PERSONALNR", 'C', 20, 0},
+    {"VORNAME", 'C', 50, 0},   {"NACHNAME", 'C', 50, 0},   {"PERSONALNR", 'C', 20, 0},
     {"ABTEILUNG", 'C', 80, 0}, {"BUNDESLAND", 'C', 80, 0}, {"MONTAG", 'L', 1, 0},
-    {"DIENSTAG", 'L', 1, 0},   {"MITTWOCH", 'L', 1, 0},  {"DONNERSTAG", 'L', 1, 0},
-    {"FREITAG", 'L', 1, 0},    {"SAMSTAG", 'L', 1, 0},   {"SONNTAG", 'L', 1, 0},
-    {"INAKTIV", 'L', 1, 0},    {"DATEN", 'M', 10, 0},    {"URLAUB", 'M', 10, 0},
+    {"DIENSTAG", 'L', 1, 0},   {"MITTWOCH", 'L', 1, 0},    {"DONNERSTAG", 'L', 1, 0},
+    {"FREITAG", 'L', 1, 0},    {"SAMSTAG", 'L', 1, 0},     {"SONNTAG", 'L', 1, 0},
+    {"INAKTIV", 'L', 1, 0},    {"DATEN", 'M', 10, 0},      {"URLAUB", 'M', 10, 0},
 };
 constexpr int kRecords = 2000;
 
 // Entry lines like the plan's: type, start and end date.
-std::string entryLines(int seed, std::size_t bytes)
-{
+std::string entryLines(int seed, std::size_t bytes) {
     std::string text;
     for (int i = 0; text.size() < bytes; ++i)
         text += "Urlaub              ;" + std::to_string(20240101 + (seed + i) % 28) + ";" +
@@ -36,8 +35,7 @@ std::string entryLines(int seed, std::size_t bytes)
     return text.substr(0, bytes);
 }
 
-const std::string& planTable()
-{
+const std::string& planTable() {
     static const std::string path = [] {
         static const TempDir dir;
         const std::string folder = dir.path().string();
@@ -63,8 +61,7 @@ const std::string& planTable()
     return path;
 }
 
-void scanTable(benchmark::State& state)
-{
+void scanTable(benchmark::State& state) {
     const std::string& path = planTable();
     for (auto _ : state) {
         Table t;
@@ -83,8 +80,7 @@ void scanTable(benchmark::State& state)
     }
 }
 
-void readFileBytes(benchmark::State& state)
-{
+void readFileBytes(benchmark::State& state) {
     const std::string& path = planTable();
     const std::string memo = path.substr(0, path.size() - 4) + ".fpt";
     std::vector<char> buffer(1 << 16);

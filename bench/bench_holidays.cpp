@@ -17,8 +17,8 @@ void testEveryDayOfTenYears(benchmark::State& state, ListOf listOf) {
         int found = 0;
         for (Date d = first; d < end; d = d + 1) {
             const auto& days = listOf(d.year());
-            const auto it = std::find_if(days.begin(), days.end(),
-                                         [&](const PublicHoliday& h) { return h.date == d; });
+            const auto it =
+                std::find_if(days.begin(), days.end(), [&](const PublicHoliday& h) { return h.date == d; });
             found += it != days.end() ? it->id : 0;
         }
         benchmark::DoNotOptimize(found);
@@ -26,9 +26,8 @@ void testEveryDayOfTenYears(benchmark::State& state, ListOf listOf) {
 }
 
 void BM_HolidayTestCached(benchmark::State& state) {
-    testEveryDayOfTenYears(state, [](int year) -> const std::vector<PublicHoliday>& {
-        return ALLFREEDAYS(year);
-    });
+    testEveryDayOfTenYears(state,
+                           [](int year) -> const std::vector<PublicHoliday>& { return ALLFREEDAYS(year); });
 }
 
 void BM_HolidayTestUncached(benchmark::State& state) {

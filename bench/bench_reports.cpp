@@ -36,9 +36,7 @@ struct Plan {
         feiertage.open(dir.file("Feiertage.dbf"));
         rows = buildRows().rows;
     }
-    RowBuild buildRows() {
-        return ReadDaten(data, types, holidays, {Date(2026, 3, 30), 102, 102}, {});
-    }
+    RowBuild buildRows() { return ReadDaten(data, types, holidays, {Date(2026, 3, 30), 102, 102}, {}); }
 
     TempDir dir;
     RecordingAlertSink alerts;
@@ -91,8 +89,7 @@ void BM_CountDayTotals(benchmark::State& state) {
     Plan& p = plan();
     const auto chosen = chosenTypes(kTypes, TotalsChoice::Days);
     againstRowBuild(state, [&] {
-        benchmark::DoNotOptimize(
-            countEntryTypes(p.rows, chosen, TotalsChoice::Days, kYear, p.holidays));
+        benchmark::DoNotOptimize(countEntryTypes(p.rows, chosen, TotalsChoice::Days, kYear, p.holidays));
     });
 }
 BENCHMARK(BM_CountDayTotals)->Unit(benchmark::kMillisecond);
@@ -101,9 +98,8 @@ void BM_LayoutDayTotals(benchmark::State& state) {
     Plan& p = plan();
     const auto chosen = chosenTypes(kTypes, TotalsChoice::Days);
     const auto lines = countEntryTypes(p.rows, chosen, TotalsChoice::Days, kYear, p.holidays);
-    const print::Report report =
-        entryTypesReport(lines, chosen, TotalsChoice::Days, periodLine(kYear), "Mitarbeiter",
-                         Date(2026, 12, 15));
+    const print::Report report = entryTypesReport(lines, chosen, TotalsChoice::Days, periodLine(kYear),
+                                                  "Mitarbeiter", Date(2026, 12, 15));
     const FixedMeasurer measurer(2.0, 4.0);
     print::RecordingJob job(measurer);
     againstRowBuild(state, [&] {

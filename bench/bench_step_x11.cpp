@@ -51,8 +51,7 @@ struct Arrows {
 struct InstalledPlan {
     InstalledPlan(const fs::path& program, int employees) : folder(employees, true) {
         // The benchmark plans' master tables stay, the installed holiday table among them.
-        fs::copy(program, folder.dir.path(),
-                 fs::copy_options::recursive | fs::copy_options::skip_existing);
+        fs::copy(program, folder.dir.path(), fs::copy_options::recursive | fs::copy_options::skip_existing);
         const std::string title(kAppTitle);
         fs::create_directories(configHome() + "/" + title);
         const TIni user(configHome() + "/" + title + "/" + title + ".ini");
@@ -251,10 +250,11 @@ void printAims(const std::map<int, double>& medians) {
 
 int run(const Options& o) {
     VirtualDisplay x(1920, 1080);
-    std::printf("Step in the real window: Xvfb %s 1920x1080x24, no window manager; a click on a step\n"
-                "arrow to the last X damage, %d steps after %d warm-ups, the %lld ms of quiet not "
-                "counted\n\n",
-                x.name().c_str(), o.steps, o.warmups, static_cast<long long>(o.quiet.count()));
+    std::printf(
+        "Step in the real window: Xvfb %s 1920x1080x24, no window manager; a click on a step\n"
+        "arrow to the last X damage, %d steps after %d warm-ups, the %lld ms of quiet not "
+        "counted\n\n",
+        x.name().c_str(), o.steps, o.warmups, static_cast<long long>(o.quiet.count()));
     std::printf("%10s %10s %10s %10s %10s\n", "employees", "median ms", "p90 ms", "min ms", "max ms");
     std::optional<Arrows> arrows;
     std::map<int, double> medians;
@@ -316,8 +316,10 @@ std::optional<Options> parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const auto options = planorix::bench::parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: %s <installed program folder> [--steps=30] [--warmups=3] "
-                             "[--quiet-ms=150] [--sizes=0,1000,5000,20000] [--verbose]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <installed program folder> [--steps=30] [--warmups=3] "
+                     "[--quiet-ms=150] [--sizes=0,1000,5000,20000] [--verbose]\n",
+                     argv[0]);
         return 2;
     }
     try {

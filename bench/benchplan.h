@@ -48,8 +48,8 @@ inline std::vector<testing::Employee> staff(const StaffPlan& plan) {
     std::vector<testing::Employee> list;
     list.reserve(static_cast<std::size_t>(plan.employees));
     for (int i = 0; i < plan.employees; ++i) {
-        testing::Employee e("Name" + std::to_string(random() % 100000), "Vorname",
-                            std::to_string(i), "Abteilung " + std::to_string(i % 12),
+        testing::Employee e("Name" + std::to_string(random() % 100000), "Vorname", std::to_string(i),
+                            "Abteilung " + std::to_string(i % 12),
                             std::string(AppData::aBundeslaender[1 + i % 8]));
         std::vector<Entry> entries;
         for (int j = 0; j < plan.entriesEach; ++j) {
@@ -70,8 +70,7 @@ inline std::vector<testing::Employee> staff(const StaffPlan& plan) {
 inline void writeBenchPlan(const TempDir& dir, const std::vector<testing::Employee>& employees) {
     testing::writePlan(dir.file("plan.dbf"), employees);
     testing::writeEntryTypes(dir.file("Eintraege.dbf"), entryTypes());
-    testing::writeHolidays(dir.file("Feiertage.dbf"), 19,
-                           [](int id, int k) { return (id + k) % 3 != 0; });
+    testing::writeHolidays(dir.file("Feiertage.dbf"), 19, [](int id, int k) { return (id + k) % 3 != 0; });
 }
 
 struct ProgramFolder {
@@ -81,8 +80,7 @@ struct ProgramFolder {
         testing::writeEntryTypes(m1("Eintraege.dbf"), entryTypes());
         testing::writeDepartments(m1("Abteilungen.dbf"), {});
         testing::writePeriods(m1("Betriebsurlaub.dbf"), {});
-        testing::writeHolidays(m1("Feiertage.dbf"), 19,
-                               [](int id, int k) { return (id + k) % 3 != 0; });
+        testing::writeHolidays(m1("Feiertage.dbf"), 19, [](int id, int k) { return (id + k) % 3 != 0; });
         testing::writePlan(planTable(), staff({.employees = employees, .sorted = sorted}));
     }
     std::string root() const { return dir.path().string() + "/"; }

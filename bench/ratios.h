@@ -47,8 +47,7 @@ private:
 };
 
 // "  scan / raw read            2.41  (aim <= 3)" or the reason it is missing.
-inline void printRatio(const char* what, std::optional<double> a, std::optional<double> b,
-                       const char* aim) {
+inline void printRatio(const char* what, std::optional<double> a, std::optional<double> b, const char* aim) {
     if (!a || !b || *b <= 0) {
         std::printf("  %-34s   (not measured)\n", what);
         return;

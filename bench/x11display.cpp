@@ -50,9 +50,7 @@ std::string readLine(int fd, milliseconds timeout) {
     return line;
 }
 
-milliseconds until(Clock::time_point t) {
-    return std::chrono::ceil<milliseconds>(t - Clock::now());
-}
+milliseconds until(Clock::time_point t) { return std::chrono::ceil<milliseconds>(t - Clock::now()); }
 
 }  // namespace
 
@@ -63,14 +61,13 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     // Xvfb picks a free display number and writes it to the pipe once it accepts clients.
     const std::string fd = std::to_string(pipeFds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                          screen.c_str(), "-nolisten",  "tcp",      nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int failed = ::posix_spawnp(&server_, "Xvfb", &actions, nullptr,
-                                      const_cast<char**>(argv), environ);
+    const int failed = ::posix_spawnp(&server_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (failed != 0) {
@@ -128,10 +125,10 @@ std::optional<Window> VirtualDisplay::waitForWindow(pid_t pid, milliseconds time
             int format = 0;
             unsigned long count = 0, left = 0;
             unsigned char* data = nullptr;
-            XGetWindowProperty(display_, e.xmap.window, pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &count, &left, &data);
-            const bool ours = data != nullptr && count == 1 &&
-                              pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
+            XGetWindowProperty(display_, e.xmap.window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &left, &data);
+            const bool ours =
+                data != nullptr && count == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
             if (data != nullptr)
                 XFree(data);
             if (ours) {
@@ -189,8 +186,7 @@ DamageWatch::~DamageWatch() {
 
 bool DamageWatch::ignored(const Rect& r) const {
     return std::any_of(ignored_.begin(), ignored_.end(), [&](const Rect& a) {
-        return r.x >= a.x && r.y >= a.y && r.x + r.width <= a.x + a.width &&
-               r.y + r.height <= a.y + a.height;
+        return r.x >= a.x && r.y >= a.y && r.x + r.width <= a.x + a.width && r.y + r.height <= a.y + a.height;
     });
 }
 

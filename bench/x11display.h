@@ -62,8 +62,8 @@ public:
 
     struct Burst {
         std::optional<Clock::time_point> last;  // when the last damage event arrived
-        std::vector<Rect> rects;                 // in the window's coordinates
-        bool quiet = false;                      // false: cut off by the limit
+        std::vector<Rect> rects;  // in the window's coordinates
+        bool quiet = false;  // false: cut off by the limit
     };
     // Waits at most `limit` in all.
     Burst untilQuiet(milliseconds quiet, milliseconds limit);

@@ -13,8 +13,7 @@
 
 namespace {
 
-const std::string& folder()
-{
+const std::string& folder() {
     static const std::string path = [] {
         const char* base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
         std::string pattern = std::string(base) + "/dbffuzz-XXXXXX";
@@ -23,8 +22,7 @@ const std::string& folder()
     return path;
 }
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
+void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -32,14 +30,12 @@ void writeFile(const std::string& path, const std::string& bytes)
 }  // namespace
 
 // No writer works beside the fuzzer: damage is taken for damage at once.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     planorix::setEngineWaits(planorix::EngineWaits::none());
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzFiles files = splitFuzzInput(data, size);
     writeFile(folder() + "/t.dbf", files.dbf);
     writeFile(folder() + "/t.fpt", files.fpt);

@@ -69,18 +69,15 @@ std::set<Include> violations(const fs::path& src) {
     return found;
 }
 
-TEST(Layers, EveryFolderIsALayer)
-{
+TEST(Layers, EveryFolderIsALayer) {
     std::string unknown;
     for (const auto& entry : fs::directory_iterator(fs::path(PLANORIX_SOURCE_DIR)))
         if (entry.is_directory() && !kLevel.count(entry.path().filename().string()))
             unknown += "  " + entry.path().filename().string() + "\n";
-    EXPECT_TRUE(unknown.empty()) << "folders of src/ that src/layers.cmake does not name:\n"
-                                 << unknown;
+    EXPECT_TRUE(unknown.empty()) << "folders of src/ that src/layers.cmake does not name:\n" << unknown;
 }
 
-TEST(Layers, NoIncludeRunsUpOrSideways)
-{
+TEST(Layers, NoIncludeRunsUpOrSideways) {
     const fs::path src = fs::path(PLANORIX_SOURCE_DIR);
     ASSERT_TRUE(fs::is_directory(src / "base"));
     std::string unexpected;

@@ -72,8 +72,8 @@ std::vector<HolidayRow> readRows(const std::string& csvName) {
             throw std::runtime_error(where + "more than 19 holidays");
         HolidayRow row{utf8ToWin1252(cells[0]), {}};
         if (row.name != holidays[rows.size()].name)
-            throw std::runtime_error(where + "holiday " + std::to_string(rows.size() + 1) +
-                                     " must be " + win1252ToUtf8(holidays[rows.size()].name));
+            throw std::runtime_error(where + "holiday " + std::to_string(rows.size() + 1) + " must be " +
+                                     win1252ToUtf8(holidays[rows.size()].name));
         for (int k = 0; k < kStates; ++k) {
             const std::string& flag = cells[static_cast<std::size_t>(k) + 1];
             if (flag != "x" && flag != "-")

@@ -25,14 +25,13 @@ const std::vector<std::string>& backupSources();
 
 struct Outcome {
     bool ok = false;
-    std::filesystem::path archive;   // the archive written, when ok
+    std::filesystem::path archive;  // the archive written, when ok
     std::vector<std::string> notes;  // sources skipped
-    std::string error;               // why nothing was saved, when not ok
+    std::string error;  // why nothing was saved, when not ok
 };
 
 // Packs the sources found in programFolder into targetFolder/Sicherung_<date>_<time>.tar.
 // An existing archive is never replaced; on failure no archive is left behind.
-Outcome runBackup(const std::filesystem::path& programFolder, const Settings& settings,
-                  const std::tm& now);
+Outcome runBackup(const std::filesystem::path& programFolder, const Settings& settings, const std::tm& now);
 
 }  // namespace planorix::sichomat

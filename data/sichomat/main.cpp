@@ -12,12 +12,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const SettingsResult ini = readSettings(argc == 2 ? argv[1] : "backup.ini");
-    if (!ini.warning.empty()) std::cerr << "Sichomat: " << ini.warning << "\n";
+    if (!ini.warning.empty())
+        std::cerr << "Sichomat: " << ini.warning << "\n";
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     localtime_r(&t, &now);
     const Outcome out = runBackup(".", ini.settings, now);
-    for (const std::string& note : out.notes) std::cerr << "Sichomat: " << note << "\n";
+    for (const std::string& note : out.notes)
+        std::cerr << "Sichomat: " << note << "\n";
     if (!out.ok) {
         std::cerr << "Sichomat: " << out.error << "\n";
         return 1;

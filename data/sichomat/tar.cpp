@@ -19,7 +19,8 @@ using Block = std::array<char, kBlock>;
 // width - 1 octal digits with leading zeros, then NUL; callers keep value in range.
 void putOctal(char* field, std::size_t width, std::uint64_t value) {
     field[width - 1] = '\0';
-    for (std::size_t i = width - 1; i-- > 0; value >>= 3) field[i] = char('0' + (value & 7));
+    for (std::size_t i = width - 1; i-- > 0; value >>= 3)
+        field[i] = char('0' + (value & 7));
 }
 
 void putText(char* field, std::size_t width, const std::string& text) {
@@ -34,8 +35,7 @@ bool splitName(const std::string& path, std::string& prefix, std::string& name) 
         name = path;
         return true;
     }
-    for (std::size_t slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         if (slash <= 155 && path.size() - slash - 1 <= 100 && slash + 1 < path.size()) {
             prefix = path.substr(0, slash);
             name = path.substr(slash + 1);
@@ -49,7 +49,8 @@ bool splitName(const std::string& path, std::string& prefix, std::string& name) 
 std::string paxPathRecord(const std::string& path) {
     const std::string body = " path=" + path + "\n";
     std::size_t length = body.size() + 1;
-    while (std::to_string(length).size() + body.size() != length) ++length;
+    while (std::to_string(length).size() + body.size() != length)
+        ++length;
     return std::to_string(length) + body;
 }
 
@@ -59,16 +60,18 @@ int TarWriter::addDirectory(const std::string& name, unsigned mode, std::time_t 
     return writeHeader(name.back() == '/' ? name : name + "/", '5', 0, mode, mtime);
 }
 
-int TarWriter::addFile(const std::string& name, const std::string& data, unsigned mode,
-                       std::time_t mtime) {
-    if (data.size() > kMaxOctal11) return EFBIG;
-    if (int err = writeHeader(name, '0', data.size(), mode, mtime)) return err;
+int TarWriter::addFile(const std::string& name, const std::string& data, unsigned mode, std::time_t mtime) {
+    if (data.size() > kMaxOctal11)
+        return EFBIG;
+    if (int err = writeHeader(name, '0', data.size(), mode, mtime))
+        return err;
     return writeData(data);
 }
 
 int TarWriter::finish() {
     const Block zero{};
-    if (int err = writeAll(zero.data(), kBlock)) return err;
+    if (int err = writeAll(zero.data(), kBlock))
+        return err;
     return writeAll(zero.data(), kBlock);
 }
 
@@ -77,10 +80,11 @@ int TarWriter::writeHeader(const std::string& path, char type, std::uint64_t siz
     std::string prefix, name;
     if (!splitName(path, prefix, name)) {
         const std::string record = paxPathRecord(path);
-        if (int err = writeHeader("PaxHeader/" + path.substr(path.rfind('/', path.size() - 2) + 1, 80),
-                                  'x', record.size(), 0644, mtime))
+        if (int err = writeHeader("PaxHeader/" + path.substr(path.rfind('/', path.size() - 2) + 1, 80), 'x',
+                                  record.size(), 0644, mtime))
             return err;
-        if (int err = writeData(record)) return err;
+        if (int err = writeData(record))
+            return err;
         // The plain header keeps a shortened name for readers without pax.
         splitName(path.substr(path.size() - 100), prefix, name);
     }
@@ -93,17 +97,22 @@ int TarWriter::writeHeader(const std::string& path, char type, std::uint64_t siz
     putOctal(&h[136], 12, mtime < 0 ? 0 : std::uint64_t(mtime));
     std::memset(&h[148], ' ', 8);
     h[156] = type;
-    std::memcpy(&h[257], "ustar\0" "00", 8);
+    std::memcpy(&h[257],
+                "ustar\0"
+                "00",
+                8);
     putText(&h[345], 155, prefix);
     unsigned sum = 0;
-    for (char c : h) sum += static_cast<unsigned char>(c);
+    for (char c : h)
+        sum += static_cast<unsigned char>(c);
     putOctal(&h[148], 7, sum);
     h[155] = ' ';
     return writeAll(h.data(), kBlock);
 }
 
 int TarWriter::writeData(const std::string& data) {
-    if (int err = writeAll(data.data(), data.size())) return err;
+    if (int err = writeAll(data.data(), data.size()))
+        return err;
     const Block zero{};
     const std::size_t pad = (kBlock - data.size() % kBlock) % kBlock;
     return writeAll(zero.data(), pad);
@@ -113,7 +122,8 @@ int TarWriter::writeAll(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return errno;
         }
         data += n;

@@ -18,8 +18,7 @@ public:
     int finish();
 
 private:
-    int writeHeader(const std::string& name, char type, std::uint64_t size, unsigned mode,
-                    std::time_t mtime);
+    int writeHeader(const std::string& name, char type, std::uint64_t size, unsigned mode, std::time_t mtime);
     int writeData(const std::string& data);
     int writeAll(const char* data, std::size_t size);
 

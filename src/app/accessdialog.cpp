@@ -54,8 +54,7 @@ QPushButton* button(QWidget* parent, const QString& text, const QRect& bounds) {
 
 }  // namespace
 
-TFormZugang::TFormZugang(AppData& appData, QWidget* parent)
-    : QDialog(parent), appData_(appData) {
+TFormZugang::TFormZugang(AppData& appData, QWidget* parent) : QDialog(parent), appData_(appData) {
     CreateForm();
     FormInitialize();
 }
@@ -86,18 +85,15 @@ void TFormZugang::CreateForm() {
     QFont bold = oEditPW->font();
     bold.setBold(true);
     oEditPW->setFont(bold);
-    oBtnLogin = button(oBevelAnmeldung, QStringLiteral("Bearbeiten-Modus starten"),
-                       QRect(172, 36, 144, 28));
+    oBtnLogin = button(oBevelAnmeldung, QStringLiteral("Bearbeiten-Modus starten"), QRect(172, 36, 144, 28));
     oBtnLogin->setEnabled(false);
     oBtnLogin->setDefault(true);
 
     oBevelOhneAnmeldung = group(this, QRect(20, 174, 331, 93));
     oPanel3 = headerStrip(oBevelOhneAnmeldung, QStringLiteral("Nur-Lesen-Modus"));
-    oBtnEingeschraenkt = button(oBevelOhneAnmeldung,
-                                QStringLiteral("Planorix im Nur-Lesen-Modus starten *"),
+    oBtnEingeschraenkt = button(oBevelOhneAnmeldung, QStringLiteral("Planorix im Nur-Lesen-Modus starten *"),
                                 QRect(100, 36, 216, 28));
-    oLabel1 = new QLabel(toQt("* Ein Passwort ist hierf\xFCr nicht n\xF6tig."),
-                         oBevelOhneAnmeldung);
+    oLabel1 = new QLabel(toQt("* Ein Passwort ist hierf\xFCr nicht n\xF6tig."), oBevelOhneAnmeldung);
     // Right edge as designed; wider to the left, as desktop fonts run wider.
     oLabel1->setGeometry(12, 68, 304, 14);
     oLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -107,8 +103,7 @@ void TFormZugang::CreateForm() {
 
     connect(oEditPW, &QLineEdit::textChanged, this, &TFormZugang::EditPWChange);
     connect(oBtnLogin, &QPushButton::clicked, this, &TFormZugang::BtnLoginClick);
-    connect(oBtnEingeschraenkt, &QPushButton::clicked, this,
-            &TFormZugang::BtnEingeschraenktClick);
+    connect(oBtnEingeschraenkt, &QPushButton::clicked, this, &TFormZugang::BtnEingeschraenktClick);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -119,8 +114,7 @@ void TFormZugang::EditPWChange() { oBtnLogin->setEnabled(!TRM(fromQt(oEditPW->te
 
 void TFormZugang::BtnLoginClick() {
     if (TRM(fromQt(oEditPW->text())) != TRM(appData_.cPasswort)) {
-        stopBox(QStringLiteral("Das eingetragene Passwort ist falsch."),
-                QStringLiteral("Information"));
+        stopBox(QStringLiteral("Das eingetragene Passwort ist falsch."), QStringLiteral("Information"));
         return;
     }
     appData_.lEingeschraenkt = false;

@@ -59,9 +59,11 @@ constexpr int kStaleRetry = 250;  // ms between looks for the end of a dialog
 constexpr const char* kPlanTools[] = {ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
                                       ActionName::ToolBearbeiten, ActionName::ToolAuswerten};
 // The entry items of "Bearbeiten" by the number CheckStateBearbeiten knows them by.
-constexpr std::pair<const char*, int> kEntryItems[] = {
-    {ActionName::NeuerEintrag, 1}, {ActionName::EintragBearbeiten, 2}, {ActionName::EintragLoeschen, 3},
-    {ActionName::EintragKopieren, 5}, {ActionName::EintragEinfuegen, 6}};
+constexpr std::pair<const char*, int> kEntryItems[] = {{ActionName::NeuerEintrag, 1},
+                                                       {ActionName::EintragBearbeiten, 2},
+                                                       {ActionName::EintragLoeschen, 3},
+                                                       {ActionName::EintragKopieren, 5},
+                                                       {ActionName::EintragEinfuegen, 6}};
 
 QAction* at(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
 
@@ -127,16 +129,15 @@ void TForm1::FormInitialize() {
     SetAppTitle();
     oStatusPanel1->setText(QLatin1Char(' ') + toQt(kAppTitle) + QLatin1Char(' ') + shortVersion());
     if (appData_.lEingeschraenkt) {
-        for (const char* name : {ActionName::DateiNeu, ActionName::DateiSpeichernUnter,
-                                 ActionName::DateiAuswerten})
+        for (const char* name :
+             {ActionName::DateiNeu, ActionName::DateiSpeichernUnter, ActionName::DateiAuswerten})
             action(name)->setEnabled(false);
         oMenuBearbeiten->menuAction()->setEnabled(false);
-        for (const char* name : {ActionName::ToolNeueDatei, ActionName::ToolHinzufuegen,
-                                 ActionName::ToolLoeschen, ActionName::ToolBearbeiten,
-                                 ActionName::ToolTrennerMitarbeiter, ActionName::ToolEinstellen})
+        for (const char* name :
+             {ActionName::ToolNeueDatei, ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
+              ActionName::ToolBearbeiten, ActionName::ToolTrennerMitarbeiter, ActionName::ToolEinstellen})
             action(name)->setVisible(false);
-        optionItem(OptionPos::NurWennEintrag)
-            ->setChecked(iniFlag(appData_.oIniLocal, "NurWennEintrag", "1"));
+        optionItem(OptionPos::NurWennEintrag)->setChecked(iniFlag(appData_.oIniLocal, "NurWennEintrag", "1"));
     }
     session_->openMasterTables(appData_.lEingeschraenkt);
     applyTitleColour(oBrwDaten->horizontalHeader());
@@ -165,8 +166,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     const TIni& user = appData_.oIniLocal;
     const auto stored = storedPlanName(user.GetEntry(kSection, "LastJobName", ""),
-                                       user.GetEntry(kSection, "LastJobFileName", ""),
-                                       appData_.cDateiOrdner);
+                                       user.GetEntry(kSection, "LastJobFileName", ""), appData_.cDateiOrdner);
     const auto last = stored ? existingPlanName(appData_.cDateiOrdner, *stored) : std::nullopt;
     if (last)
         openPlan(*last);
@@ -229,8 +229,9 @@ void TForm1::FileOpen() {
     setPlanCommands(true);
     SetAppTitle();
     SetColNames();
-    writeSettings(appData_.oIniLocal,
-                  IniBatch().set(kSection, "LastJobName", cJobName).set(kSection, "LastJobFileName", cJobFileName));
+    writeSettings(
+        appData_.oIniLocal,
+        IniBatch().set(kSection, "LastJobName", cJobName).set(kSection, "LastJobFileName", cJobFileName));
 }
 
 void TForm1::FileSave() {
@@ -286,16 +287,12 @@ bool TForm1::CheckStateBearbeiten(int nItem) const {
     const bool filled = selectedCellFilled();
     const bool day = nColSel() > kNameColumns;
     switch (nItem) {
-    case 1:
-        return true;
+    case 1: return true;
     case 2:
     case 3:
-    case 5:
-        return day && filled;
-    case 6:
-        return day && !filled && editing_->copied().has_value();
-    default:
-        return false;
+    case 5: return day && filled;
+    case 6: return day && !filled && editing_->copied().has_value();
+    default: return false;
     }
 }
 
@@ -318,15 +315,14 @@ void TForm1::BrwDatenRButtonUp(QPoint pos) {
 
 void TForm1::startBackup() {
     const QString folder = QFile::decodeName(programFolder_.c_str());
-    QProcess::startDetached(folder + QStringLiteral("Sichomat"), {QStringLiteral("backup.ini")},
-                            folder);
+    QProcess::startDetached(folder + QStringLiteral("Sichomat"), {QStringLiteral("backup.ini")}, folder);
 }
 
 // The desktop's viewer says nothing when it has no file to show, so the program says it.
 void TForm1::openErrorLog() {
     const auto log = findFileCaseInsensitive(kErrorLogName);
-    if (!log || !QDesktopServices::openUrl(QUrl::fromLocalFile(
-                    QDir::current().absoluteFilePath(QFile::decodeName(log->c_str())))))
+    if (!log || !QDesktopServices::openUrl(
+                    QUrl::fromLocalFile(QDir::current().absoluteFilePath(QFile::decodeName(log->c_str())))))
         infoBox(toQt("Die Datei error.log wurde nicht gefunden."));
 }
 
@@ -382,7 +378,8 @@ void TForm1::BuildKalender(bool lRead) {
 void TForm1::makeRowsOnScreenWhole() {
     const int top = std::max(0, oBrwDaten->rowAt(0));
     const int bottom = oBrwDaten->rowAt(oBrwDaten->viewport()->height());
-    const std::size_t end = bottom < 0 ? aJobDaten.size() : std::min(aJobDaten.size(), std::size_t(bottom) + 1);
+    const std::size_t end =
+        bottom < 0 ? aJobDaten.size() : std::min(aJobDaten.size(), std::size_t(bottom) + 1);
     for (std::size_t i = std::size_t(top); i < end; ++i)
         static_cast<void>(aJobDaten[i]);  // reaching a row makes it whole
 }
@@ -441,9 +438,7 @@ void TForm1::selectRecordRow(int column) {
     oBrwDaten->setCurrentIndex(gridModel_->index(row, shown));
 }
 
-void TForm1::RefreshAktTag() {
-    oLabelAktTag->setText(toQt(aktTagText(firstShownDay(dCurDate), nColSel())));
-}
+void TForm1::RefreshAktTag() { oLabelAktTag->setText(toQt(aktTagText(firstShownDay(dCurDate), nColSel()))); }
 
 CellLook TForm1::ShowGanttCell(int row, int column) const { return gridModel_->look(row, column); }
 
@@ -454,9 +449,7 @@ ShadingColours TForm1::shadingColours() const {
 
 CellLook TForm1::ShowGanttCell2(int row, int column) const { return gridModel_->look(row, column); }
 
-CellLook TForm1::ShowLegendeFarben(int row, int column) const {
-    return legendModel_->look(row, column);
-}
+CellLook TForm1::ShowLegendeFarben(int row, int column) const { return legendModel_->look(row, column); }
 
 // --- navigation, search, options ---
 
@@ -467,8 +460,7 @@ void TForm1::KalenderVor() {
 }
 
 void TForm1::KalenderZurueck() {
-    dCurDate =
-        stepDate(dCurDate, oCbxVorZurueck->currentIndex() + 1, oEditVorZurueck->value(), false);
+    dCurDate = stepDate(dCurDate, oCbxVorZurueck->currentIndex() + 1, oEditVorZurueck->value(), false);
     const QScopedValueRollback step(stepping_, true);
     BuildKalender();
 }
@@ -529,9 +521,9 @@ PlanRows TForm1::takeJobDaten() {
 }
 
 TForm1::Controls TForm1::controls() const {
-    return {oMenuDatei,     oMenuBearbeiten, oPopupEintrag,  oToolBar1,     oStatusPanel1,
-            oLabelAktTag,   oShiftPanelLegende, oHeaderJahr, oHeaderKW,     oPanel1,
-            oEditSuchen,    oSplitButton1,   oCbxVorZurueck, oEditVorZurueck, oBrwDaten,
+    return {oMenuDatei,       oMenuBearbeiten,    oPopupEintrag,  oToolBar1,       oStatusPanel1,
+            oLabelAktTag,     oShiftPanelLegende, oHeaderJahr,    oHeaderKW,       oPanel1,
+            oEditSuchen,      oSplitButton1,      oCbxVorZurueck, oEditVorZurueck, oBrwDaten,
             oBtnMonatZurueck, oBtnMonatVor};
 }
 
@@ -559,9 +551,7 @@ int TForm1::nRowSel() const {
 
 Date TForm1::SelectedRowDate() const { return columnDate(firstShownDay(dCurDate), nColSel()); }
 
-bool TForm1::selectedCellFilled() const {
-    return !gridModel_->cellText(nRowSel() - 1, nColSel()).empty();
-}
+bool TForm1::selectedCellFilled() const { return !gridModel_->cellText(nRowSel() - 1, nColSel()).empty(); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (oBrwDaten && watched == oBevelBrowse && event->type() == QEvent::Resize) {
@@ -581,8 +571,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (oBrwDaten && watched == oBrwDaten->viewport() && gridMouseEvent(event))
         return true;
-    if (oBrwDaten && watched == oBrwDaten->viewport() &&
-        event->type() == QEvent::MouseButtonRelease) {
+    if (oBrwDaten && watched == oBrwDaten->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             BrwDatenRButtonUp(mouse->position().toPoint());

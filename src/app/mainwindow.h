@@ -343,7 +343,7 @@ private:
 
     QRubberBand* band_ = nullptr;
     QPoint pressPos_;
-    bool pressed_ = false;   // left button down on a cell where a drag may start
+    bool pressed_ = false;  // left button down on a cell where a drag may start
     bool dragging_ = false;  // a drag-to-create runs
     bool stepping_ = false;  // a navigation step builds: the rows already read may be refilled
 

@@ -28,9 +28,10 @@ void TForm1::Einstellen() {
             appData_.aEintraege = std::move(*types);
         Eintragsartenliste(2);
     };
-    TFormSetup dialog(appData_,
-                      {session_->eintraege(), session_->abteilungen(), session_->betriebsurlaub(), session_->feiertage()},
-                      *alerts_, std::move(hooks), this);
+    TFormSetup dialog(
+        appData_,
+        {session_->eintraege(), session_->abteilungen(), session_->betriebsurlaub(), session_->feiertage()},
+        *alerts_, std::move(hooks), this);
     dialog.exec();
 }
 

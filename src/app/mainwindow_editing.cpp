@@ -25,8 +25,7 @@ namespace planorix {
 namespace {
 
 constexpr char kNoRecord[] = "Es wurde noch kein Datensatz angelegt.";
-constexpr char kChangedMeanwhile[] =
-    "Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.";
+constexpr char kChangedMeanwhile[] = "Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.";
 constexpr char kChoose[] = "Bitte w\xE4hlen";
 // The band lies inside the start row: 5 pixels below its top, 6 above the next row.
 constexpr int kBandInset = 5;
@@ -54,7 +53,7 @@ void TForm1::wireEditing() {
     both(A::MitarbeiterBearbeiten, A::PopupMitarbeiterBearbeiten, [this] { EditMitarbeiter(false, true); });
     both(A::MitarbeiterLoeschen, A::PopupMitarbeiterLoeschen, [this] { DeleteMitarbeiter(); });
     on(action(A::NeuerEintrag), [this] { EditMitarbeiter(false, false, true); });  // preset today
-    on(action(A::PopupNeuerEintrag), [this] { EditMitarbeiter(false); });             // preset the cell's day
+    on(action(A::PopupNeuerEintrag), [this] { EditMitarbeiter(false); });  // preset the cell's day
     on(action(A::ToolHinzufuegen), [this] { EditMitarbeiter(true); });
     on(action(A::ToolLoeschen), [this] { DeleteMitarbeiter(); });
     on(action(A::ToolBearbeiten), [this] { EditMitarbeiter(false); });
@@ -74,8 +73,7 @@ bool TForm1::EditMitarbeiter(bool lNew, bool lEditEmployee, bool lDirectNew) {
     const GridRow* row = selectedRow();
     if (!lNew && !row)
         return false;  // every employee is hidden by the view options
-    const bool entryDialog =
-        !lNew && ((nColSel() > kNameColumns && !lEditEmployee) || lDirectNew);
+    const bool entryDialog = !lNew && ((nColSel() > kNameColumns && !lEditEmployee) || lDirectNew);
     if (!entryDialog) {
         editEmployee(lNew);
         return true;
@@ -265,8 +263,7 @@ void TForm1::DATENDRAWRECT(QRubberBand& band, int left, int top, int right, int 
 // The grid viewport's mouse events for drag-to-create and the popup. True when taken.
 bool TForm1::gridMouseEvent(QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint pos = mouse->position().toPoint();
@@ -371,8 +368,7 @@ std::optional<EntryListRead> TForm1::readSelectedEntries() {
     return read;
 }
 
-void TForm1::openEntryDialog(TFormEintrag::Values values, const EntryListRead& read,
-                             EntryChange change) {
+void TForm1::openEntryDialog(TFormEintrag::Values values, const EntryListRead& read, EntryChange change) {
     values.aCheckDaten = read.entries;
     if (const GridRow* row = selectedRow())
         values.cName = gridCellText(*row, 0);
@@ -392,22 +388,17 @@ void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& e
     }
     const EntryStoreResult& stored = *result;
     switch (stored.outcome) {
-    case EntryStore::Failed:
-        alerts_->alert(stored.result.message());
-        break;
+    case EntryStore::Failed: alerts_->alert(stored.result.message()); break;
     case EntryStore::Vanished:
         if (change.after || changedElsewhere(read.entries, stored.stored, *change.before))
             stopBox(q(kChangedMeanwhile));
         break;
-    case EntryStore::Replaced:
-        stopBox(q(DataSet::kConflictText));
-        break;
+    case EntryStore::Replaced: stopBox(q(DataSet::kConflictText)); break;
     case EntryStore::Overlaps:
         stopBox(toQt(stored.notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         break;
     case EntryStore::Written:
-    case EntryStore::Deleted:
-        break;
+    case EntryStore::Deleted: break;
     }
     rebuildKeeping(read.recno, read.who);
 }

@@ -90,8 +90,8 @@ void TForm1::ReadAuswertDaten(Date dVon, Date dBis) {
     aAuswertDaten.clear();
     if (!session_->plan().isOpen() || dBis < dVon)
         return;
-    RowBuild build = ReadDaten(session_->plan(), session_->eintraege(), session_->holidays(), evaluationRange(dVon, dBis),
-                               rowOptions());
+    RowBuild build = ReadDaten(session_->plan(), session_->eintraege(), session_->holidays(),
+                               evaluationRange(dVon, dBis), rowOptions());
     aAuswertDaten = std::move(build.rows);
     if (!build.status)
         alerts_->alert(build.status.message());

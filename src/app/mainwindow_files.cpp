@@ -39,8 +39,9 @@ void TForm1::DateiOeffnen() {
 bool TForm1::openPlan(const std::string& name) {
     cJobName = name;
     cJobFileName = planFileName(appData_.cDateiOrdner, name);
-    const bool opened = runGuarded([this] { FileOpen(); },
-                                   toQt("Datei \xF6" "ffnen: " + name));
+    const bool opened = runGuarded([this] { FileOpen(); }, toQt("Datei \xF6"
+                                                                "ffnen: " +
+                                                                name));
     if (!opened)
         closePlan();
     return opened && planShown();

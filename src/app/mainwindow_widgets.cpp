@@ -119,44 +119,63 @@ void TForm1::CreateForm() {
 void TForm1::createMenus() {
     oMenuDatei = menuBar()->addMenu(q("Datei"));
     namespace A = ActionName;
-    addItems(oMenuDatei, {{A::DateiNeu, "Neu"}, {A::DateiOeffnen, "\xD6" "ffnen"},
-                          {A::DateiSpeichernUnter, "Speichern unter"}, {}, {A::DateiAuswerten, "Auswerten"},
-                          {}, {A::DateiSichern, "Daten sichern"}, {A::DateiReorganisieren, "Reorganisieren"},
-                          {}, {A::DateiBeenden, "Beenden"}});
+    addItems(oMenuDatei, {{A::DateiNeu, "Neu"},
+                          {A::DateiOeffnen,
+                           "\xD6"
+                           "ffnen"},
+                          {A::DateiSpeichernUnter, "Speichern unter"},
+                          {},
+                          {A::DateiAuswerten, "Auswerten"},
+                          {},
+                          {A::DateiSichern, "Daten sichern"},
+                          {A::DateiReorganisieren, "Reorganisieren"},
+                          {},
+                          {A::DateiBeenden, "Beenden"}});
     connect(action(ActionName::DateiNeu), &QAction::triggered, this, &TForm1::DateiNeu);
     connect(action(ActionName::DateiOeffnen), &QAction::triggered, this, &TForm1::DateiOeffnen);
     connect(action(ActionName::DateiSpeichernUnter), &QAction::triggered, this, &TForm1::DateiSpeichernUnter);
     connect(action(ActionName::DateiSichern), &QAction::triggered, this, &TForm1::startBackup);
-    connect(action(ActionName::DateiReorganisieren), &QAction::triggered, this, [this] { Reorganisation(true); });
+    connect(action(ActionName::DateiReorganisieren), &QAction::triggered, this,
+            [this] { Reorganisation(true); });
     connect(action(ActionName::DateiBeenden), &QAction::triggered, this, &QWidget::close);
     connect(oMenuDatei, &QMenu::aboutToShow, this, &TForm1::updateFileMenu);
 
     oMenuBearbeiten = menuBar()->addMenu(q("Bearbeiten"));
-    addItems(oMenuBearbeiten,
-             {{A::NeuerEintrag, "Neuen Eintrag anlegen"}, {A::EintragBearbeiten, "Eintrag bearbeiten"},
-              {A::EintragLoeschen, "Eintrag l\xF6schen"}, {}, {A::EintragKopieren, "Eintrag kopieren"},
-              {A::EintragEinfuegen, "Eintrag einf\xFCgen"}, {},
-              {A::NeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
-              {A::MitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
-              {A::MitarbeiterLoeschen, "Mitarbeiter l\xF6schen"}, {}, {A::Einstellen, "Einstellen"}});
+    addItems(oMenuBearbeiten, {{A::NeuerEintrag, "Neuen Eintrag anlegen"},
+                               {A::EintragBearbeiten, "Eintrag bearbeiten"},
+                               {A::EintragLoeschen, "Eintrag l\xF6schen"},
+                               {},
+                               {A::EintragKopieren, "Eintrag kopieren"},
+                               {A::EintragEinfuegen, "Eintrag einf\xFCgen"},
+                               {},
+                               {A::NeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
+                               {A::MitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
+                               {A::MitarbeiterLoeschen, "Mitarbeiter l\xF6schen"},
+                               {},
+                               {A::Einstellen, "Einstellen"}});
     connect(action(ActionName::Einstellen), &QAction::triggered, this, &TForm1::Einstellen);
     connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
 
     oMenuHilfe = menuBar()->addMenu(q("Hilfe"));
-    addItems(oMenuHilfe, {{A::Fehlerprotokoll, "letztes Fehlerprotokol"}, {}, {A::Ueber, "\xDC" "ber"}});
+    addItems(oMenuHilfe, {{A::Fehlerprotokoll, "letztes Fehlerprotokol"},
+                          {},
+                          {A::Ueber,
+                           "\xDC"
+                           "ber"}});
     connect(action(ActionName::Fehlerprotokoll), &QAction::triggered, this, &TForm1::openErrorLog);
     connect(action(ActionName::Ueber), &QAction::triggered, this, &TForm1::Ueber);
 
     oPopupEintrag = new QMenu(this);
-    addItems(oPopupEintrag,
-             {{A::PopupNeuerEintrag, "Neuen Eintrag anlegen"},
-              {A::PopupEintragBearbeiten, "Eintrag bearbeiten"},
-              {A::PopupEintragLoeschen, "Eintrag l\xF6schen"}, {},
-              {A::PopupEintragKopieren, "Eintrag kopieren"},
-              {A::PopupEintragEinfuegen, "Eintrag einf\xFCgen"}, {},
-              {A::PopupNeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
-              {A::PopupMitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
-              {A::PopupMitarbeiterLoeschen, "Mitarbeiter l\xF6schen"}});
+    addItems(oPopupEintrag, {{A::PopupNeuerEintrag, "Neuen Eintrag anlegen"},
+                             {A::PopupEintragBearbeiten, "Eintrag bearbeiten"},
+                             {A::PopupEintragLoeschen, "Eintrag l\xF6schen"},
+                             {},
+                             {A::PopupEintragKopieren, "Eintrag kopieren"},
+                             {A::PopupEintragEinfuegen, "Eintrag einf\xFCgen"},
+                             {},
+                             {A::PopupNeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
+                             {A::PopupMitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
+                             {A::PopupMitarbeiterLoeschen, "Mitarbeiter l\xF6schen"}});
 }
 
 void TForm1::createToolBar() {
@@ -172,7 +191,10 @@ void TForm1::createToolBar() {
         const char* caption;  // none for a separator
         const char* image;
     } buttons[] = {{A::ToolNeueDatei, "Neue Datei", "32PageAdd"},
-                   {A::ToolDateiOeffnen, "Datei \xF6" "ffnen", "32PageFind"},
+                   {A::ToolDateiOeffnen,
+                    "Datei \xF6"
+                    "ffnen",
+                    "32PageFind"},
                    {"toolTrennerDatei", nullptr, nullptr},
                    {A::ToolHinzufuegen, "Hinzuf\xFCgen", "UserAdd"},
                    {A::ToolLoeschen, "L\xF6schen", "UserDelete"},
@@ -198,10 +220,12 @@ void TForm1::createOptions() {
     // Named as well, though the row build and the INI files know them by position (OptionPos).
     addItems(oPopupOptionen,
              {{"optionSortiert1", "Sortiert nach Mitarbeiter"},
-              {"optionSortiert2", "Sortiert nach Abteilung"}, {},
+              {"optionSortiert2", "Sortiert nach Abteilung"},
+              {},
               {"optionNurWennEintrag", "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist"},
               {"optionInaktiv", "Inaktive Mitarbeiter anzeigen"},
-              {"optionLegende", "Legende einblenden"}, {},
+              {"optionLegende", "Legende einblenden"},
+              {},
               {"optionSwitchColName1", "Bezeichnung 'Projekt' statt 'Mitarbeiter'"},
               {"optionSwitchColName2", "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"}});
     for (QAction* item : oPopupOptionen->actions()) {
@@ -270,7 +294,9 @@ void TForm1::createGridArea(QWidget* parent) {
     };
     oBtnMonatZurueck = arrow("32Previous");
     oBtnMonatVor = arrow("32Next");
-    oBtnMonatZurueck->setAccessibleName(q("Zur\xFC" "ckbl\xE4ttern"));
+    oBtnMonatZurueck->setAccessibleName(
+        q("Zur\xFC"
+          "ckbl\xE4ttern"));
     oBtnMonatVor->setAccessibleName(q("Vorbl\xE4ttern"));
     bar->addWidget(oBtnMonatZurueck);
     bar->addWidget(oBtnMonatVor);
@@ -292,11 +318,9 @@ void TForm1::createGridArea(QWidget* parent) {
     gridModel_->setTitle(2, "Abteilung");
     oBrwDaten->setModel(gridModel_);
     gridModel_->setRows(&aJobDaten);
-    gridModel_->setShading({holidayTest_, [this] { return shadingColours(); },
-                            &appData_.aBetriebsurlaub});
+    gridModel_->setShading({holidayTest_, [this] { return shadingColours(); }, &appData_.aBetriebsurlaub});
     gridDelegate_ = new PaintHookDelegate([](int column) { return column > kNameColumns; }, this);
-    gridDelegate_->setPaintSpans(
-        [this](int row, int column) { return gridModel_->entrySpan(row, column); });
+    gridDelegate_->setPaintSpans([this](int row, int column) { return gridModel_->entrySpan(row, column); });
     oBrwDaten->setItemDelegate(gridDelegate_);
     oBrwDaten->setSelectionMode(QAbstractItemView::SingleSelection);
     oBrwDaten->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -316,8 +340,7 @@ void TForm1::createGridArea(QWidget* parent) {
     side->setFixedWidth(kRowSelectorWidth);
     side->setSectionResizeMode(QHeaderView::Fixed);
     side->setSectionsClickable(false);
-    connect(oBrwDaten->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TForm1::RefreshAktTag);
+    connect(oBrwDaten->selectionModel(), &QItemSelectionModel::currentChanged, this, &TForm1::RefreshAktTag);
     wireEditing();
     wireEmployeeDialog();
     oBrwDaten->viewport()->installEventFilter(this);
@@ -375,13 +398,13 @@ void TForm1::layoutGridArea() {
     oPanel1->move(0, 0);
     oBrwDaten->setGeometry(0, kGridTop, w, std::max(0, h - kGridTop));
     // The bars start at the first day column, whatever the grid's frame.
-    const int firstDayX = oBrwDaten->x() + oBrwDaten->frameWidth() + kRowSelectorWidth +
-                          kNameColumns * kNameColumnWidth;
+    const int firstDayX =
+        oBrwDaten->x() + oBrwDaten->frameWidth() + kRowSelectorWidth + kNameColumns * kNameColumnWidth;
     const int left = std::max(firstDayX, oPanel1->width());
     for (HeaderBar* header : {oHeaderJahr, oHeaderKW}) {
         header->setOffset(firstDayX - left);
-        header->setGeometry(left, header == oHeaderJahr ? 0 : HeaderBar::kHeight,
-                            std::max(0, w - left), HeaderBar::kHeight);
+        header->setGeometry(left, header == oHeaderJahr ? 0 : HeaderBar::kHeight, std::max(0, w - left),
+                            HeaderBar::kHeight);
     }
     oHeaderKW->resize(oHeaderKW->width(), kGridTop - HeaderBar::kHeight);
 }

@@ -192,14 +192,16 @@ Date Date::addMonths(int n) const {
     const int m = total % 12 + 1;
     if (y < 1 || y > 9999)
         return {};
-    const Date last(chr::year_month_day{chr::year_month_day_last{chr::year{y}, chr::month_day_last{chr::month{unsigned(m)}}}});
+    const Date last(chr::year_month_day{
+        chr::year_month_day_last{chr::year{y}, chr::month_day_last{chr::month{unsigned(m)}}}});
     return Date(y, m, std::min(day(), last.day()));
 }
 
 Date Date::endOfMonth() const {
     if (empty())
         return {};
-    return Date(chr::year_month_day{chr::year_month_day_last{ymd().year(), chr::month_day_last{ymd().month()}}});
+    return Date(
+        chr::year_month_day{chr::year_month_day_last{ymd().year(), chr::month_day_last{ymd().month()}}});
 }
 
 long operator-(Date a, Date b) {
@@ -209,14 +211,14 @@ long operator-(Date a, Date b) {
 }
 
 std::string germanDayName(int weekday) {
-    static const std::array<const char*, 7> names{"Sonntag",  "Montag",  "Dienstag", "Mittwoch",
+    static const std::array<const char*, 7> names{"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
                                                   "Donnerstag", "Freitag", "Samstag"};
     return weekday >= 1 && weekday <= 7 ? names[std::size_t(weekday - 1)] : "";
 }
 
 std::string germanMonthName(int month) {
-    static const std::array<const char*, 12> names{"Januar", "Februar", "M\xE4rz",   "April",
-                                                   "Mai",    "Juni",    "Juli",      "August",
+    static const std::array<const char*, 12> names{"Januar",    "Februar", "M\xE4rz",  "April",
+                                                   "Mai",       "Juni",    "Juli",     "August",
                                                    "September", "Oktober", "November", "Dezember"};
     return month >= 1 && month <= 12 ? names[std::size_t(month - 1)] : "";
 }

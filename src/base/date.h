@@ -25,19 +25,19 @@ public:
     static Date fromYmd(std::string_view text);
 
     bool empty() const { return serial_ == kEmpty; }
-    int year() const;   // 0 for the empty date
+    int year() const;  // 0 for the empty date
     int month() const;  // 0 for the empty date
-    int day() const;    // 0 for the empty date
+    int day() const;  // 0 for the empty date
     std::chrono::sys_days days() const;
     std::chrono::year_month_day ymd() const;
 
     std::string toText() const;  // "dd.mm.yyyy", the empty date "  .  .    "
-    std::string toYmd() const;   // "yyyymmdd", the empty date eight blanks
+    std::string toYmd() const;  // "yyyymmdd", the empty date eight blanks
 
-    int weekday() const;       // 1 = Sunday ... 7 = Saturday, 0 for the empty date
-    int isoWeek() const;       // ISO 8601 week number, 0 for the empty date
-    int isoWeekYear() const;   // the year the ISO week belongs to
-    std::string dayName() const;    // German, Windows-1252 ("Montag")
+    int weekday() const;  // 1 = Sunday ... 7 = Saturday, 0 for the empty date
+    int isoWeek() const;  // ISO 8601 week number, 0 for the empty date
+    int isoWeekYear() const;  // the year the ISO week belongs to
+    std::string dayName() const;  // German, Windows-1252 ("Montag")
     std::string monthName() const;  // German, Windows-1252 ("März")
 
     Date addDays(long n) const;

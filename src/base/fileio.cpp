@@ -10,15 +10,13 @@
 
 namespace planorix::fileio {
 
-void Fd::reset()
-{
+void Fd::reset() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
 }
 
-long readAt(int fd, void* buffer, std::size_t size, off_t offset)
-{
+long readAt(int fd, void* buffer, std::size_t size, off_t offset) {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
@@ -34,8 +32,7 @@ long readAt(int fd, void* buffer, std::size_t size, off_t offset)
     return static_cast<long>(done);
 }
 
-bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset)
-{
+bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
@@ -49,8 +46,7 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset)
     return true;
 }
 
-off_t fileSize(int fd)
-{
+off_t fileSize(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return -1;
@@ -65,8 +61,7 @@ StepHook gStepHook = nullptr;
 
 void setStepHook(StepHook hook) { gStepHook = hook; }
 
-void step(const char* name)
-{
+void step(const char* name) {
     if (gStepHook)
         gStepHook(name);
 }

@@ -19,14 +19,12 @@ using fileio::Fd;
 
 namespace {
 
-Result ioFailure(const std::string& what, const std::string& path)
-{
+Result ioFailure(const std::string& what, const std::string& path) {
     return {Status::IoError, what + " " + quotedPath(path) + ": " + fileio::lastErrorText()};
 }
 
 // Copies every byte; false on a read error or a write that wrote less than it was given.
-bool copyBytes(int from, int to)
-{
+bool copyBytes(int from, int to) {
     std::vector<char> buffer(1 << 16);
     off_t offset = 0;
     for (;;) {
@@ -43,8 +41,7 @@ bool copyBytes(int from, int to)
 
 }  // namespace
 
-std::optional<std::string> findFileCaseInsensitive(const std::string& path)
-{
+std::optional<std::string> findFileCaseInsensitive(const std::string& path) {
     std::error_code ec;
     if (fs::is_regular_file(path, ec))
         return path;
@@ -53,8 +50,7 @@ std::optional<std::string> findFileCaseInsensitive(const std::string& path)
     const std::string wanted = lower(p.filename().string());
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
-            return (p.has_parent_path() ? p.parent_path() / it->path().filename()
-                                        : it->path().filename())
+            return (p.has_parent_path() ? p.parent_path() / it->path().filename() : it->path().filename())
                 .string();
     }
     return std::nullopt;
@@ -62,8 +58,7 @@ std::optional<std::string> findFileCaseInsensitive(const std::string& path)
 
 bool fileExists(const std::string& path) { return findFileCaseInsensitive(path).has_value(); }
 
-Result copyFile(const std::string& from, const std::string& to)
-{
+Result copyFile(const std::string& from, const std::string& to) {
     const auto source = findFileCaseInsensitive(from);
     if (!source)
         return {Status::NotFound, "Die Datei " + quotedPath(from) + " wurde nicht gefunden."};
@@ -92,24 +87,21 @@ Result copyFile(const std::string& from, const std::string& to)
     return Result::ok();
 }
 
-Result removeFile(const std::string& path)
-{
+Result removeFile(const std::string& path) {
     const auto found = findFileCaseInsensitive(path);
     if (found && ::unlink(found->c_str()) != 0 && errno != ENOENT)
         return ioFailure("L\xF6schen von", *found);
     return Result::ok();
 }
 
-Result renameFile(const std::string& from, const std::string& to)
-{
+Result renameFile(const std::string& from, const std::string& to) {
     fileio::step("rename");
     if (::rename(from.c_str(), to.c_str()) != 0)
         return ioFailure("Umbenennen von", from);
     return Result::ok();
 }
 
-Result checkPlainName(std::string_view name)
-{
+Result checkPlainName(std::string_view name) {
     bool plain = !name.empty() && name != "." && name != "..";
     for (const char c : name)
         plain = plain && c != '/' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
@@ -119,8 +111,7 @@ Result checkPlainName(std::string_view name)
 }
 
 Result fileInFolder(const std::string& folder, std::string_view name, std::string_view extension,
-                    std::string& path)
-{
+                    std::string& path) {
     Result r = checkPlainName(name);
     if (r)
         path = (fs::path(folder) / name).string() + std::string(extension);

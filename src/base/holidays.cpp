@@ -39,7 +39,7 @@ struct EasterHoliday {
 };
 
 constexpr EasterHoliday kEasterBased[] = {
-    {12, "Karfreitag", -2},          {13, "Ostersonntag", 0},   {14, "Ostermontag", 1},
+    {12, "Karfreitag", -2},          {13, "Ostersonntag", 0},    {14, "Ostermontag", 1},
     {15, "Christi Himmelfahrt", 39}, {16, "Pfingstsonntag", 49}, {17, "Pfingstmontag", 50},
     {18, "Fronleichnam", 60},
 };

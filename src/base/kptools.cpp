@@ -71,8 +71,7 @@ namespace {
 
 // Each pair: the 7-bit stand-in and its Windows-1252 umlaut.
 constexpr std::pair<char, char> kUmlauts[] = {
-    {'{', '\xE4'}, {'|', '\xF6'}, {'}', '\xFC'}, {'~', '\xDF'},
-    {'[', '\xC4'}, {'\\', '\xD6'}, {']', '\xDC'},
+    {'{', '\xE4'}, {'|', '\xF6'}, {'}', '\xFC'}, {'~', '\xDF'}, {'[', '\xC4'}, {'\\', '\xD6'}, {']', '\xDC'},
 };
 
 std::string replaceBytes(std::string_view text, bool toWindows) {
@@ -112,8 +111,7 @@ std::string UNIX2WINDOWS(std::string_view text) { return replaceBytes(text, true
 
 std::string WINDOWS2UNIX(std::string_view text) { return replaceBytes(text, false); }
 
-std::vector<std::string> MEMOTOARRAY(const std::string& fileOrText, bool convertUmlauts,
-                                     bool isText) {
+std::vector<std::string> MEMOTOARRAY(const std::string& fileOrText, bool convertUmlauts, bool isText) {
     std::string text = isText ? fileOrText : readWholeFile(fileOrText);
     if (convertUmlauts)
         text = UNIX2WINDOWS(text);

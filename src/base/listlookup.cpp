@@ -5,8 +5,7 @@
 
 namespace planorix {
 
-int entryFor(const std::vector<std::string>& entries, std::string_view text,
-             bool prefixIgnoresCase) {
+int entryFor(const std::vector<std::string>& entries, std::string_view text, bool prefixIgnoresCase) {
     const std::string key = UPTRIM(text);
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (UPTRIM(entries[i]) == key)

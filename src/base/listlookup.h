@@ -10,7 +10,6 @@ namespace planorix {
 // ignored), else the first one that begins with the trimmed text; -1 when none. With
 // `prefixIgnoresCase` the second pass compares trimmed and a-z case ignored as well, else
 // the entries as they stand with case distinguished.
-int entryFor(const std::vector<std::string>& entries, std::string_view text,
-             bool prefixIgnoresCase);
+int entryFor(const std::vector<std::string>& entries, std::string_view text, bool prefixIgnoresCase);
 
 }  // namespace planorix

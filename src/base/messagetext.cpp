@@ -7,13 +7,9 @@
 
 namespace planorix {
 
-std::string quotedPath(std::string_view utf8Path)
-{
-    return "\"" + utf8ToWin1252(utf8Path) + "\"";
-}
+std::string quotedPath(std::string_view utf8Path) { return "\"" + utf8ToWin1252(utf8Path) + "\""; }
 
-std::string systemErrorText(int err)
-{
+std::string systemErrorText(int err) {
     switch (err) {
     case ENOSPC: return "Auf dem Datentr\xE4ger ist kein Platz mehr frei";
     case EDQUOT: return "Das Speicherkontingent ist ersch\xF6pft";

@@ -13,13 +13,12 @@ bool isDigitPlace(char c) { return c == '9' || c == '#'; }
 // works on this text, so 1.005 rounds as the 1.005 the user sees, not as its binary neighbour.
 std::string shortestFixed(double value) {
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 
 struct Digits {
-    std::string integer;   // without leading zeros; "0" for none
+    std::string integer;  // without leading zeros; "0" for none
     std::string fraction;  // exactly the wanted decimals
     bool negative = false;
 };
@@ -49,8 +48,7 @@ Digits roundedDigits(double value, int decimals) {
     d.integer.erase(0, d.integer.find_first_not_of('0'));
     if (d.integer.empty())
         d.integer = "0";
-    d.negative = value < 0 && (d.integer != "0" || d.fraction.find_first_not_of('0') !=
-                                                       std::string::npos);
+    d.negative = value < 0 && (d.integer != "0" || d.fraction.find_first_not_of('0') != std::string::npos);
     return d;
 }
 
@@ -88,8 +86,8 @@ Picture parsePicture(std::string_view picture) {
     std::string_view mask = picture;
     if (!picture.empty() && picture.front() == '@') {
         const std::size_t blank = picture.find(' ');
-        const std::string_view functions = picture.substr(1, blank == picture.npos ? picture.npos
-                                                                                   : blank - 1);
+        const std::string_view functions =
+            picture.substr(1, blank == picture.npos ? picture.npos : blank - 1);
         p.swapMarks = functions.find_first_of("Ee") != functions.npos;
         mask = blank == picture.npos ? std::string_view() : picture.substr(blank + 1);
     }

@@ -8,11 +8,11 @@ namespace planorix {
 
 // A picture taken apart: "@" and its function letters up to a blank, then the template.
 struct Picture {
-    std::string mask;          // the template: "9" a digit place, "." the decimal point,
-                               // "," a thousands mark; other characters print as they are
-    bool swapMarks = false;    // "@E": decimal comma and thousands point on output
-    int integerPlaces = 0;     // digit places before the decimal point
-    int decimals = 0;          // digit places after it
+    std::string mask;  // the template: "9" a digit place, "." the decimal point,
+        // "," a thousands mark; other characters print as they are
+    bool swapMarks = false;  // "@E": decimal comma and thousands point on output
+    int integerPlaces = 0;  // digit places before the decimal point
+    int decimals = 0;  // digit places after it
 };
 Picture parsePicture(std::string_view picture);
 

@@ -8,12 +8,12 @@ namespace planorix {
 // What an expected failure of a file operation or of the table engine was.
 enum class Status {
     Ok,
-    Busy,      // an exclusive open, or a pack, that another open prevents
-    Locked,    // a record, file or append lock not obtained within the lock wait
+    Busy,  // an exclusive open, or a pack, that another open prevents
+    Locked,  // a record, file or append lock not obtained within the lock wait
     NotFound,  // a file that does not exist
-    Corrupt,   // a damaged table or memo file; nothing is written to it
-    Invalid,   // a request the table cannot carry out (bad field list, write without lock)
-    IoError,   // the system refused a read, write, create or rename
+    Corrupt,  // a damaged table or memo file; nothing is written to it
+    Invalid,  // a request the table cannot carry out (bad field list, write without lock)
+    IoError,  // the system refused a read, write, create or rename
 };
 
 // Status plus a message that names the file and, where it applies, the record.

@@ -72,8 +72,7 @@ CellLook CalendarGridModel::look(int index, int column) const {
         return nameCellLook(text, r->inaktiv);
     static const std::vector<Period> none;
     return ganttCellLook(text, columnDate(first_, column), shading_.today(), r->bundesland,
-                         shading_.isHoliday,
-                         shading_.betriebsurlaub ? *shading_.betriebsurlaub : none,
+                         shading_.isHoliday, shading_.betriebsurlaub ? *shading_.betriebsurlaub : none,
                          shading_.colours ? shading_.colours() : ShadingColours());
 }
 

@@ -70,13 +70,16 @@ TFormEintrag::Controls TFormEintrag::controls() const {
 }
 
 void TFormEintrag::CreateForm() {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
     oBtnBmp2 = button("Abbrechen", {385, 34, 90, 25}, this);
-    oBtnTake = button("\xDC" "bernehmen", {385, 6, 90, 25}, this);
+    oBtnTake = button(
+        "\xDC"
+        "bernehmen",
+        {385, 6, 90, 25}, this);
     oLabel1 = label("Eintragsart:", {10, 8, 54, 14}, this);
     oCbxEintrag = new QComboBox(this);
     oCbxEintrag->setGeometry(10, 24, 166, 21);
@@ -154,14 +157,14 @@ void TFormEintrag::selectType(const std::string& text) {
 }
 
 void TFormEintrag::CheckEintrag() {
-    const std::string notice =
-        entryNotice(aCheckDaten, dateOf(oDatePickerVon), dateOf(oDatePickerBis));
+    const std::string notice = entryNotice(aCheckDaten, dateOf(oDatePickerVon), dateOf(oDatePickerBis));
     oBtnTake->setEnabled(notice.empty());
     oLabelInfo->setText(toQt(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     oLabelInfo->setVisible(!notice.empty());
     const int needed = std::max(kNotice.height(), oLabelInfo->heightForWidth(kNotice.width()));
     oLabelInfo->resize(kNotice.width(), needed);
-    setFixedSize(kClientWidth, kClientHeight + (notice.empty() ? 0 : kNoticeGrowth + needed - kNotice.height()));
+    setFixedSize(kClientWidth,
+                 kClientHeight + (notice.empty() ? 0 : kNoticeGrowth + needed - kNotice.height()));
 }
 
 void TFormEintrag::BtnTakeClick() {
@@ -170,8 +173,7 @@ void TFormEintrag::BtnTakeClick() {
     const int index = oCbxEintrag->currentIndex();
     const auto& names = appData_.aEintraege2;
     // An edited entry whose type names no entry type keeps it unless another type is chosen.
-    taken_ = {index >= 0 && std::size_t(index) < names.size() ? TRM(names[std::size_t(index)])
-                                                               : keptType_,
+    taken_ = {index >= 0 && std::size_t(index) < names.size() ? TRM(names[std::size_t(index)]) : keptType_,
               dateOf(oDatePickerVon), dateOf(oDatePickerBis)};
     aCheckDaten.push_back(taken_);
     sortEntries(aCheckDaten);

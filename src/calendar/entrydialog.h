@@ -37,14 +37,14 @@ public:
 
     // What the dialog opens on.
     struct Values {
-        bool lEdit = false;        // from the employee dialog: edit its selected entry
+        bool lEdit = false;  // from the employee dialog: edit its selected entry
         bool lDirectEdit = false;  // from the main window: edit entry nCurRow of aCheckDaten
-        bool lDirectNew = false;   // from the main window: add an entry
-        int nCurRow = 0;           // 1-based position of the edited entry
+        bool lDirectNew = false;  // from the main window: add an entry
+        int nCurRow = 0;  // 1-based position of the edited entry
         std::vector<Entry> aCheckDaten;
         std::optional<std::string> dDefaultEintrag;  // preset type text
         Date dDefaultDate;  // preset start day; the empty date leaves it unset
-        Date dDefaultBis;   // preset end day; the empty date leaves it unset
+        Date dDefaultBis;  // preset end day; the empty date leaves it unset
         std::string cName;  // the employee's display name, for the caption
         EntryGridLink oEntryGrid;
     };

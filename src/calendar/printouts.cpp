@@ -15,14 +15,13 @@ using print::Rect;
 
 namespace {
 
-constexpr double kTop = 150;        // first page's top, and y on every following page
-constexpr double kLeft = 200;       // title and first column
-constexpr double kRight = 1890;     // end of the title rule and of the right-hand column
+constexpr double kTop = 150;  // first page's top, and y on every following page
+constexpr double kLeft = 200;  // title and first column
+constexpr double kRight = 1890;  // end of the title rule and of the right-hand column
 constexpr double kPageLimit = 2700;
 
 // Draws the title line and its rule in the title font.
-void drawTitle(Canvas& canvas, const std::string& title, double rowHeight)
-{
+void drawTitle(Canvas& canvas, const std::string& title, double rowHeight) {
     const double bottom = kTop + 1.3 * rowHeight;
     canvas.setFont(Font{"Arial", 12, true, false});
     canvas.setTextAlign(Align::Left);
@@ -32,8 +31,7 @@ void drawTitle(Canvas& canvas, const std::string& title, double rowHeight)
 
 // Starts a new page once the previous row reached the page limit, so that no page is begun
 // that no row would stand on.
-void breakPageBefore(Canvas& canvas, double& y, double next)
-{
+void breakPageBefore(Canvas& canvas, double& y, double next) {
     if (y >= kPageLimit) {
         canvas.newPage();
         y = next;
@@ -42,8 +40,7 @@ void breakPageBefore(Canvas& canvas, double& y, double next)
 
 }  // namespace
 
-std::string workingDaysText(const WorkWeek& works)
-{
+std::string workingDaysText(const WorkWeek& works) {
     static const char* const names[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
     std::string text;
     for (std::size_t i = 0; i < works.size(); ++i) {
@@ -56,8 +53,7 @@ std::string workingDaysText(const WorkWeek& works)
     return text;
 }
 
-void layoutEntryTypeList(Canvas& canvas, const std::vector<EntryType>& types)
-{
+void layoutEntryTypeList(Canvas& canvas, const std::vector<EntryType>& types) {
     constexpr double h = 54;
     drawTitle(canvas, kEntryTypeListTitle, h);
     canvas.setFont(Font{"Arial", 10, false, false});
@@ -77,8 +73,7 @@ void layoutEntryTypeList(Canvas& canvas, const std::vector<EntryType>& types)
     }
 }
 
-void layoutEmployeeSheet(Canvas& canvas, const EmployeeSheet& sheet)
-{
+void layoutEmployeeSheet(Canvas& canvas, const EmployeeSheet& sheet) {
     constexpr double h = 50;
     constexpr double valueX = 440;
     drawTitle(canvas, sheet.name, h);
@@ -124,8 +119,7 @@ void layoutEmployeeSheet(Canvas& canvas, const EmployeeSheet& sheet)
 }
 
 bool runPortraitPrintout(print::PrintJob& job, int nMode, const std::string& title,
-                         const std::function<void(Canvas&)>& layout)
-{
+                         const std::function<void(Canvas&)>& layout) {
     job.setPreview(nMode == 2);
     job.setPreviewWindow(print::PreviewWindow::Modal);
     job.setTitle(title);

@@ -13,8 +13,7 @@ namespace planorix {
 namespace {
 
 // Orders values of one field: texts byte by byte, the empty value first.
-bool lessValue(const Value& a, const Value& b)
-{
+bool lessValue(const Value& a, const Value& b) {
     if (a.index() != b.index())
         return a.index() < b.index();
     if (const auto* s = std::get_if<std::string>(&a))
@@ -32,15 +31,13 @@ bool lessValue(const Value& a, const Value& b)
 
 DataSet::DataSet(AlertSink& alerts) : alerts_(alerts) {}
 
-bool DataSet::report(const Result& result)
-{
+bool DataSet::report(const Result& result) {
     if (!result)
         alerts_.alert(result.message());
     return result.isOk();
 }
 
-bool DataSet::open(const std::string& path)
-{
+bool DataSet::open(const std::string& path) {
     close();
     path_ = path;
     table_.setHideDeleted(hideDeleted_);
@@ -49,8 +46,7 @@ bool DataSet::open(const std::string& path)
     return first();
 }
 
-void DataSet::close()
-{
+void DataSet::close() {
     cancel();
     table_.close();
     order_.clear();
@@ -61,8 +57,7 @@ bool DataSet::isOpen() const { return table_.isOpen(); }
 const std::string& DataSet::path() const { return path_; }
 Table& DataSet::table() { return table_; }
 
-void DataSet::setHideDeleted(bool hide)
-{
+void DataSet::setHideDeleted(bool hide) {
     hideDeleted_ = hide;
     table_.setHideDeleted(hide);
     orderCount_ = -1;
@@ -70,16 +65,14 @@ void DataSet::setHideDeleted(bool hide)
 
 bool DataSet::hideDeleted() const { return hideDeleted_; }
 
-void DataSet::setOrder(std::string_view field, bool ascending)
-{
+void DataSet::setOrder(std::string_view field, bool ascending) {
     orderField_ = table_.fieldIndex(field);
     ascending_ = ascending;
     orderCount_ = -1;
     first();
 }
 
-void DataSet::clearOrder()
-{
+void DataSet::clearOrder() {
     orderField_ = -1;
     order_.clear();
     first();
@@ -89,8 +82,7 @@ bool DataSet::ordered() const { return orderField_ >= 0; }
 
 // The records in the set order; rebuilt when the table grew or shrank since. The data set
 // stays on the record it stood on.
-void DataSet::rebuildOrder()
-{
+void DataSet::rebuildOrder() {
     const long count = table_.recordCount();
     if (orderCount_ == count)
         return;
@@ -114,34 +106,27 @@ void DataSet::rebuildOrder()
 
 // Back where a scan began: a record that cannot be read again there is told, or the data set
 // would show what it stood on as if it were still there.
-void DataSet::returnTo(bool atEnd, long recno)
-{
+void DataSet::returnTo(bool atEnd, long recno) {
     report(table_.goTo(atEnd ? table_.recordCount() + 1 : recno));
 }
 
 // Back on the record as stored, and the failed write told. A record that cannot be read back
 // either is told at the next move onto it: one box for one failed write.
-void DataSet::failedWrite(long recno, const Result& failure)
-{
+void DataSet::failedWrite(long recno, const Result& failure) {
     (void)table_.goTo(recno);
     report(failure);
 }
 
-bool DataSet::settle()
-{
-    return !pending_ || post();
-}
+bool DataSet::settle() { return !pending_ || post(); }
 
-bool DataSet::moveTo(std::size_t index)
-{
+bool DataSet::moveTo(std::size_t index) {
     orderIndex_ = index;
     if (index >= order_.size())
         return report(table_.goTo(table_.recordCount() + 1));
     return report(table_.goTo(order_[index]));
 }
 
-long DataSet::count()
-{
+long DataSet::count() {
     if (ordered()) {
         rebuildOrder();
         return static_cast<long>(order_.size());
@@ -159,8 +144,7 @@ long DataSet::recno() const { return table_.recno(); }
 bool DataSet::eof() const { return table_.eof(); }
 bool DataSet::bof() const { return bof_; }
 
-bool DataSet::first()
-{
+bool DataSet::first() {
     if (!isOpen() || !settle())
         return false;
     bof_ = false;
@@ -170,8 +154,7 @@ bool DataSet::first()
     return moveTo(0);
 }
 
-bool DataSet::next()
-{
+bool DataSet::next() {
     if (!isOpen() || !settle())
         return false;
     bof_ = false;
@@ -181,8 +164,7 @@ bool DataSet::next()
     return moveTo(std::min(orderIndex_ + 1, order_.size()));
 }
 
-bool DataSet::previous()
-{
+bool DataSet::previous() {
     if (!isOpen() || !settle())
         return false;
     if (!ordered()) {
@@ -195,8 +177,7 @@ bool DataSet::previous()
     return moveTo(orderIndex_ == 0 ? 0 : std::min(orderIndex_, order_.size()) - 1);
 }
 
-bool DataSet::last()
-{
+bool DataSet::last() {
     if (!isOpen() || !settle())
         return false;
     bof_ = false;
@@ -206,8 +187,7 @@ bool DataSet::last()
     return moveTo(order_.empty() ? 0 : order_.size() - 1);
 }
 
-bool DataSet::goTo(long recno)
-{
+bool DataSet::goTo(long recno) {
     if (!isOpen() || !settle())
         return false;
     bof_ = false;
@@ -219,22 +199,19 @@ bool DataSet::goTo(long recno)
     return report(table_.goTo(recno));
 }
 
-bool DataSet::refresh()
-{
+bool DataSet::refresh() {
     cancel();
     return isOpen() && report(table_.refresh());
 }
 
-int DataSet::fieldPos(std::string_view field) const
-{
+int DataSet::fieldPos(std::string_view field) const {
     const int pos = table_.fieldIndex(field);
     if (pos < 0)
         throw std::out_of_range("Das Feld \"" + std::string(field) + "\" fehlt in " + quotedPath(path_));
     return pos;
 }
 
-Value DataSet::value(std::string_view field)
-{
+Value DataSet::value(std::string_view field) {
     const int pos = fieldPos(field);
     if (auto it = changes_.find(pos); it != changes_.end())
         return it->second;
@@ -243,8 +220,7 @@ Value DataSet::value(std::string_view field)
     return table_.value(pos);
 }
 
-std::string DataSet::getString(std::string_view field)
-{
+std::string DataSet::getString(std::string_view field) {
     Value v = value(field);
     if (std::holds_alternative<std::monostate>(v)) {
         const auto& f = table_.fields()[static_cast<std::size_t>(fieldPos(field))];
@@ -253,28 +229,24 @@ std::string DataSet::getString(std::string_view field)
     return std::get<std::string>(std::move(v));
 }
 
-double DataSet::getNumber(std::string_view field)
-{
+double DataSet::getNumber(std::string_view field) {
     const Value v = value(field);
     return std::holds_alternative<std::monostate>(v) ? 0.0 : std::get<double>(v);
 }
 
-bool DataSet::getBool(std::string_view field)
-{
+bool DataSet::getBool(std::string_view field) {
     const Value v = value(field);
     return std::holds_alternative<std::monostate>(v) ? false : std::get<bool>(v);
 }
 
-Date DataSet::getDate(std::string_view field)
-{
+Date DataSet::getDate(std::string_view field) {
     const Value v = value(field);
     return std::holds_alternative<std::monostate>(v) ? Date() : std::get<Date>(v);
 }
 
 bool DataSet::isDeleted() { return !appendPending_ && table_.isDeleted(); }
 
-void DataSet::append()
-{
+void DataSet::append() {
     if (pending_)
         settle();
     changes_.clear();
@@ -282,8 +254,7 @@ void DataSet::append()
     appendPending_ = true;
 }
 
-void DataSet::edit()
-{
+void DataSet::edit() {
     if (pending_)
         return;
     changes_.clear();
@@ -293,8 +264,7 @@ void DataSet::edit()
     editBase_ = table_.recordBytes();
 }
 
-bool DataSet::editAsRead(long recno, std::string stored)
-{
+bool DataSet::editAsRead(long recno, std::string stored) {
     if (!goTo(recno))
         return false;
     edit();
@@ -303,8 +273,7 @@ bool DataSet::editAsRead(long recno, std::string stored)
     return true;
 }
 
-void DataSet::markDeleted()
-{
+void DataSet::markDeleted() {
     edit();
     deletePending_ = true;
 }
@@ -312,8 +281,7 @@ void DataSet::markDeleted()
 bool DataSet::pending() const { return pending_; }
 bool DataSet::appendPending() const { return appendPending_; }
 
-void DataSet::setValue(std::string_view field, const Value& value)
-{
+void DataSet::setValue(std::string_view field, const Value& value) {
     const int pos = fieldPos(field);
     edit();
     changes_[pos] = value;
@@ -324,8 +292,7 @@ void DataSet::setNumber(std::string_view field, double number) { setValue(field,
 void DataSet::setBool(std::string_view field, bool flag) { setValue(field, flag); }
 void DataSet::setDate(std::string_view field, Date date) { setValue(field, date); }
 
-DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
-{
+DataSet::PostResult DataSet::postChecked(ConflictAlert alert) {
     if (!pending_)
         return PostResult::Stored;
     const bool isNew = appendPending_;
@@ -364,8 +331,7 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert)
 // Reads the record again under its lock and writes the changes into it; with a base, only
 // while it still holds those bytes. Ends on the record as stored.
 DataSet::PostResult DataSet::writeLocked(long recno, const Changes& changes, bool deleted,
-                                         const std::string* base, ConflictAlert alert)
-{
+                                         const std::string* base, ConflictAlert alert) {
     Result r;
     bool conflict = false;
     {
@@ -394,8 +360,7 @@ DataSet::PostResult DataSet::writeLocked(long recno, const Changes& changes, boo
     return PostResult::Stored;
 }
 
-void DataSet::cancel()
-{
+void DataSet::cancel() {
     const bool wasNew = appendPending_;
     pending_ = false;
     appendPending_ = false;
@@ -405,8 +370,7 @@ void DataSet::cancel()
         report(table_.refresh());
 }
 
-bool DataSet::deleteRecord()
-{
+bool DataSet::deleteRecord() {
     cancel();
     if (!isOpen() || table_.eof())
         return false;
@@ -422,8 +386,7 @@ bool DataSet::deleteRecord()
     return next();
 }
 
-long DataSet::recnoHolding(const std::string& stored, long near)
-{
+long DataSet::recnoHolding(const std::string& stored, long near) {
     const bool atEnd = table_.eof();
     const long current = table_.recno();
     long best = 0;
@@ -438,8 +401,7 @@ long DataSet::recnoHolding(const std::string& stored, long near)
 bool DataSet::lockFile() { return isOpen() && report(table_.lockFile()); }
 void DataSet::unlock() { table_.unlock(); }
 
-bool DataSet::pack(BusyAlert busy)
-{
+bool DataSet::pack(BusyAlert busy) {
     if (!isOpen())
         return false;
     cancel();
@@ -457,8 +419,7 @@ bool DataSet::pack(BusyAlert busy)
     return reopened;
 }
 
-bool DataSet::reopen(bool* busy)
-{
+bool DataSet::reopen(bool* busy) {
     close();
     table_.setHideDeleted(hideDeleted_);
     Result r = Result::ok();

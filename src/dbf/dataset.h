@@ -78,7 +78,7 @@ public:
     bool isDeleted();
 
     void append();  // pending new record, every field empty
-    void edit();    // pending edit of the current record
+    void edit();  // pending edit of the current record
     // A pending edit of record `recno` as the caller read it earlier (`stored`, its bytes
     // then), for a caller that shows records while the data set moves on: post() stores nothing
     // when the record holds anything else by then, or is gone. Goes to the record first; false
@@ -151,11 +151,11 @@ private:
     bool ascending_ = true;
     std::vector<long> order_;  // record numbers in the set order
     std::size_t orderIndex_ = 0;
-    long orderCount_ = -1;     // record count the order was built for
+    long orderCount_ = -1;  // record count the order was built for
     bool pending_ = false;
     bool appendPending_ = false;
     Changes changes_;
-    long editRecno_ = 0;    // the record of the pending edit; 0 when it began past the last
+    long editRecno_ = 0;  // the record of the pending edit; 0 when it began past the last
     std::string editBase_;  // the stored bytes of that record when the edit began
     bool deletePending_ = false;
     bool bof_ = false;

@@ -10,8 +10,7 @@ namespace planorix::dbfheader {
 namespace {
 
 unsigned little16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-void putLittle16(unsigned char* p, unsigned v)
-{
+void putLittle16(unsigned char* p, unsigned v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
 }
@@ -21,42 +20,36 @@ bool isVisualFoxPro(unsigned char version) { return version >= 0x30 && version <
 // Visual FoxPro's hidden null-flags column.
 bool isSystemField(const unsigned char* d) { return d[11] == '0' || (d[18] & 0x01) != 0; }
 
-std::string fieldName(const unsigned char* d)
-{
+std::string fieldName(const unsigned char* d) {
     std::string name(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
     return upper(name);
 }
 
 }  // namespace
 
-unsigned long little32(const unsigned char* p)
-{
+unsigned long little32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
 }
 
-void putLittle32(unsigned char* p, unsigned long v)
-{
+void putLittle32(unsigned char* p, unsigned long v) {
     putLittle16(p, v & 0xFFFF);
     putLittle16(p + 2, (v >> 16) & 0xFFFF);
 }
 
-bool Layout::hasMemo() const
-{
+bool Layout::hasMemo() const {
     for (const auto& f : fields)
         if (f.type == 'M')
             return true;
     return false;
 }
 
-int headerLengthOf(std::string_view bytes)
-{
+int headerLengthOf(std::string_view bytes) {
     if (bytes.size() < kFixedSize)
         return -1;
     return static_cast<int>(little16(reinterpret_cast<const unsigned char*>(bytes.data()) + 8));
 }
 
-std::string parse(std::string_view bytes, long long fileSize, Layout& layout)
-{
+std::string parse(std::string_view bytes, long long fileSize, Layout& layout) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < kFixedSize + 1)
         return "der Kopf ist zu kurz";
@@ -106,8 +99,7 @@ std::string parse(std::string_view bytes, long long fileSize, Layout& layout)
     return {};
 }
 
-std::string checkFields(const std::vector<FieldDef>& fields)
-{
+std::string checkFields(const std::vector<FieldDef>& fields) {
     if (fields.empty() || fields.size() > 255)
         return "die Feldliste ist leer oder zu lang";
     std::set<std::string> names;
@@ -119,8 +111,10 @@ std::string checkFields(const std::vector<FieldDef>& fields)
         bool ok = false;
         switch (f.type) {
         case 'C': ok = f.length >= 1 && f.length <= 254 && f.decimals == 0; break;
-        case 'N': ok = f.length >= 1 && f.length <= 20 && f.decimals >= 0 &&
-                       (f.decimals == 0 || f.decimals <= f.length - 2); break;
+        case 'N':
+            ok = f.length >= 1 && f.length <= 20 && f.decimals >= 0 &&
+                 (f.decimals == 0 || f.decimals <= f.length - 2);
+            break;
         case 'L': ok = f.length == 1 && f.decimals == 0; break;
         case 'D': ok = f.length == 8 && f.decimals == 0; break;
         case 'M': ok = f.length == 10 && f.decimals == 0; break;
@@ -135,15 +129,13 @@ std::string checkFields(const std::vector<FieldDef>& fields)
     return {};
 }
 
-void putDate(unsigned char* p, Date day)
-{
+void putDate(unsigned char* p, Date day) {
     p[0] = static_cast<unsigned char>(day.year() - 1900);
     p[1] = static_cast<unsigned char>(day.month());
     p[2] = static_cast<unsigned char>(day.day());
 }
 
-std::string build(const std::vector<FieldDef>& fields, Date today)
-{
+std::string build(const std::vector<FieldDef>& fields, Date today) {
     const int headerLength = kFixedSize + kDescriptorSize * static_cast<int>(fields.size()) + 1;
     std::string header(static_cast<std::size_t>(headerLength), '\0');
     auto* b = reinterpret_cast<unsigned char*>(header.data());
@@ -169,8 +161,7 @@ std::string build(const std::vector<FieldDef>& fields, Date today)
     return header;
 }
 
-std::string blankRecord(const Layout& layout)
-{
+std::string blankRecord(const Layout& layout) {
     std::string record(static_cast<std::size_t>(layout.recordLength), ' ');
     for (std::size_t i = 0; i < layout.fields.size(); ++i) {
         const auto& f = layout.fields[i];

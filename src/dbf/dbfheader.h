@@ -27,7 +27,7 @@ struct Layout {
     int recordLength = 0;
     bool visualFoxPro = false;
     std::vector<FieldDef> fields;  // the visible fields, in order
-    std::vector<int> offsets;      // each visible field's offset in the record
+    std::vector<int> offsets;  // each visible field's offset in the record
     std::vector<std::pair<int, int>> systemAreas;  // hidden columns: offset, length
     bool hasMemo() const;
 };

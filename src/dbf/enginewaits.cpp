@@ -10,8 +10,7 @@ EngineWaits gWaits;
 
 }  // namespace
 
-std::chrono::milliseconds EngineWaits::memoPause(int look) const
-{
+std::chrono::milliseconds EngineWaits::memoPause(int look) const {
     std::chrono::milliseconds pause = memoFirstPause;
     for (int i = 0; i < look && pause < memoLongestPause; ++i)
         pause *= 2;

@@ -19,7 +19,7 @@ std::chrono::nanoseconds sinceEpoch(long long seconds, long nanoseconds) {
 }
 
 FileStamp stampOf(const struct stat& st) {
-    return {st.st_dev,          st.st_ino,         st.st_size,       st.st_ctim.tv_sec,
+    return {st.st_dev,          st.st_ino,         st.st_size,        st.st_ctim.tv_sec,
             st.st_ctim.tv_nsec, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
@@ -34,7 +34,7 @@ bool stampFile(const std::string& path, FileStamp& stamp, std::array<unsigned ch
     if (fileio::readAt(fd.get(), head.data(), head.size(), 0) != static_cast<long>(head.size()))
         return false;
     stamp = stampOf(st);
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const auto age = sinceEpoch(now.tv_sec, now.tv_nsec) -
                      std::max(sinceEpoch(stamp.changeSeconds, stamp.changeNanoseconds),

@@ -27,8 +27,8 @@ struct FileStamp {
 // files in between, as far as the file system can tell.
 struct TableStamp {
     FileStamp dbf;
-    FileStamp memo;                         // all zero for a table without a memo file
-    std::array<unsigned char, 8> head{};    // version, date of the last change, record count
+    FileStamp memo;  // all zero for a table without a memo file
+    std::array<unsigned char, 8> head{};  // version, date of the last change, record count
     std::array<unsigned char, 4> memoHead{};
     friend bool operator==(const TableStamp&, const TableStamp&) = default;
 };

@@ -8,10 +8,10 @@
 // one process conflict just as two processes do. The bytes lie far beyond any file's end.
 namespace planorix::locks {
 
-constexpr off_t kOpenByte = off_t{1} << 40;          // read lock: shared open, write: exclusive
-constexpr off_t kAppendByte = kOpenByte + 1;        // held while the record count grows
-constexpr off_t kMemoByte = kOpenByte + 2;          // held while memo blocks are allocated
-constexpr off_t kAppendingByte = kOpenByte - 1;     // held while an appended record is unfinished
+constexpr off_t kOpenByte = off_t{1} << 40;  // read lock: shared open, write: exclusive
+constexpr off_t kAppendByte = kOpenByte + 1;  // held while the record count grows
+constexpr off_t kMemoByte = kOpenByte + 2;  // held while memo blocks are allocated
+constexpr off_t kAppendingByte = kOpenByte - 1;  // held while an appended record is unfinished
 constexpr off_t kFirstRecordByte = kOpenByte + 16;  // record n locks kFirstRecordByte + n
 constexpr off_t kFileLockLength = (off_t{1} << 33);  // append, memo and every record byte
 

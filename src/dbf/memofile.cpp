@@ -15,14 +15,11 @@ namespace planorix {
 
 namespace {
 
-std::uint32_t bigEndian32(const unsigned char* p)
-{
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-void putBigEndian32(unsigned char* p, std::uint32_t v)
-{
+void putBigEndian32(unsigned char* p, std::uint32_t v) {
     p[0] = static_cast<unsigned char>(v >> 24);
     p[1] = static_cast<unsigned char>(v >> 16);
     p[2] = static_cast<unsigned char>(v >> 8);
@@ -34,14 +31,12 @@ constexpr int kBlockHeader = 8;
 
 }  // namespace
 
-void MemoFile::setReadAhead(std::size_t bytes)
-{
+void MemoFile::setReadAhead(std::size_t bytes) {
     readAhead_ = std::max<std::size_t>(bytes, kBlockHeader);
     windowLength_ = 0;
 }
 
-bool MemoFile::writeEmpty(int fd, int blockSize)
-{
+bool MemoFile::writeEmpty(int fd, int blockSize) {
     unsigned char header[kHeaderSize] = {};
     const int firstFree = (kHeaderSize + blockSize - 1) / blockSize;
     putBigEndian32(header, static_cast<std::uint32_t>(firstFree));
@@ -50,35 +45,37 @@ bool MemoFile::writeEmpty(int fd, int blockSize)
     return fileio::writeAt(fd, header, sizeof header, 0);
 }
 
-Result MemoFile::corrupt(long recno, const std::string& what) const
-{
+Result MemoFile::corrupt(long recno, const std::string& what) const {
     std::string where = recno > 0 ? " (Satz " + std::to_string(recno) + ")" : "";
-    return {Status::Corrupt,
-            "Die Memodatei " + quotedPath(path_) + " ist besch\xE4" "digt" + where + ": " + what};
+    return {Status::Corrupt, "Die Memodatei " + quotedPath(path_) +
+                                 " ist besch\xE4"
+                                 "digt" +
+                                 where + ": " + what};
 }
 
-Result MemoFile::open(const std::string& path, bool writable)
-{
+Result MemoFile::open(const std::string& path, bool writable) {
     path_ = path;
     windowLength_ = 0;
     fd_ = fileio::Fd(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));
     if (!fd_.valid())
-        return {Status::IoError,
-                "Die Memodatei " + quotedPath(path) + " kann nicht ge\xF6" "ffnet werden: " +
-                    fileio::lastErrorText()};
+        return {Status::IoError, "Die Memodatei " + quotedPath(path) +
+                                     " kann nicht ge\xF6"
+                                     "ffnet werden: " +
+                                     fileio::lastErrorText()};
     unsigned char header[8];
     if (!readHeader(header))
         return corrupt(0, "der Kopf ist zu kurz");
     blockSize_ = (header[6] << 8) | header[7];
     if (blockSize_ == 0)
-        return corrupt(0, "die Blockgr\xF6\xDF" "e ist 0");
+        return corrupt(0,
+                       "die Blockgr\xF6\xDF"
+                       "e ist 0");
     return Result::ok();
 }
 
 // The header before the size: a writer elsewhere grows the file before it moves the mark,
 // so a mark read first never lies beyond the size read after it.
-bool MemoFile::readHeader(unsigned char (&header)[8])
-{
+bool MemoFile::readHeader(unsigned char (&header)[8]) {
     if (fileio::readAt(fd_.get(), header, sizeof header, 0) != sizeof header)
         return false;
     size_ = fileio::fileSize(fd_.get());
@@ -86,8 +83,7 @@ bool MemoFile::readHeader(unsigned char (&header)[8])
     return size_ >= kHeaderSize;
 }
 
-Result MemoFile::checkNextFree()
-{
+Result MemoFile::checkNextFree() {
     // A file system that reports sizes late (a network share) gets a few more looks.
     const EngineWaits& waits = engineWaits();
     for (int look = 0; !nextFreeFits(nextFree_) && look < waits.nextFreeLooks; ++look) {
@@ -96,22 +92,22 @@ Result MemoFile::checkNextFree()
         readHeader(header);
     }
     if (!nextFreeFits(nextFree_))
-        return corrupt(0, "der n\xE4" "chste freie Block liegt hinter dem Dateiende");
+        return corrupt(0,
+                       "der n\xE4"
+                       "chste freie Block liegt hinter dem Dateiende");
     return Result::ok();
 }
 
 // The next free block may lie in the last, partly written block but not beyond it: one
 // memo write there would otherwise grow the file to wherever the mark points.
-bool MemoFile::nextFreeFits(std::uint32_t nextFree) const
-{
+bool MemoFile::nextFreeFits(std::uint32_t nextFree) const {
     const off_t blocks = (size_ + blockSize_ - 1) / blockSize_;
     return static_cast<off_t>(nextFree) <= blocks;
 }
 
-const char* MemoFile::windowAt(off_t offset, std::size_t length)
-{
-    const bool inside = offset >= windowStart_ &&
-                        offset + static_cast<off_t>(length) <= windowStart_ + static_cast<off_t>(windowLength_);
+const char* MemoFile::windowAt(off_t offset, std::size_t length) {
+    const bool inside = offset >= windowStart_ && offset + static_cast<off_t>(length) <=
+                                                      windowStart_ + static_cast<off_t>(windowLength_);
     if (!inside && length > readAhead_) {
         // One long memo gets a buffer of its own, dropped at the next read.
         single_.resize(length);
@@ -130,21 +126,18 @@ const char* MemoFile::windowAt(off_t offset, std::size_t length)
     return window_.data() + (offset - windowStart_);
 }
 
-void MemoFile::dropSingle()
-{
+void MemoFile::dropSingle() {
     std::string().swap(single_);  // an assignment would keep its capacity
 }
 
-Result MemoFile::read(std::uint32_t block, std::string& text, long recno)
-{
+Result MemoFile::read(std::uint32_t block, std::string& text, long recno) {
     std::string_view found;
     Result r = view(block, found, recno);
     text.assign(found);
     return r;
 }
 
-Result MemoFile::view(std::uint32_t block, std::string_view& text, long recno)
-{
+Result MemoFile::view(std::uint32_t block, std::string_view& text, long recno) {
     text = {};
     dropSingle();
     if (block == 0)
@@ -172,8 +165,7 @@ Result MemoFile::view(std::uint32_t block, std::string_view& text, long recno)
     return Result::ok();
 }
 
-Result MemoFile::write(std::string_view text, std::uint32_t& block)
-{
+Result MemoFile::write(std::string_view text, std::uint32_t& block) {
     dropSingle();
     if (text.size() > kMaxLength)
         return {Status::Invalid, "Ein Memo f\xFCr " + quotedPath(path_) + " ist l\xE4nger als 16 MiB."};
@@ -200,8 +192,8 @@ Result MemoFile::write(std::string_view text, std::uint32_t& block)
     putBigEndian32(next, first + static_cast<std::uint32_t>(blocks));
     if (!fileio::writeAt(fd_.get(), data.data(), data.size(), offset) ||
         !fileio::writeAt(fd_.get(), next, sizeof next, 0))
-        return {Status::IoError, "Schreiben in die Memodatei " + quotedPath(path_) + ": " +
-                                     fileio::lastErrorText()};
+        return {Status::IoError,
+                "Schreiben in die Memodatei " + quotedPath(path_) + ": " + fileio::lastErrorText()};
     size_ = std::max<off_t>(size_, offset + static_cast<off_t>(data.size()));
     block = first;
     return Result::ok();

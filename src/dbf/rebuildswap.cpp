@@ -11,8 +11,7 @@ namespace planorix::rebuildswap {
 
 namespace fs = std::filesystem;
 
-std::string workFolder(const std::string& dbfPath)
-{
+std::string workFolder(const std::string& dbfPath) {
     const fs::path p(dbfPath);
     return (p.parent_path() / ("." + p.stem().string() + ".rebuild")).string();
 }
@@ -22,8 +21,7 @@ std::string newFpt(const std::string& dbfPath) { return workFolder(dbfPath) + "/
 
 bool pending(const std::string& dbfPath) { return ::access(newDbf(dbfPath).c_str(), F_OK) == 0; }
 
-Result finish(const std::string& dbfPath)
-{
+Result finish(const std::string& dbfPath) {
     if (pending(dbfPath)) {
         const std::string fpt = fs::path(dbfPath).replace_extension(".fpt").string();
         if (::access(newFpt(dbfPath).c_str(), F_OK) == 0) {
@@ -38,8 +36,8 @@ Result finish(const std::string& dbfPath)
     std::error_code ec;
     fs::remove_all(workFolder(dbfPath), ec);
     if (ec)
-        return {Status::IoError, "Der Ordner " + quotedPath(workFolder(dbfPath)) + " kann nicht entfernt werden: " +
-                                     systemErrorText(ec.value())};
+        return {Status::IoError, "Der Ordner " + quotedPath(workFolder(dbfPath)) +
+                                     " kann nicht entfernt werden: " + systemErrorText(ec.value())};
     return Result::ok();
 }
 

@@ -18,8 +18,7 @@ bool isTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
 
 }  // namespace
 
-int RecordCodec::fieldIndex(std::string_view name) const
-{
+int RecordCodec::fieldIndex(std::string_view name) const {
     const std::string wanted = upper(name);
     for (std::size_t i = 0; i < layout_.fields.size(); ++i)
         if (layout_.fields[i].name == wanted)
@@ -27,21 +26,18 @@ int RecordCodec::fieldIndex(std::string_view name) const
     return -1;
 }
 
-int RecordCodec::checkedPos(std::string_view name) const
-{
+int RecordCodec::checkedPos(std::string_view name) const {
     const int pos = fieldIndex(name);
     if (pos < 0)
         throw std::out_of_range("Das Feld \"" + std::string(name) + "\" fehlt in " + quotedPath(path_));
     return pos;
 }
 
-void RecordCodec::outOfRange(int pos) const
-{
+void RecordCodec::outOfRange(int pos) const {
     throw std::out_of_range("Feldposition " + std::to_string(pos) + " fehlt in " + quotedPath(path_));
 }
 
-Value RecordCodec::get(std::string_view record, int pos) const
-{
+Value RecordCodec::get(std::string_view record, int pos) const {
     const FieldDef& f = field(pos);
     const std::string_view text = raw(record, pos);
     switch (f.type) {
@@ -53,8 +49,7 @@ Value RecordCodec::get(std::string_view record, int pos) const
     }
 }
 
-void RecordCodec::check(int pos, const Value& value) const
-{
+void RecordCodec::check(int pos, const Value& value) const {
     const FieldDef& f = field(pos);
     bool fits = std::holds_alternative<std::monostate>(value);
     switch (f.type) {
@@ -70,8 +65,7 @@ void RecordCodec::check(int pos, const Value& value) const
         throw std::invalid_argument("Falscher Wert f\xFCr das Feld " + f.name + " in " + quotedPath(path_));
 }
 
-void RecordCodec::set(std::string& record, int pos, const Value& value) const
-{
+void RecordCodec::set(std::string& record, int pos, const Value& value) const {
     check(pos, value);
     const FieldDef& f = field(pos);
     char* p = bytes(record, pos);
@@ -96,8 +90,7 @@ void RecordCodec::set(std::string& record, int pos, const Value& value) const
     }
 }
 
-bool RecordCodec::memoBlock(std::string_view record, int pos, std::uint32_t& block) const
-{
+bool RecordCodec::memoBlock(std::string_view record, int pos, std::uint32_t& block) const {
     const std::string_view text = raw(record, pos);
     block = 0;
     if (text.size() == 4) {
@@ -120,8 +113,7 @@ bool RecordCodec::memoBlock(std::string_view record, int pos, std::uint32_t& blo
     return true;
 }
 
-void RecordCodec::putMemoBlock(std::string& record, int pos, std::uint32_t block) const
-{
+void RecordCodec::putMemoBlock(std::string& record, int pos, std::uint32_t block) const {
     const auto len = static_cast<std::size_t>(field(pos).length);
     char* p = bytes(record, pos);
     if (len == 4) {
@@ -137,12 +129,11 @@ void RecordCodec::putMemoBlock(std::string& record, int pos, std::uint32_t block
 
 // Rounds the shortest decimal form of the number half away from zero, so that 2.675 stores
 // as 2.68 as written; to_chars keeps the point whatever locale the GUI kit has set.
-std::string RecordCodec::formatNumber(double number, int length, int decimals)
-{
+std::string RecordCodec::formatNumber(double number, int length, int decimals) {
     const std::string stars(static_cast<std::size_t>(length), '*');
     char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number),
-                                         std::chars_format::fixed);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::fixed);
     if (!std::isfinite(number) || ec != std::errc())
         return stars;
     const std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));

@@ -17,26 +17,23 @@ namespace planorix {
 class RecordCodec {
 public:
     RecordCodec(const dbfheader::Layout& layout, const std::string& tablePath)
-        : layout_(layout), path_(tablePath)
-    {
-    }
+        : layout_(layout), path_(tablePath) {}
 
     // 0-based, -1 when missing (any case).
     int fieldIndex(std::string_view name) const;
     // As fieldIndex, but throws std::out_of_range naming the field and the table.
     int checkedPos(std::string_view name) const;
     // Throws std::out_of_range when the table has no field at pos.
-    const FieldDef& field(int pos) const
-    {
+    const FieldDef& field(int pos) const {
         if (pos < 0 || pos >= static_cast<int>(layout_.fields.size()))
             outOfRange(pos);
         return layout_.fields[static_cast<std::size_t>(pos)];
     }
     // The field's bytes in the record as stored (C texts padded).
-    std::string_view raw(std::string_view record, int pos) const
-    {
+    std::string_view raw(std::string_view record, int pos) const {
         const auto length = static_cast<std::size_t>(field(pos).length);
-        return record.substr(static_cast<std::size_t>(layout_.offsets[static_cast<std::size_t>(pos)]), length);
+        return record.substr(static_cast<std::size_t>(layout_.offsets[static_cast<std::size_t>(pos)]),
+                             length);
     }
 
     // Blanks, logicals 'F', memo references empty, the deletion mark clear.
@@ -65,8 +62,7 @@ public:
 
 private:
     [[noreturn]] void outOfRange(int pos) const;
-    char* bytes(std::string& record, int pos) const
-    {
+    char* bytes(std::string& record, int pos) const {
         return record.data() + layout_.offsets[static_cast<std::size_t>(pos)];
     }
 

@@ -17,27 +17,23 @@ LockWait gLockWait;
 LockWait lockWait() { return gLockWait; }
 void setLockWait(LockWait wait) { gLockWait = wait; }
 
-bool Table::Impl::holdsWriteLock(long n) const
-{
+bool Table::Impl::holdsWriteLock(long n) const {
     return exclusive() || fileLock || recordLocks.count(n) != 0;
 }
 
 // Takes a lock unless this open already excludes everybody else.
-bool Table::Impl::lockByte(off_t byte)
-{
+bool Table::Impl::lockByte(off_t byte) {
     return exclusive() || fileLock || locks::lockWithRetry(fd.get(), F_WRLCK, byte, 1);
 }
 
-void Table::Impl::unlockByte(off_t byte)
-{
+void Table::Impl::unlockByte(off_t byte) {
     if (!exclusive() && !fileLock)
         locks::unlock(fd.get(), byte, 1);
 }
 
 Result Table::lockRecord() { return lockRecord(d_->recno); }
 
-Result Table::lockRecord(long recno)
-{
+Result Table::lockRecord(long recno) {
     if (!d_->isOpen())
         return Impl::notOpen();
     if (!d_->writable)  // the system grants no write lock on a read-only file
@@ -53,8 +49,7 @@ Result Table::lockRecord(long recno)
     return Result::ok();
 }
 
-Result Table::lockFile()
-{
+Result Table::lockFile() {
     if (!d_->isOpen())
         return Impl::notOpen();
     if (!d_->writable)
@@ -67,16 +62,14 @@ Result Table::lockFile()
     return Result::ok();
 }
 
-void Table::unlock()
-{
+void Table::unlock() {
     if (d_->isOpen() && !d_->exclusive())
         locks::unlock(d_->fd.get(), locks::kAppendByte, locks::kFileLockLength);
     d_->recordLocks.clear();
     d_->fileLock = false;
 }
 
-void Table::unlockFile()
-{
+void Table::unlockFile() {
     if (!d_->fileLock)
         return;
     d_->fileLock = false;
@@ -96,8 +89,7 @@ void Table::unlockFile()
         locks::unlock(d_->fd.get(), from, end - from);
 }
 
-void Table::unlockRecord(long recno)
-{
+void Table::unlockRecord(long recno) {
     if (d_->recordLocks.erase(recno) && d_->isOpen() && !d_->exclusive() && !d_->fileLock)
         locks::unlock(d_->fd.get(), locks::recordByte(recno), 1);
 }
@@ -105,16 +97,14 @@ void Table::unlockRecord(long recno)
 bool Table::isLocked(long recno) const { return d_->holdsWriteLock(recno) && d_->isOpen(); }
 bool Table::fileLocked() const { return d_->isOpen() && (d_->fileLock || d_->exclusive()); }
 
-RecordLock::RecordLock(Table& table, long recno) : table_(table), recno_(recno)
-{
+RecordLock::RecordLock(Table& table, long recno) : table_(table), recno_(recno) {
     if (!table_.isLocked(recno_)) {
         result_ = table_.lockRecord(recno_);
         taken_ = result_.isOk();
     }
 }
 
-RecordLock::~RecordLock()
-{
+RecordLock::~RecordLock() {
     if (taken_)
         table_.unlockRecord(recno_);
 }

@@ -13,8 +13,7 @@
 namespace planorix {
 
 // Reads record n into `record` from the read-ahead cache or the file.
-Result Table::Impl::load(long n, bool ahead)
-{
+Result Table::Impl::load(long n, bool ahead) {
     const std::size_t len = static_cast<std::size_t>(recordLength());
     if (!(ahead && n >= cacheFirst && n < cacheFirst + cacheCount)) {
         const long want = ahead ? std::max<long>(1, static_cast<long>(kReadAhead / len)) : 1;
@@ -37,8 +36,7 @@ Result Table::Impl::load(long n, bool ahead)
     return Result::ok();
 }
 
-Result Table::Impl::position(long n, bool ahead)
-{
+Result Table::Impl::position(long n, bool ahead) {
     bof = false;
     if (n < 1 || n > layout.recordCount) {
         Result r = readCount();
@@ -57,8 +55,7 @@ Result Table::Impl::position(long n, bool ahead)
 }
 
 // Moves from n in steps of `step` to the first record that hiding lets through.
-Result Table::Impl::skip(long n, int step)
-{
+Result Table::Impl::skip(long n, int step) {
     for (;; n += step) {
         if (step < 0 && n < 1) {
             Result r = position(layout.recordCount >= 1 ? 1 : 0, false);
@@ -76,23 +73,21 @@ Result Table::Impl::skip(long n, int step)
     }
 }
 
-Value Table::Impl::get(int pos)
-{
+Value Table::Impl::get(int pos) {
     if (field(pos).type == 'M')
         return memoText(pos);
     return codec().get(record, pos);
 }
 
-void Table::Impl::set(int pos, const Value& value)
-{
+void Table::Impl::set(int pos, const Value& value) {
     codec().set(record, pos, value);
     modified = true;
     if (field(pos).type == 'M')
-        memoEdits[pos] = std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
+        memoEdits[pos] =
+            std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
 }
 
-std::string_view Table::Impl::memoView(int pos)
-{
+std::string_view Table::Impl::memoView(int pos) {
     if (auto it = memoEdits.find(pos); it != memoEdits.end())
         return it->second;
     std::string_view text;
@@ -111,8 +106,7 @@ std::string_view Table::Impl::memoView(int pos)
     return text;
 }
 
-Result Table::Impl::readMemo(int pos, std::string_view& text)
-{
+Result Table::Impl::readMemo(int pos, std::string_view& text) {
     std::uint32_t block = 0;
     if (!codec().memoBlock(record, pos, block))
         return corruptText("ein Memoverweis ist keine Zahl", recno);
@@ -124,8 +118,7 @@ Result Table::Impl::readMemo(int pos, std::string_view& text)
 // Reads the current record again from the file after giving a writer elsewhere its moment
 // (longer at each look, for a writer the system holds up); false when it cannot, or when
 // the record has changes here in memory that are kept.
-bool Table::Impl::reread(int look)
-{
+bool Table::Impl::reread(int look) {
     if (modified || appending || eof || recno < 1)
         return false;
     std::this_thread::sleep_for(engineWaits().memoPause(look));
@@ -143,8 +136,7 @@ Table::~Table() = default;
 Table::Table(Table&&) noexcept = default;
 Table& Table::operator=(Table&&) noexcept = default;
 
-void Table::close()
-{
+void Table::close() {
     const bool hide = d_->hide;
     d_ = std::make_unique<Impl>();
     d_->hide = hide;
@@ -156,13 +148,14 @@ const std::string& Table::path() const { return d_->path; }
 const std::string& Table::memoPath() const { return d_->memoPath; }
 bool Table::replacedOnDisk() const {
     const auto moved = [](int fd, const std::string& path) {
-        struct stat open {}, named {};
+        struct stat open {
+        }, named{};
         return fd >= 0 && ::fstat(fd, &open) == 0 &&
                (::stat(path.c_str(), &named) != 0 || open.st_dev != named.st_dev ||
                 open.st_ino != named.st_ino);
     };
-    return isOpen() && (moved(d_->fd.get(), d_->path) ||
-                        (!d_->memoPath.empty() && moved(d_->memo.fd(), d_->memoPath)));
+    return isOpen() &&
+           (moved(d_->fd.get(), d_->path) || (!d_->memoPath.empty() && moved(d_->memo.fd(), d_->memoPath)));
 }
 
 const std::vector<FieldDef>& Table::fields() const { return d_->layout.fields; }
@@ -170,8 +163,7 @@ int Table::fieldCount() const { return static_cast<int>(d_->layout.fields.size()
 
 int Table::fieldIndex(std::string_view name) const { return d_->codec().fieldIndex(name); }
 
-long Table::recordCount()
-{
+long Table::recordCount() {
     // A count that cannot be read keeps the last one: the move that reads a record past the
     // file's end reports the damage, with the record.
     if (d_->isOpen())
@@ -183,15 +175,13 @@ long Table::recno() const { return d_->recno; }
 bool Table::eof() const { return d_->eof; }
 bool Table::bof() const { return d_->bof; }
 
-Result Table::goTo(long recno)
-{
+Result Table::goTo(long recno) {
     if (!d_->isOpen())
         return Impl::notOpen();
     return d_->position(recno, false);
 }
 
-Result Table::first()
-{
+Result Table::first() {
     if (!d_->isOpen())
         return Impl::notOpen();
     d_->invalidateCache();
@@ -199,8 +189,7 @@ Result Table::first()
     return r ? d_->skip(1, 1) : r;
 }
 
-Result Table::next()
-{
+Result Table::next() {
     if (!d_->isOpen())
         return Impl::notOpen();
     if (d_->eof)
@@ -208,8 +197,7 @@ Result Table::next()
     return d_->skip(d_->recno + 1, 1);
 }
 
-Result Table::previous()
-{
+Result Table::previous() {
     if (!d_->isOpen())
         return Impl::notOpen();
     if (d_->eof) {
@@ -221,8 +209,7 @@ Result Table::previous()
     return d_->skip(d_->recno - 1, -1);
 }
 
-Result Table::last()
-{
+Result Table::last() {
     if (!d_->isOpen())
         return Impl::notOpen();
     d_->invalidateCache();
@@ -238,8 +225,7 @@ Result Table::last()
     return r;
 }
 
-Result Table::refresh()
-{
+Result Table::refresh() {
     if (!d_->isOpen())
         return Impl::notOpen();
     d_->invalidateCache();
@@ -250,8 +236,7 @@ void Table::setHideDeleted(bool hide) { d_->hide = hide; }
 bool Table::hideDeleted() const { return d_->hide; }
 bool Table::isDeleted() const { return d_->deletedNow(); }
 
-void Table::setDeleted(bool deleted)
-{
+void Table::setDeleted(bool deleted) {
     if (d_->record.empty())
         throw std::logic_error("setDeleted on a table that is not open");
     RecordCodec::setDeleted(d_->record, deleted);
@@ -261,32 +246,28 @@ void Table::setDeleted(bool deleted)
 Value Table::value(int pos) { return d_->get(pos); }
 Value Table::value(std::string_view name) { return d_->get(d_->codec().checkedPos(name)); }
 
-std::string Table::getString(std::string_view name)
-{
+std::string Table::getString(std::string_view name) {
     const int pos = d_->codec().checkedPos(name);
     if (d_->field(pos).type == 'M')
         return d_->memoText(pos);
     return std::string(d_->raw(pos));
 }
 
-double Table::getNumber(std::string_view name)
-{
+double Table::getNumber(std::string_view name) {
     const Value v = value(name);
     if (const auto* d = std::get_if<double>(&v))
         return *d;
     throw std::invalid_argument("Das Feld " + std::string(name) + " ist keine Zahl.");
 }
 
-bool Table::getBool(std::string_view name)
-{
+bool Table::getBool(std::string_view name) {
     const Value v = value(name);
     if (const auto* b = std::get_if<bool>(&v))
         return *b;
     throw std::invalid_argument("Das Feld " + std::string(name) + " ist kein logisches Feld.");
 }
 
-Date Table::getDate(std::string_view name)
-{
+Date Table::getDate(std::string_view name) {
     const Value v = value(name);
     if (const auto* d = std::get_if<Date>(&v))
         return *d;
@@ -297,15 +278,13 @@ const Result& Table::lastError() const { return d_->lastError; }
 
 std::string_view Table::storedBytes(int pos) const { return d_->raw(pos); }
 
-std::string_view Table::memoView(int pos)
-{
+std::string_view Table::memoView(int pos) {
     if (d_->field(pos).type != 'M')
         throw std::invalid_argument("Das Feld " + d_->field(pos).name + " ist kein Memofeld.");
     return d_->memoView(pos);
 }
 
-std::optional<std::uint32_t> Table::memoBlock(int pos) const
-{
+std::optional<std::uint32_t> Table::memoBlock(int pos) const {
     if (d_->field(pos).type != 'M')
         throw std::invalid_argument("Das Feld " + d_->field(pos).name + " ist kein Memofeld.");
     std::uint32_t block = 0;
@@ -316,14 +295,15 @@ std::optional<std::uint32_t> Table::memoBlock(int pos) const
 
 void Table::checkValue(int pos, const Value& value) const { d_->codec().check(pos, value); }
 void Table::setValue(int pos, const Value& value) { d_->set(pos, value); }
-void Table::setValue(std::string_view name, const Value& value) { d_->set(d_->codec().checkedPos(name), value); }
+void Table::setValue(std::string_view name, const Value& value) {
+    d_->set(d_->codec().checkedPos(name), value);
+}
 void Table::setString(std::string_view name, std::string_view text) { setValue(name, std::string(text)); }
 void Table::setNumber(std::string_view name, double number) { setValue(name, number); }
 void Table::setBool(std::string_view name, bool flag) { setValue(name, flag); }
 void Table::setDate(std::string_view name, Date date) { setValue(name, date); }
 
-void Table::blankRecord()
-{
+void Table::blankRecord() {
     d_->record = d_->codec().blank();
     d_->memoEdits.clear();
     for (std::size_t i = 0; i < d_->layout.fields.size(); ++i)

@@ -79,7 +79,7 @@ public:
 
     bool isOpen() const;
     OpenMode mode() const;
-    const std::string& path() const;      // the DBF as opened
+    const std::string& path() const;  // the DBF as opened
     const std::string& memoPath() const;  // the FPT, empty without memo fields
 
     // True when the files open here are no longer the ones at their paths (another writer put

@@ -52,14 +52,17 @@ struct Table::Impl {
 
     bool replacedWhileOpening = false;
 
-    static Result notOpen() { return {Status::Invalid, "Die Tabelle ist nicht ge\xF6" "ffnet."}; }
+    static Result notOpen() {
+        return {Status::Invalid,
+                "Die Tabelle ist nicht ge\xF6"
+                "ffnet."};
+    }
     static std::string recordText(long n) { return " (Satz " + std::to_string(n) + ")"; }
 
     bool isOpen() const { return fd.valid(); }
     bool exclusive() const { return mode == OpenMode::Exclusive; }
     int recordLength() const { return layout.recordLength; }
-    off_t recordOffset(long n) const
-    {
+    off_t recordOffset(long n) const {
         return layout.headerLength + static_cast<off_t>(n - 1) * layout.recordLength;
     }
 
@@ -68,32 +71,31 @@ struct Table::Impl {
     std::string_view raw(int pos) const { return codec().raw(record, pos); }
     bool deletedNow() const { return RecordCodec::isDeleted(record); }
 
-    Result corrupt(const std::string& what, long n = 0)
-    {
+    Result corrupt(const std::string& what, long n = 0) {
         // Kept for callers that learn of the damage through damaged() alone.
         damaged = true;
         lastError = corruptText(what, n);
         return lastError;
     }
-    Result corruptText(const std::string& what, long n) const
-    {
-        return {Status::Corrupt, "Die Tabelle " + quotedPath(path) + " ist besch\xE4" "digt" +
+    Result corruptText(const std::string& what, long n) const {
+        return {Status::Corrupt, "Die Tabelle " + quotedPath(path) +
+                                     " ist besch\xE4"
+                                     "digt" +
                                      (n > 0 ? recordText(n) : std::string()) + ": " + what};
     }
-    Result ioError(const std::string& what, long n = 0) const
-    {
+    Result ioError(const std::string& what, long n = 0) const {
         return {Status::IoError, what + " " + quotedPath(path) + (n > 0 ? recordText(n) : std::string()) +
                                      ": " + fileio::lastErrorText()};
     }
-    Result busy() const { return {Status::Busy, "Die Tabelle " + quotedPath(path) + " wird gerade benutzt."}; }
+    Result busy() const {
+        return {Status::Busy, "Die Tabelle " + quotedPath(path) + " wird gerade benutzt."};
+    }
 
-    void invalidateCache()
-    {
+    void invalidateCache() {
         cacheCount = 0;
         memo.forgetReadAhead();
     }
-    void resetPosition()
-    {
+    void resetPosition() {
         record = codec().blank();
         memoEdits.clear();
         appending = false;

@@ -19,8 +19,7 @@ namespace planorix {
 
 namespace {
 
-std::string withExtension(const std::string& path, const std::string& ext)
-{
+std::string withExtension(const std::string& path, const std::string& ext) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -28,11 +27,11 @@ std::string withExtension(const std::string& path, const std::string& ext)
     return path.substr(0, dot) + ext;
 }
 
-bool namesOpenFile(int fd, const std::string& path)
-{
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+bool namesOpenFile(int fd, const std::string& path) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
 }
 
 Table::WritableOpenHook gWritableOpenHook = nullptr;
@@ -42,8 +41,7 @@ Table::WritableOpenHook gWritableOpenHook = nullptr;
 // The header's count, less a last record that an append has not finished: one another
 // open is appending now (marked deleted while it holds the appending byte), or one that
 // an interrupted append of earlier versions left with the end mark as its deletion flag.
-long Table::Impl::finishedCount(long count) const
-{
+long Table::Impl::finishedCount(long count) const {
     char flag = 0;
     if (count < 1 || fileio::readAt(fd.get(), &flag, 1, recordOffset(count)) != 1)
         return count;
@@ -54,8 +52,7 @@ long Table::Impl::finishedCount(long count) const
     return count;
 }
 
-Result Table::Impl::readCount()
-{
+Result Table::Impl::readCount() {
     if (exclusive() && layout.recordCount >= 0)
         return Result::ok();
     unsigned char bytes[4];
@@ -75,8 +72,7 @@ Result Table::Impl::readCount()
 // What an interrupted pack left: its new table written but not in place (the old pair is
 // whole; the leftovers go), or its new table in place and its memo file still to follow
 // (the pair does not match until the memo file is renamed too).
-Table::Impl::PackLeft Table::Impl::packLeft() const
-{
+Table::Impl::PackLeft Table::Impl::packLeft() const {
     const std::string fptPack = memoPath + ".pack";
     if (::access((path + ".pack").c_str(), F_OK) == 0)
         return PackLeft::Leftovers;
@@ -85,8 +81,7 @@ Table::Impl::PackLeft Table::Impl::packLeft() const
     return PackLeft::Nothing;
 }
 
-Result Table::Impl::recoverPack(PackLeft left)
-{
+Result Table::Impl::recoverPack(PackLeft left) {
     const std::string fptPack = memoPath + ".pack";
     if (left == PackLeft::MemoToFollow)
         return renameFile(fptPack, memoPath);
@@ -97,13 +92,11 @@ Result Table::Impl::recoverPack(PackLeft left)
 }
 
 // Takes this open's lock up to exclusive, so that an interrupted swap can be finished.
-bool Table::Impl::exclusiveForRepair()
-{
+bool Table::Impl::exclusiveForRepair() {
     return exclusive() || (writable && locks::tryLock(fd.get(), F_WRLCK, locks::kOpenByte, 1));
 }
 
-Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
-{
+Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode) {
     path = dbfPath;
     mode = openMode;
     writable = true;
@@ -113,9 +106,10 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
         fd = fileio::Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     }
     if (!fd.valid())
-        return {errno == ENOENT ? Status::NotFound : Status::IoError,
-                "Die Tabelle " + quotedPath(path) + " kann nicht ge\xF6" "ffnet werden: " +
-                    fileio::lastErrorText()};
+        return {errno == ENOENT ? Status::NotFound : Status::IoError, "Die Tabelle " + quotedPath(path) +
+                                                                          " kann nicht ge\xF6"
+                                                                          "ffnet werden: " +
+                                                                          fileio::lastErrorText()};
     const short type = openMode == OpenMode::Exclusive ? F_WRLCK : F_RDLCK;
     if (!locks::tryLock(fd.get(), type, locks::kOpenByte, 1))
         return busy();
@@ -184,13 +178,13 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode)
     return Result::ok();
 }
 
-Result Table::create(const std::string& path, const std::vector<FieldDef>& fields, OpenMode mode)
-{
+Result Table::create(const std::string& path, const std::vector<FieldDef>& fields, OpenMode mode) {
     close();
     const std::string problem = dbfheader::checkFields(fields);
     const std::string dbfPath = lower(path).ends_with(".dbf") ? path : path + ".dbf";
     if (!problem.empty())
-        return {Status::Invalid, "Die Tabelle " + quotedPath(dbfPath) + " kann nicht angelegt werden: " + problem};
+        return {Status::Invalid,
+                "Die Tabelle " + quotedPath(dbfPath) + " kann nicht angelegt werden: " + problem};
     const std::string dbfTarget = findFileCaseInsensitive(dbfPath).value_or(dbfPath);
     bool memo = false;
     for (const auto& f : fields)
@@ -204,8 +198,8 @@ Result Table::create(const std::string& path, const std::vector<FieldDef>& field
                                            : fileio::writeAt(out.get(), bytes.data(), bytes.size(), 0));
         ok = ok && ::fsync(out.get()) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
         if (!ok) {
-            Result failure{Status::IoError, "Die Datei " + quotedPath(target) + " kann nicht angelegt werden: " +
-                                                fileio::lastErrorText()};
+            Result failure{Status::IoError, "Die Datei " + quotedPath(target) +
+                                                " kann nicht angelegt werden: " + fileio::lastErrorText()};
             ::unlink(temp.c_str());
             return failure;
         }
@@ -225,8 +219,7 @@ Result Table::create(const std::string& path, const std::vector<FieldDef>& field
     return open(dbfTarget, mode);
 }
 
-Result Table::open(const std::string& path, OpenMode mode)
-{
+Result Table::open(const std::string& path, OpenMode mode) {
     close();
     const auto found = findFileCaseInsensitive(path);
     if (!found)

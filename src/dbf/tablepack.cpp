@@ -10,8 +10,7 @@
 namespace planorix {
 
 // Copies the records not marked deleted (their memos into newMemo) behind the header in out.
-Result Table::Impl::writePacked(int out, MemoFile* newMemo, long& written)
-{
+Result Table::Impl::writePacked(int out, MemoFile* newMemo, long& written) {
     std::string chunk;
     written = 0;
     off_t offset = layout.headerLength;
@@ -50,13 +49,13 @@ Result Table::Impl::writePacked(int out, MemoFile* newMemo, long& written)
     return Result::ok();
 }
 
-Result Table::pack()
-{
+Result Table::pack() {
     Result r = d_->refuseWrite();
     if (!r)
         return r;
     if (!d_->exclusive())
-        return {Status::Invalid, "Zum Packen wird die Tabelle " + quotedPath(d_->path) + " exklusiv ben\xF6tigt."};
+        return {Status::Invalid,
+                "Zum Packen wird die Tabelle " + quotedPath(d_->path) + " exklusiv ben\xF6tigt."};
     Impl& d = *d_;
     const std::string dbfPack = d.path + ".pack";
     const std::string fptPack = d.memoPath + ".pack";

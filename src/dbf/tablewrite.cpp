@@ -8,32 +8,30 @@
 // Writing records: the checks before a write, memo storage, append and rewrite.
 namespace planorix {
 
-Result Table::Impl::refuseWrite()
-{
+Result Table::Impl::refuseWrite() {
     if (!isOpen())
         return Impl::notOpen();
     if (damaged)
         return {Status::Corrupt, "Die Tabelle " + quotedPath(path) +
-                                     " ist besch\xE4" "digt und wird nicht beschrieben."};
+                                     " ist besch\xE4"
+                                     "digt und wird nicht beschrieben."};
     if (!writable)
         return writeProtected();
     return Result::ok();
 }
 
-Result Table::Impl::writeProtected() const
-{
+Result Table::Impl::writeProtected() const {
     return {Status::IoError, "Die Tabelle " + quotedPath(path) + " ist schreibgesch\xFCtzt."};
 }
 
-Result Table::Impl::storeMemos()
-{
+Result Table::Impl::storeMemos() {
     if (memoEdits.empty())
         return Result::ok();
     if (!memo.isOpen())
         return corrupt("die Memodatei fehlt", recno);
     if (!lockByte(locks::kMemoByte))
-        return {Status::Locked, "Die Memodatei " + quotedPath(memoPath) +
-                                    " ist gesperrt" + recordText(recno) + "."};
+        return {Status::Locked,
+                "Die Memodatei " + quotedPath(memoPath) + " ist gesperrt" + recordText(recno) + "."};
     Result r;
     for (auto& [pos, text] : memoEdits) {
         std::uint32_t block = 0;
@@ -51,8 +49,7 @@ Result Table::Impl::storeMemos()
     return r;
 }
 
-Result Table::Impl::writeHeader(long count)
-{
+Result Table::Impl::writeHeader(long count) {
     unsigned char bytes[7];
     const Date today = Date::today();
     dbfheader::putDate(bytes, today);
@@ -63,8 +60,7 @@ Result Table::Impl::writeHeader(long count)
     return Result::ok();
 }
 
-Result Table::Impl::keepDateCurrent()
-{
+Result Table::Impl::keepDateCurrent() {
     const Date today = Date::today();
     if (headerDate == today)
         return Result::ok();
@@ -76,8 +72,7 @@ Result Table::Impl::keepDateCurrent()
     return Result::ok();
 }
 
-Result Table::Impl::appendRecord()
-{
+Result Table::Impl::appendRecord() {
     const Result appendLocked{Status::Locked, "An die Tabelle " + quotedPath(path) +
                                                   " kann gerade kein Satz angeh\xE4ngt werden (gesperrt)."};
     if (!lockByte(locks::kAppendByte))
@@ -121,8 +116,7 @@ Result Table::Impl::appendRecord()
     return r;
 }
 
-Result Table::Impl::rewriteRecord()
-{
+Result Table::Impl::rewriteRecord() {
     if (!holdsWriteLock(recno))
         return {Status::Invalid, "Der Satz ist nicht gesperrt: " + quotedPath(path) + recordText(recno)};
     Result r = storeMemos();
@@ -137,8 +131,7 @@ Result Table::Impl::rewriteRecord()
     return r;
 }
 
-Result Table::writeRecord()
-{
+Result Table::writeRecord() {
     Result r = d_->refuseWrite();
     if (!r)
         return r;
@@ -150,8 +143,7 @@ Result Table::writeRecord()
     return d_->rewriteRecord();
 }
 
-void Table::beginAppend()
-{
+void Table::beginAppend() {
     d_->invalidateCache();
     d_->resetPosition();
     d_->appending = true;
@@ -163,8 +155,7 @@ void Table::beginAppend()
 
 bool Table::appending() const { return d_->appending; }
 
-Result Table::appendBlank()
-{
+Result Table::appendBlank() {
     beginAppend();
     return writeRecord();
 }

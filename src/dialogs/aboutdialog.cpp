@@ -32,7 +32,9 @@ QString TFormUeber::releaseText(const QString& fileVersion) {
 }
 
 void TFormUeber::CreateForm() {
-    setWindowTitle(toQt("\xDC" "ber"));
+    setWindowTitle(
+        toQt("\xDC"
+             "ber"));
     setFixedSize(kWidth, kBandHeight + kPictureHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -44,7 +46,10 @@ void TFormUeber::CreateForm() {
     logo->setGeometry(8, 4, 200, 52);
     logo->setAccessibleName(QStringLiteral("Planorix"));
 
-    closeButton = new QPushButton(icon(QStringLiteral("32Exit")), toQt("&Schlie\xDF" "en"), this);
+    closeButton = new QPushButton(icon(QStringLiteral("32Exit")),
+                                  toQt("&Schlie\xDF"
+                                       "en"),
+                                  this);
     closeButton->setIconSize(QSize(20, 20));
     closeButton->setAutoDefault(false);
     closeButton->setGeometry(kWidth - 118, 14, 110, 32);

@@ -31,7 +31,6 @@ namespace planorix {
 
 namespace {
 
-
 constexpr const char* kDayFields[7] = {"MONTAG",  "DIENSTAG", "MITTWOCH", "DONNERSTAG",
                                        "FREITAG", "SAMSTAG",  "SONNTAG"};
 constexpr const char* kDayCaptions[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
@@ -79,8 +78,8 @@ QHBoxLayout* buttonRow(std::initializer_list<QToolButton*> buttons) {
 
 }  // namespace
 
-TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appData,
-                                   AlertSink& alerts, Openers openers, QWidget* parent)
+TFormMitarbeiter::TFormMitarbeiter(bool neu, DataSet& plan, const AppData& appData, AlertSink& alerts,
+                                   Openers openers, QWidget* parent)
     : QDialog(parent),
       lNeu(neu),
       plan_(plan),
@@ -97,9 +96,9 @@ TFormMitarbeiter::~TFormMitarbeiter() {
 }
 
 TFormMitarbeiter::Controls TFormMitarbeiter::controls() const {
-    return {oEditVorname, oEditName,   oEditPersonalNr, oCbxAbteilung, oCbxBundesland, oCbxTage,
-            oCbxInaktiv,  oBrwUrlaub,  oBrwDaten,       oBtnTake,      oBtnBmp2,       oBtnDrucken,
-            oBtnBmp3,     oBtnBmp4,    oBtnBmp5,        oBtnBmp6,      oBtnBmp7,       oBtnBmp8};
+    return {oEditVorname, oEditName,  oEditPersonalNr, oCbxAbteilung, oCbxBundesland, oCbxTage,
+            oCbxInaktiv,  oBrwUrlaub, oBrwDaten,       oBtnTake,      oBtnBmp2,       oBtnDrucken,
+            oBtnBmp3,     oBtnBmp4,   oBtnBmp5,        oBtnBmp6,      oBtnBmp7,       oBtnBmp8};
 }
 
 void TFormMitarbeiter::CreateForm() {
@@ -114,7 +113,9 @@ void TFormMitarbeiter::CreateForm() {
     grid->addWidget(createGeneral(), 0, 0, 1, 2);
     grid->addWidget(createEntitlements(), 1, 0);
     grid->addWidget(createEntries(), 1, 1, 1, 2);
-    oBtnTake = new QPushButton(toQt("\xDC" "bernehmen"), this);
+    oBtnTake = new QPushButton(toQt("\xDC"
+                                    "bernehmen"),
+                               this);
     oBtnBmp2 = new QPushButton(toQt("Abbrechen"), this);
     oBtnDrucken = new QPushButton(toQt("Drucken"), this);
     auto* buttons = new QVBoxLayout;
@@ -181,8 +182,9 @@ QGroupBox* TFormMitarbeiter::createGeneral() {
     }
     days->addStretch(1);
     grid->addLayout(days, 2, 3);
-    oCbxInaktiv = boundCheck(
-        toQt("inaktiv (Der Mitarbeiter wird in der \xDC" "bersicht nicht angezeigt)"), "INAKTIV");
+    oCbxInaktiv = boundCheck(toQt("inaktiv (Der Mitarbeiter wird in der \xDC"
+                                  "bersicht nicht angezeigt)"),
+                             "INAKTIV");
     grid->addWidget(oCbxInaktiv, 3, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -249,9 +251,8 @@ QComboBox* TFormMitarbeiter::boundList(const char* field) {
     list->setEditable(false);
     list->setMinimumWidth(150);
     // Only the user's pick writes; filling the list or setting it does not.
-    connect(list, &QComboBox::activated, this, [this, list, field](int index) {
-        plan_.setString(field, fromQt(list->itemText(index)));
-    });
+    connect(list, &QComboBox::activated, this,
+            [this, list, field](int index) { plan_.setString(field, fromQt(list->itemText(index))); });
     showBound_.push_back([this, list, field] {
         std::vector<std::string> items;
         for (int i = 0; i < list->count(); ++i)
@@ -264,8 +265,7 @@ QComboBox* TFormMitarbeiter::boundList(const char* field) {
 QCheckBox* TFormMitarbeiter::boundCheck(const QString& caption, const char* field) {
     auto* box = new QCheckBox(caption, this);
     // However the box changes (a click, a key, a screen reader's toggle), the record follows.
-    connect(box, &QCheckBox::toggled, this,
-            [this, field](bool checked) { plan_.setBool(field, checked); });
+    connect(box, &QCheckBox::toggled, this, [this, field](bool checked) { plan_.setBool(field, checked); });
     showBound_.push_back([this, box, field] {
         const QSignalBlocker quiet(box);
         box->setChecked(plan_.getBool(field));
@@ -325,9 +325,7 @@ void TFormMitarbeiter::SetArray(std::vector<Entry> list) {
 void TFormMitarbeiter::EditDaten(int grid, int action) {
     ListGrid* target = grid == 1 ? oBrwUrlaub : oBrwDaten;
     switch (action) {
-    case 1:
-        target->appendRow();
-        break;
+    case 1: target->appendRow(); break;
     case 2:
         if (target->nArrayAt() == 0)
             return;
@@ -335,11 +333,8 @@ void TFormMitarbeiter::EditDaten(int grid, int action) {
         if (askYesNo(toQt("Soll der Datensatz wirklich gel\xF6scht werden?")))
             target->removeSelected();
         break;
-    case 3:
-        target->editRow();
-        break;
-    default:
-        break;
+    case 3: target->editRow(); break;
+    default: break;
     }
 }
 
@@ -399,8 +394,12 @@ EmployeeSheet TFormMitarbeiter::currentSheet() const {
     row.vorname = TRM(fromQt(oEditVorname->text()));
     row.personalnr = TRM(fromQt(oEditPersonalNr->text()));
     row.inaktiv = oCbxInaktiv->isChecked();
-    EmployeeSheet sheet{displayName(row), TRM(fromQt(oCbxAbteilung->currentText())),
-                        TRM(fromQt(oCbxBundesland->currentText())), {}, aUrlaub_, aDaten_};
+    EmployeeSheet sheet{displayName(row),
+                        TRM(fromQt(oCbxAbteilung->currentText())),
+                        TRM(fromQt(oCbxBundesland->currentText())),
+                        {},
+                        aUrlaub_,
+                        aDaten_};
     for (std::size_t i = 0; i < oCbxTage.size(); ++i)
         sheet.works[i] = oCbxTage[i]->isChecked();
     return sheet;
@@ -421,8 +420,8 @@ void TFormMitarbeiter::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
-                       QWidget* parent, TFormMitarbeiter::Openers openers) {
+int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts, QWidget* parent,
+                       TFormMitarbeiter::Openers openers) {
     TFormMitarbeiter dialog(lNeu, plan, appData, alerts, std::move(openers), parent);
     const int result = dialog.exec();
     plan.cancel();  // stored on "Übernehmen"; dropped on any other way out

@@ -143,7 +143,7 @@ private:
 // Runs the employee dialog over the plan data set's pending record (a new record with its
 // presets when lNeu, else an edit of the employee's record begun just now) and gives its
 // modal result. Nothing is pending afterwards.
-int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts,
-                       QWidget* parent, TFormMitarbeiter::Openers openers = {});
+int showEmployeeDialog(DataSet& plan, const AppData& appData, bool lNeu, AlertSink& alerts, QWidget* parent,
+                       TFormMitarbeiter::Openers openers = {});
 
 }  // namespace planorix

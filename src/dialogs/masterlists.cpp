@@ -28,15 +28,15 @@ constexpr int kStateColumnWidth = 92;
 enum Page { kEintraege = 1, kAbteilungen, kBetriebsurlaub, kFeiertage };
 enum Column { kText, kKuerzel, kClrText, kClrPane, kUrlaub, kZeit };
 
-
 // Widens the column to its longest text, for texts the user cannot edit (or see otherwise).
 void fitToTexts(DataSetGrid& grid, int column) {
     const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 4;
     const QAbstractItemModel* model = grid.model();
     int widest = grid.columnWidth(column);
     for (int row = 0; row < model->rowCount(); ++row)
-        widest = std::max(widest, grid.fontMetrics().horizontalAdvance(
-                                      model->index(row, column).data().toString()) + margins);
+        widest = std::max(
+            widest,
+            grid.fontMetrics().horizontalAdvance(model->index(row, column).data().toString()) + margins);
     grid.setColumnWidth(column, widest);
 }
 
@@ -63,10 +63,10 @@ QWidget* TFormSetup::createMasterLists(QWidget* page) {
         grid->setAccessibleName(toQt(captions[p - 1]));
         tabLayout->addWidget(grid, 1);
         if (p != kFeiertage)
-            tabLayout->addWidget(new QLabel(
-                toQt("Dr\xFC" "cken Sie die Strg- oder Hochstelltaste, um mit der "
-                     "linken Maustaste mehrere Datens\xE4tze auszuw\xE4hlen."),
-                tab));
+            tabLayout->addWidget(new QLabel(toQt("Dr\xFC"
+                                                 "cken Sie die Strg- oder Hochstelltaste, um mit der "
+                                                 "linken Maustaste mehrere Datens\xE4tze auszuw\xE4hlen."),
+                                            tab));
         oFolder2->addTab(tab, toQt(captions[p - 1]));
     }
     connect(oFolder2, &QTabWidget::currentChanged, this, [this](int index) {
@@ -85,17 +85,20 @@ void TFormSetup::createListToolBar(QWidget* parent) {
         const char* caption;
         const char* image;
         int action;
-    } items[] = {{"Neu hinzuf\xFCgen", "RecordAppend", 1}, {"Neu einf\xFCgen", "RecordInsert", 2},
-                 {nullptr, nullptr, 0},                    {"L\xF6schen", "RecordDelete", 3},
-                 {nullptr, nullptr, 0},                    {"Bearbeiten", "properties", 0},
-                 {nullptr, nullptr, 0},                    {"Drucken", "printer_1", -1}};
+    } items[] = {{"Neu hinzuf\xFCgen", "RecordAppend", 1},
+                 {"Neu einf\xFCgen", "RecordInsert", 2},
+                 {nullptr, nullptr, 0},
+                 {"L\xF6schen", "RecordDelete", 3},
+                 {nullptr, nullptr, 0},
+                 {"Bearbeiten", "properties", 0},
+                 {nullptr, nullptr, 0},
+                 {"Drucken", "printer_1", -1}};
     for (const auto& item : items) {
         if (!item.caption) {
             oToolBarListen->addSeparator();
             continue;
         }
-        QAction* a =
-            oToolBarListen->addAction(icon(QString::fromLatin1(item.image)), toQt(item.caption));
+        QAction* a = oToolBarListen->addAction(icon(QString::fromLatin1(item.image)), toQt(item.caption));
         const int action = item.action;
         if (action < 0)
             connect(a, &QAction::triggered, this, &TFormSetup::EintragsartenDrucken);
@@ -122,9 +125,7 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
                    column("ZEIT", "Zeit in\nStunden", CellFormat::picture("@E 99.99"), 60)};
         break;
     }
-    case kAbteilungen:
-        columns = {column("TEXT", "Bezeichnung", CellFormat::text(80), 300)};
-        break;
+    case kAbteilungen: columns = {column("TEXT", "Bezeichnung", CellFormat::text(80), 300)}; break;
     case kBetriebsurlaub:
         columns = {column("VON", "Zeitraum von", CellFormat::date(), 100),
                    column("BIS", "bis", CellFormat::date(), 100)};
@@ -144,12 +145,8 @@ DataSetGrid* TFormSetup::createGrid(DataSet& data, int page) {
             return col == kKuerzel ? BrwEintraegeColumn2DrawCell(row) : CellLook();
         });
         break;
-    case kAbteilungen:
-        oBrwAbteilungen = grid;
-        break;
-    case kBetriebsurlaub:
-        oBrwBetriebsurlaub = grid;
-        break;
+    case kAbteilungen: oBrwAbteilungen = grid; break;
+    case kBetriebsurlaub: oBrwBetriebsurlaub = grid; break;
     default:
         oBrwFeiertage = grid;
         grid->setHeaderHeight(kTwoLineHeader);
@@ -213,9 +210,8 @@ void TFormSetup::EditDbf(int nAction) {
         if (!data.lockFile())
             break;  // the data layer has alerted; nothing is inserted
         // Another instance's insert may have moved the record shown: found by its content.
-        const long at = grid->currentRecno()
-                            ? grid->gridModel()->recnoNowHolding(grid->currentIndex().row())
-                            : data.table().recordCount() + 1;
+        const long at = grid->currentRecno() ? grid->gridModel()->recnoNowHolding(grid->currentIndex().row())
+                                             : data.table().recordCount() + 1;
         if (!at || !data.goTo(at)) {
             data.table().unlockFile();
             if (!at)
@@ -240,18 +236,15 @@ void TFormSetup::EditDbf(int nAction) {
         if (!grid->currentRecno())
             break;
         const bool several = grid->selectedRowCount() > 1;
-        const QString question =
-            several ? toQt("Sollen die Datens\xE4tze wirklich gel\xF6scht werden?")
-                    : toQt("Soll der Datensatz wirklich gel\xF6scht werden?");
+        const QString question = several ? toQt("Sollen die Datens\xE4tze wirklich gel\xF6scht werden?")
+                                         : toQt("Soll der Datensatz wirklich gel\xF6scht werden?");
         if (!askNoYes(question, toQt("Bitte w\xE4hlen")))
             break;
         grid->abandonEdit();
         grid->deleteRecords(several ? grid->selectedRecnos() : std::vector<long>{grid->currentRecno()});
         break;
     }
-    default:
-        grid->editCurrentRow();
-        break;
+    default: grid->editCurrentRow(); break;
     }
 }
 

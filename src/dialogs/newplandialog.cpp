@@ -25,8 +25,10 @@ constexpr int kSaveAsHeight = 103;
 
 TFormDateiNeu::TFormDateiNeu(std::string planFolder, std::string currentPlan, bool lSpeichernUnter,
                              QWidget* parent)
-    : PlanDialog(parent, 507, 313), planFolder_(std::move(planFolder)),
-      currentPlan_(std::move(currentPlan)), lSpeichernUnter_(lSpeichernUnter) {
+    : PlanDialog(parent, 507, 313),
+      planFolder_(std::move(planFolder)),
+      currentPlan_(std::move(currentPlan)),
+      lSpeichernUnter_(lSpeichernUnter) {
     CreateForm();
 }
 
@@ -40,7 +42,9 @@ void TFormDateiNeu::CreateForm() {
     oLabel1->setBuddy(oEditFileName);
     oBtnErstellen = plainButton("Erstellen");
     oButton2 = plainButton("Abbrechen");
-    oCbxUebernehmen = new QCheckBox(toQt("Mitarbeiter aus dieser Datei \xFC" "bernehmen:"), this);
+    oCbxUebernehmen = new QCheckBox(toQt("Mitarbeiter aus dieser Datei \xFC"
+                                         "bernehmen:"),
+                                    this);
     oBrwFiles = new PlanList(this);
     grid->addWidget(oLabel1, 0, 0);
     grid->addWidget(oEditFileName, 0, 1);
@@ -81,8 +85,9 @@ void TFormDateiNeu::BtnErstellenClick() {
         return;
     }
     const auto existing = existingPlanName(planFolder_, name);
-    if (existing && !askNoYes(toQt("Eine Datei mit der Bezeichnung wurde bereits angelegt." +
-                                   CCRLF(2) + "Soll sie \xFC" "berschrieben werden?"))) {
+    if (existing && !askNoYes(toQt("Eine Datei mit der Bezeichnung wurde bereits angelegt." + CCRLF(2) +
+                                   "Soll sie \xFC"
+                                   "berschrieben werden?"))) {
         oEditFileName->setFocus();
         return;
     }

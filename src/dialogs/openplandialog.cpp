@@ -17,10 +17,14 @@ TFormDateiOpen::TFormDateiOpen(std::string planFolder, QWidget* parent)
 }
 
 void TFormDateiOpen::CreateForm() {
-    setWindowTitle(toQt("Datei \xF6" "ffnen"));
+    setWindowTitle(
+        toQt("Datei \xF6"
+             "ffnen"));
     auto* grid = new QGridLayout(this);
     oBrwFiles = new PlanList(this);
-    oBtnOpen = plainButton("\xD6" "ffnen");
+    oBtnOpen = plainButton(
+        "\xD6"
+        "ffnen");
     oButton2 = plainButton("Abbrechen");
     grid->addWidget(oBrwFiles, 0, 0, 3, 1);
     grid->addWidget(oBtnOpen, 0, 1);
@@ -55,8 +59,7 @@ void TFormDateiOpen::BrwFilesKeyUp(int nKey) {
 // Enter counts only when its key press reached the list: an Enter held down while the
 // dialog opened must not open the first plan at once.
 bool TFormDateiOpen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == oBrwFiles &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (watched == oBrwFiles && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (event->type() == QEvent::KeyPress) {

@@ -22,7 +22,8 @@ namespace {
 std::string existing(const std::string& path) { return findFileCaseInsensitive(path).value_or(path); }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat x {}, y {};
+    struct stat x {
+    }, y{};
     return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
            x.st_ino == y.st_ino;
 }
@@ -85,7 +86,9 @@ CopyResult copyPlanFiles(const PlanFiles& source, const PlanFiles& target, bool 
     const bool replacing = fileExists(table);
     if (replacing) {
         if (sameFile(existing(source.table), table))
-            return failed({Status::Invalid, "Die Datei \"" + table + "\" kann nicht auf sich selbst kopiert werden."}, 0);
+            return failed(
+                {Status::Invalid, "Die Datei \"" + table + "\" kann nicht auf sich selbst kopiert werden."},
+                0);
         if (::faccessat(AT_FDCWD, table.c_str(), W_OK, AT_EACCESS) != 0)
             return failed({Status::IoError, "Die Datei \"" + table + "\" kann nicht beschrieben werden."});
         if (Result r = held.open(table, OpenMode::Exclusive); r.status() == Status::Busy)
@@ -93,7 +96,8 @@ CopyResult copyPlanFiles(const PlanFiles& source, const PlanFiles& target, bool 
     }
     WorkFolder work(table);
     if (!work.made())
-        return failed({Status::IoError, "Im Ordner \"" + folder + "\" kann nichts angelegt werden."}, work.error());
+        return failed({Status::IoError, "Im Ordner \"" + folder + "\" kann nichts angelegt werden."},
+                      work.error());
     bool withMemo = false;
     if (Result r = copySource(source, work, withMemo); !r)
         return failed(r, r.status() == Status::IoError ? errno : 0);
@@ -114,19 +118,15 @@ CopyResult copyPlanFiles(const PlanFiles& source, const PlanFiles& target, bool 
 
 std::string copyRefusalText(const CopyResult& result) {
     switch (result.status()) {
-    case Status::Ok:
-        return {};
+    case Status::Ok: return {};
     case Status::Busy:
-    case Status::Locked:
-        return "Die Datei wird gerade benutzt.";
-    case Status::Invalid:
-        return "Quelle und Ziel sind dieselbe Datei.";
-    case Status::NotFound:
-        return "Die Quelldatei wurde nicht gefunden.";
+    case Status::Locked: return "Die Datei wird gerade benutzt.";
+    case Status::Invalid: return "Quelle und Ziel sind dieselbe Datei.";
+    case Status::NotFound: return "Die Quelldatei wurde nicht gefunden.";
     case Status::Corrupt:
-        return "Die Quelldatei ist besch\xE4" "digt.";
-    case Status::IoError:
-        break;
+        return "Die Quelldatei ist besch\xE4"
+               "digt.";
+    case Status::IoError: break;
     }
     return result.systemError() ? systemErrorText(result.systemError()) + "." : result.message();
 }

@@ -57,10 +57,9 @@ void TFormReorga::showEvent(QShowEvent* event) {
 }
 
 void TFormReorga::FormShow() {
-    const bool pack =
-        lShowMsg && askYesNo(toQt("Sollen die als gel\xF6scht markierten Datens\xE4tze "
-                                  "endg\xFCltig gel\xF6scht werden?"),
-                             toQt("Bitte w\xE4hlen"));
+    const bool pack = lShowMsg && askYesNo(toQt("Sollen die als gel\xF6scht markierten Datens\xE4tze "
+                                                "endg\xFCltig gel\xF6scht werden?"),
+                                           toQt("Bitte w\xE4hlen"));
     bool allPacked = pack;
     if (pack) {
         oLabelInfo->setText(toQt(kPackText));

@@ -35,7 +35,6 @@ namespace {
 constexpr long kNoteColour = 8421504;
 constexpr const char* kColourKeys[5] = {"Samstag", "Sonntag", "Heute", "Feiertag", "Betriebsurlaub"};
 
-
 // A label that reports a left click, or Space while it has the focus in tab order.
 class ClickLabel : public QLabel {
 public:
@@ -83,7 +82,11 @@ QLabel* note(const QString& text, QWidget* parent) {
 
 TFormSetup::TFormSetup(AppData& appData, MasterSets sets, AlertSink& alerts, SetupHooks hooks,
                        QWidget* parent)
-    : QDialog(parent), appData_(appData), sets_(sets), alerts_(alerts), hooks_(std::move(hooks)),
+    : QDialog(parent),
+      appData_(appData),
+      sets_(sets),
+      alerts_(alerts),
+      hooks_(std::move(hooks)),
       chooseColour_(chooseColourNumber) {
     CreateForm();
     FormInitialize();
@@ -170,7 +173,8 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     auto* colours = new QGroupBox(toQt("Farben"), side);
     auto* coloursLayout = new QGridLayout(colours);
     for (int i = 0; i < 5; ++i) {
-        auto* label = new ClickLabel(toQt(kColourKeys[i]), [this, i] { GetColor(i + 1); }, colours);
+        auto* label = new ClickLabel(
+            toQt(kColourKeys[i]), [this, i] { GetColor(i + 1); }, colours);
         label->setFrameShape(QFrame::Box);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
@@ -182,7 +186,8 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     coloursLayout->addWidget(
         note(toQt("Bitte klicken Sie auf ein Feld, um die Hintergrundfarbe zu \xE4ndern.\n"
                   "W\xE4hlen Sie wei\xDF als Hintergrundfarbe, falls Sie ein Feld nicht "
-                  "hervorheben m\xF6" "chten."),
+                  "hervorheben m\xF6"
+                  "chten."),
              colours),
         2, 0, 1, 3);
     column->addWidget(colours);
@@ -211,10 +216,21 @@ void TFormSetup::FormInitialize() {
         label->setCursor(Qt::PointingHandCursor);
     oEditPasswort->setText(toQt(appData_.cPasswort));
     oEditPasswort2->setText(toQt(appData_.cPasswort));
-    static const char* const states[] = {
-        "Bayern", "Berlin", "Brandenburg", "Bremen", "Hamburg", "Hessen",
-        "Mecklenburg-\nVorpommern", "Nieder-\nsachsen", "Nordrhein-\nWestfalen", "Rheinland-\nPfalz",
-        "Saarland", "Sachsen", "Sachsen-\nAnhalt", "Schleswig-\nHolstein", "Th\xFCringen"};
+    static const char* const states[] = {"Bayern",
+                                         "Berlin",
+                                         "Brandenburg",
+                                         "Bremen",
+                                         "Hamburg",
+                                         "Hessen",
+                                         "Mecklenburg-\nVorpommern",
+                                         "Nieder-\nsachsen",
+                                         "Nordrhein-\nWestfalen",
+                                         "Rheinland-\nPfalz",
+                                         "Saarland",
+                                         "Sachsen",
+                                         "Sachsen-\nAnhalt",
+                                         "Schleswig-\nHolstein",
+                                         "Th\xFCringen"};
     for (int k = 2; k <= 16; ++k)
         AddBundesland(toQt(states[k - 2]), ("BLAND" + std::to_string(k)).c_str());
     for (DataSetGrid* grid : {oBrwEintraege, oBrwAbteilungen, oBrwBetriebsurlaub, oBrwFeiertage})
@@ -260,7 +276,8 @@ void TFormSetup::storePassword(IniBatch& keys) {
     const std::string first = TRM(fromQt(oEditPasswort->text()));
     const std::string second = TRM(fromQt(oEditPasswort2->text()));
     if (first != second) {
-        infoBox(toQt("Die beiden Passworteingaben stimmen nicht \xFC" "berein.\n"
+        infoBox(toQt("Die beiden Passworteingaben stimmen nicht \xFC"
+                     "berein.\n"
                      "Das neue Passwort wird nicht gespeichert."),
                 toQt("Information"));
         return;

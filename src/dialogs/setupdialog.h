@@ -35,8 +35,8 @@ struct MasterSets {
 // What the dialog asks of the main window.
 struct SetupHooks {
     std::function<void(bool)> setColumnDividers;  // applied to the calendar grid at once
-    std::function<void()> reloadLists;            // lists reloaded, calendar rebuilt if shown
-    std::function<void()> printEntryTypes;        // the entry-type list in the preview
+    std::function<void()> reloadLists;  // lists reloaded, calendar rebuilt if shown
+    std::function<void()> printEntryTypes;  // the entry-type list in the preview
 };
 
 // The settings dialog: colours, federal state preset, column dividers, password, and the

@@ -62,13 +62,9 @@ namespace {
 // it; "Beenden" quits.
 bool retryAfter(const QString& what, const QString& where) {
     switch (reportError(what, where, true)) {
-    case BoxAnswer::Retry:
-        return true;
-    case BoxAnswer::Ignore:
-        return false;
-    default:
-        quitAction()();
-        return false;
+    case BoxAnswer::Retry: return true;
+    case BoxAnswer::Ignore: return false;
+    default: quitAction()(); return false;
     }
 }
 

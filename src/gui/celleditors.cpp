@@ -94,14 +94,11 @@ CellFormat CellFormat::date() {
 
 QString cellDisplayText(const CellFormat& format, const QVariant& value) {
     switch (format.kind) {
-    case CellKind::Text:
-        return value.toString();
+    case CellKind::Text: return value.toString();
     case CellKind::Number:
         return pictureLocale(format.decimalComma).toString(value.toDouble(), 'f', format.decimals);
-    case CellKind::Colour:
-        return QString::number(value.toLongLong());
-    case CellKind::Logical:
-        return value.toBool() ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    case CellKind::Colour: return QString::number(value.toLongLong());
+    case CellKind::Logical: return value.toBool() ? QStringLiteral("Ja") : QStringLiteral("Nein");
     case CellKind::Date: {
         const QDate d = value.toDate();
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
@@ -121,13 +118,9 @@ QVariant emptyCellValue(CellKind kind) {
     return {};
 }
 
-QDate toQDate(Date date) {
-    return date.empty() ? QDate() : QDate(date.year(), date.month(), date.day());
-}
+QDate toQDate(Date date) { return date.empty() ? QDate() : QDate(date.year(), date.month(), date.day()); }
 
-Date fromQDate(QDate date) {
-    return date.isValid() ? Date(date.year(), date.month(), date.day()) : Date();
-}
+Date fromQDate(QDate date) { return date.isValid() ? Date(date.year(), date.month(), date.day()) : Date(); }
 
 QVariant toCellValue(const Value& value, CellKind kind) {
     if (const auto* text = std::get_if<std::string>(&value); text && kind == CellKind::Text)
@@ -163,7 +156,7 @@ CellEditor::CellEditor(const CellFormat& format, QWidget* parent) : QWidget(pare
     layout->setSpacing(0);
     control_ = makeControl();
     control_->setAccessibleName(format_.kind == CellKind::Colour ? QStringLiteral("Farbnummer")
-                                                                  : QStringLiteral("Zellwert"));
+                                                                 : QStringLiteral("Zellwert"));
     layout->addWidget(control_, 1);
     control_->installEventFilter(this);
     setFocusProxy(control_);
@@ -224,28 +217,20 @@ QWidget* CellEditor::makeControl() {
 void CellEditor::setValue(const QVariant& value) {
     const QSignalBlocker block(control_);
     switch (format_.kind) {
-    case CellKind::Text:
-        static_cast<QLineEdit*>(control_)->setText(value.toString());
-        break;
-    case CellKind::Number:
-        static_cast<QDoubleSpinBox*>(control_)->setValue(value.toDouble());
-        break;
+    case CellKind::Text: static_cast<QLineEdit*>(control_)->setText(value.toString()); break;
+    case CellKind::Number: static_cast<QDoubleSpinBox*>(control_)->setValue(value.toDouble()); break;
     case CellKind::Colour:
-        static_cast<QSpinBox*>(control_)->setValue(int(std::clamp<qlonglong>(value.toLongLong(), 0, kMaxColour)));
+        static_cast<QSpinBox*>(control_)->setValue(
+            int(std::clamp<qlonglong>(value.toLongLong(), 0, kMaxColour)));
         break;
-    case CellKind::Logical:
-        static_cast<QComboBox*>(control_)->setCurrentIndex(value.toBool() ? 1 : 0);
-        break;
-    case CellKind::Date:
-        static_cast<QLineEdit*>(control_)->setText(cellDisplayText(format_, value));
-        break;
+    case CellKind::Logical: static_cast<QComboBox*>(control_)->setCurrentIndex(value.toBool() ? 1 : 0); break;
+    case CellKind::Date: static_cast<QLineEdit*>(control_)->setText(cellDisplayText(format_, value)); break;
     }
 }
 
 QVariant CellEditor::value() const {
     switch (format_.kind) {
-    case CellKind::Text:
-        return static_cast<QLineEdit*>(control_)->text();
+    case CellKind::Text: return static_cast<QLineEdit*>(control_)->text();
     case CellKind::Number: {
         auto* spin = static_cast<QDoubleSpinBox*>(control_);
         if (spin->cleanText().isEmpty())
@@ -260,8 +245,7 @@ QVariant CellEditor::value() const {
         spin->interpretText();
         return qlonglong(spin->value());
     }
-    case CellKind::Logical:
-        return static_cast<QComboBox*>(control_)->currentIndex() == 1;
+    case CellKind::Logical: return static_cast<QComboBox*>(control_)->currentIndex() == 1;
     case CellKind::Date: {
         const QString text = static_cast<QLineEdit*>(control_)->text();
         if (blankDateInput(text))
@@ -278,8 +262,8 @@ void CellEditor::chooseColour() {
         return;
     const long current = long(value().toLongLong());
     choosing_ = true;
-    const long chosen = format_.chooseColour ? format_.chooseColour(this, current)
-                                             : chooseColourNumber(this, current);
+    const long chosen =
+        format_.chooseColour ? format_.chooseColour(this, current) : chooseColourNumber(this, current);
     choosing_ = false;
     if (chosen != current) {
         setValue(qlonglong(chosen));
@@ -295,8 +279,8 @@ bool CellEditor::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool passOn = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
                             key == Qt::Key_Tab || key == Qt::Key_Backtab;
-        if (passOn && !(format_.kind == CellKind::Logical &&
-                        static_cast<QComboBox*>(control_)->view()->isVisible()))
+        if (passOn &&
+            !(format_.kind == CellKind::Logical && static_cast<QComboBox*>(control_)->view()->isVisible()))
             return QCoreApplication::sendEvent(this, event);
     } else if (event->type() == QEvent::FocusOut && !choosing_) {
         QCoreApplication::sendEvent(this, event);
@@ -306,9 +290,7 @@ bool CellEditor::eventFilter(QObject* watched, QEvent* event) {
 
 CellEditorDelegate::CellEditorDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void CellEditorDelegate::setFormat(int column, CellFormat format) {
-    formats_[column] = std::move(format);
-}
+void CellEditorDelegate::setFormat(int column, CellFormat format) { formats_[column] = std::move(format); }
 
 const CellFormat* CellEditorDelegate::format(int column) const {
     const auto it = formats_.find(column);

@@ -26,15 +26,15 @@ long chooseColourNumber(QWidget* parent, long current);
 
 struct CellFormat {
     CellKind kind = CellKind::Text;
-    int width = 0;               // Text: most Windows-1252 characters; 0 for no limit
-    int decimals = 0;            // Number
-    bool decimalComma = false;   // Number: "@E" pictures
-    double minimum = 0;          // Number
-    double maximum = 0;          // Number
+    int width = 0;  // Text: most Windows-1252 characters; 0 for no limit
+    int decimals = 0;  // Number
+    bool decimalComma = false;  // Number: "@E" pictures
+    double minimum = 0;  // Number
+    double maximum = 0;  // Number
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool readOnly = false;
     ColourChooser chooseColour;  // Colour: the button's action; empty for chooseColourNumber
-    QString refused;             // Text: characters that cannot be typed
+    QString refused;  // Text: characters that cannot be typed
 
     static CellFormat text(int width);
     // "@E 99.99" (decimal comma), "@ 9999", "9999": digits before and after the point,
@@ -42,12 +42,21 @@ struct CellFormat {
     static CellFormat picture(std::string_view picture);
     static CellFormat range(int minimum, int maximum);  // whole numbers
     static CellFormat colour();
-    static CellFormat logical();                        // "Nein" / "Ja"
-    static CellFormat date();                           // "dd.MM.yyyy", may be empty
+    static CellFormat logical();  // "Nein" / "Ja"
+    static CellFormat date();  // "dd.MM.yyyy", may be empty
 
-    CellFormat& aligned(Qt::Alignment a) { alignment = a | Qt::AlignVCenter; return *this; }
-    CellFormat& locked() { readOnly = true; return *this; }
-    CellFormat& refusing(QString characters) { refused = std::move(characters); return *this; }
+    CellFormat& aligned(Qt::Alignment a) {
+        alignment = a | Qt::AlignVCenter;
+        return *this;
+    }
+    CellFormat& locked() {
+        readOnly = true;
+        return *this;
+    }
+    CellFormat& refusing(QString characters) {
+        refused = std::move(characters);
+        return *this;
+    }
 };
 
 // What the cell shows: "Ja"/"Nein", "8,00" for "@E 99.99", the colour number in decimals,
@@ -106,8 +115,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 

@@ -53,12 +53,12 @@ public:
             cell->setProperty(kShownValue, cell->value());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* cell = qobject_cast<CellEditor*>(editor); cell && cell->value() == cell->property(kShownValue))
+        if (auto* cell = qobject_cast<CellEditor*>(editor);
+            cell && cell->value() == cell->property(kShownValue))
             return;
         CellEditorDelegate::setModelData(editor, model, index);
     }
 };
-
 
 DataSetGrid::DataSetGrid(DataSet& data, std::vector<GridColumn> columns, QWidget* parent)
     : QTableView(parent) {
@@ -150,8 +150,10 @@ void DataSetGrid::freezeFirstColumn() {
     connect(model_, &QAbstractItemModel::modelReset, frozen_, hideOthers);
     connect(model_, &QAbstractItemModel::columnsInserted, frozen_, hideOthers);
     connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataSetGrid::headerClicked);
-    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+            &QScrollBar::setValue);
     viewport()->stackUnder(frozen_);
     placeFrozen();
     frozen_->show();
@@ -404,8 +406,7 @@ bool DataSetGrid::eventFilter(QObject* watched, QEvent* event) {
                 focusEditor(forward ? 1 : -1);
             return true;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return QTableView::eventFilter(watched, event);
@@ -417,9 +418,7 @@ void DataSetGrid::keyPressEvent(QKeyEvent* event) {
         const bool atEnd = row < 0 || row == model_->rowCount() - 1;
         switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            cellEditing_ ? editCurrentCell() : editCurrentRow();
-            return;
+        case Qt::Key_Enter: cellEditing_ ? editCurrentCell() : editCurrentRow(); return;
         case Qt::Key_Insert:
             if (!newRowValues_.empty())
                 beginNewRow();
@@ -431,10 +430,8 @@ void DataSetGrid::keyPressEvent(QKeyEvent* event) {
                 return;
             }
             break;
-        case Qt::Key_Delete:
-            return;  // deleting goes through the list toolbar
-        default:
-            break;
+        case Qt::Key_Delete: return;  // deleting goes through the list toolbar
+        default: break;
         }
     }
     QTableView::keyPressEvent(event);

@@ -22,7 +22,6 @@ QVariant shownValue(const Value& value, CellKind kind) {
 
 }  // namespace
 
-
 DataSetGridModel::DataSetGridModel(DataSet& data, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), data_(data), columns_(std::move(columns)) {}
 
@@ -41,7 +40,8 @@ QVariant DataSetGridModel::cellValue(int row, int column) const {
         return buffer_[std::size_t(column)];
     if (row < 0 || row >= int(rows_.size()))
         return {};
-    return shownValue(rows_[std::size_t(row)].stored[std::size_t(column)], columns_[std::size_t(column)].format.kind);
+    return shownValue(rows_[std::size_t(row)].stored[std::size_t(column)],
+                      columns_[std::size_t(column)].format.kind);
 }
 
 QVariant DataSetGridModel::data(const QModelIndex& index, int role) const {
@@ -49,12 +49,9 @@ QVariant DataSetGridModel::data(const QModelIndex& index, int role) const {
         return {};
     const CellFormat& format = columns_[std::size_t(index.column())].format;
     switch (role) {
-    case Qt::DisplayRole:
-        return cellDisplayText(format, cellValue(index.row(), index.column()));
-    case Qt::EditRole:
-        return cellValue(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(format.alignment);
+    case Qt::DisplayRole: return cellDisplayText(format, cellValue(index.row(), index.column()));
+    case Qt::EditRole: return cellValue(index.row(), index.column());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(format.alignment);
     case Qt::ToolTipRole: {
         // The whole text, for a column narrower than it.
         if (format.kind != CellKind::Text)
@@ -62,8 +59,7 @@ QVariant DataSetGridModel::data(const QModelIndex& index, int role) const {
         const QString text = cellDisplayText(format, cellValue(index.row(), index.column()));
         return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -131,7 +127,8 @@ long DataSetGridModel::recnoAt(int row) const {
 }
 
 int DataSetGridModel::rowOf(long recno) const {
-    const auto it = std::find_if(rows_.begin(), rows_.end(), [recno](const Row& r) { return r.recno == recno; });
+    const auto it =
+        std::find_if(rows_.begin(), rows_.end(), [recno](const Row& r) { return r.recno == recno; });
     return it == rows_.end() ? -1 : int(it - rows_.begin());
 }
 
@@ -185,7 +182,8 @@ bool DataSetGridModel::storeEdit() {
     } else {
         const Row& row = rows_[std::size_t(editRow_)];
         for (int c : editColumns_)
-            if (buffer_[std::size_t(c)] != shownValue(row.stored[std::size_t(c)], columns_[std::size_t(c)].format.kind))
+            if (buffer_[std::size_t(c)] !=
+                shownValue(row.stored[std::size_t(c)], columns_[std::size_t(c)].format.kind))
                 cells.push_back(c);
         if (cells.empty())
             return true;

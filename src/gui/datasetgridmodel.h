@@ -76,7 +76,7 @@ private:
     struct Row {
         long recno = 0;
         std::vector<Value> stored;  // as read, per column
-        std::string bytes;          // the record as the grid read it, for the data set's check
+        std::string bytes;  // the record as the grid read it, for the data set's check
     };
     bool storeEdit();
 

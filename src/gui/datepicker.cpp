@@ -38,8 +38,8 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool f4 = key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier;
-        const bool altArrow = (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
-                              modifiers == Qt::AltModifier;
+        const bool altArrow =
+            (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && modifiers == Qt::AltModifier;
         if (!f4 && !altArrow)
             return false;
         if (key->key() != Qt::Key_Up && !picker_->isReadOnly())

@@ -15,8 +15,7 @@ bool writeLog(const QString& what, const QString& where) {
     const QString text =
         QStringLiteral("%1 %2\nZeit: %3\nFehler: %4\nOrt: %5\n")
             .arg(QApplication::applicationName(), QApplication::applicationVersion(),
-                 QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
-                 what, where);
+                 QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), what, where);
     file.write(text.toUtf8());
     return file.commit();
 }

@@ -13,9 +13,7 @@ bool isModalWindow(const QObject* object) {
     return widget && widget->isWindow() && widget->isModal();
 }
 
-bool canTakeFocus(const QWidget* widget) {
-    return widget && widget->isVisible() && widget->isEnabled();
-}
+bool canTakeFocus(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
 
 // Once the closing has run through: another modal window may have opened meanwhile. A control
 // the window's code gave the focus after the modal window closed (the field a message box

@@ -62,14 +62,10 @@ public:
             return {};
         const ListColumn& column = grid_.columns_[std::size_t(index.column())];
         switch (role) {
-        case Qt::DisplayRole:
-            return cellDisplayText(column.format, value(index.row(), index.column()));
-        case Qt::EditRole:
-            return value(index.row(), index.column());
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(column.format.alignment);
-        default:
-            return {};
+        case Qt::DisplayRole: return cellDisplayText(column.format, value(index.row(), index.column()));
+        case Qt::EditRole: return value(index.row(), index.column());
+        case Qt::TextAlignmentRole: return QVariant::fromValue(column.format.alignment);
+        default: return {};
         }
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -86,8 +82,7 @@ public:
         return f;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
-            section < int(grid_.columns_.size()))
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < int(grid_.columns_.size()))
             return grid_.columns_[std::size_t(section)].title;
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -216,7 +211,7 @@ void ListGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         cancelEdit();
         break;
     case QAbstractItemDelegate::SubmitModelCache:  // Enter
-    case QAbstractItemDelegate::EditNextItem:      // Tab
+    case QAbstractItemDelegate::EditNextItem:  // Tab
         if (edit_->at + 1 < edit_->cells.size()) {
             ++edit_->at;
             openCell();
@@ -286,8 +281,7 @@ void ListGrid::sortByColumn(int column) {
     sortColumn_ = column;
     list_->sort(column, sortAscending_);
     horizontalHeader()->setSortIndicatorShown(true);
-    horizontalHeader()->setSortIndicator(column,
-                                         sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    horizontalHeader()->setSortIndicator(column, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
     model_->allChanged();
     emit listChanged();
 }
@@ -302,7 +296,8 @@ void ListGrid::keyboardSearch(const QString& search) {
     const std::string wanted = upper(fromQt(typed_));
     const ListColumn& column = columns_[std::size_t(sortColumn_)];
     for (int row = 0; row < list_->count(); ++row) {
-        if (beginsWith(upper(fromQt(cellDisplayText(column.format, list_->value(row, sortColumn_)))), wanted)) {
+        if (beginsWith(upper(fromQt(cellDisplayText(column.format, list_->value(row, sortColumn_)))),
+                       wanted)) {
             selectRow(row + 1);
             return;
         }
@@ -317,9 +312,7 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
     const bool editable = !editableColumns().empty();
     switch (event->key()) {
     case Qt::Key_Insert:
-    case Qt::Key_Delete:
-        event->accept();
-        return;
+    case Qt::Key_Delete: event->accept(); return;
     case Qt::Key_Down:
         if (editable && (nArrayAt() == 0 || nArrayAt() == list_->count())) {
             appendRow();
@@ -335,8 +328,7 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QTableView::keyPressEvent(event);
 }

@@ -60,7 +60,9 @@ inline void assign(double& m, const QVariant& v) { m = v.toDouble(); }
 inline void assign(Date& m, const QVariant& v) { m = fromQDate(v.toDate()); }
 inline bool less(const std::string& a, const std::string& b) { return lessBytes(a, b); }
 template <class V>
-bool less(const V& a, const V& b) { return a < b; }
+bool less(const V& a, const V& b) {
+    return a < b;
+}
 }  // namespace listfield
 
 // A column over a data member: field(&Entry::type).
@@ -91,9 +93,8 @@ public:
     void remove(int row) override { list_.erase(list_.begin() + row); }
     void sort(int column, bool ascending) override {
         const auto& less = fields_[std::size_t(column)].less;
-        std::sort(list_.begin(), list_.end(), [&](const T& a, const T& b) {
-            return ascending ? less(a, b) : less(b, a);
-        });
+        std::sort(list_.begin(), list_.end(),
+                  [&](const T& a, const T& b) { return ascending ? less(a, b) : less(b, a); });
     }
     std::vector<T>& list() { return list_; }
 
@@ -156,7 +157,7 @@ private:
         bool isNew = false;
         std::vector<QVariant> values;
         std::vector<int> cells;  // the columns that open one after another
-        std::size_t at = 0;      // index into cells of the open one
+        std::size_t at = 0;  // index into cells of the open one
     };
     void beginEdit(int row, bool isNew, std::vector<int> cells);
     void openCell();

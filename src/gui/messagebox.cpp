@@ -23,12 +23,9 @@ QMessageBox::Icon iconOf(BoxKind kind) {
     switch (kind) {
     case BoxKind::Stop:
     case BoxKind::Error:
-    case BoxKind::ErrorWithRetry:
-        return QMessageBox::Critical;
-    case BoxKind::Information:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::Question;
+    case BoxKind::ErrorWithRetry: return QMessageBox::Critical;
+    case BoxKind::Information: return QMessageBox::Information;
+    default: return QMessageBox::Question;
     }
 }
 
@@ -38,18 +35,14 @@ std::vector<Button> buttonsOf(BoxKind kind) {
     const Button nein{"Nein", QMessageBox::NoRole, BoxAnswer::No};
     const Button beenden{"Beenden", QMessageBox::DestructiveRole, BoxAnswer::Quit};
     switch (kind) {
-    case BoxKind::YesNo:
-        return {ja, nein};
-    case BoxKind::NoYes:
-        return {nein, ja};
-    case BoxKind::Error:
-        return {beenden};
+    case BoxKind::YesNo: return {ja, nein};
+    case BoxKind::NoYes: return {nein, ja};
+    case BoxKind::Error: return {beenden};
     case BoxKind::ErrorWithRetry:
         return {{"Wiederholen", QMessageBox::AcceptRole, BoxAnswer::Retry},
                 {"Ignorieren", QMessageBox::RejectRole, BoxAnswer::Ignore},
                 beenden};
-    default:
-        return {{"OK", QMessageBox::AcceptRole, BoxAnswer::Ok}};
+    default: return {{"OK", QMessageBox::AcceptRole, BoxAnswer::Ok}};
     }
 }
 
@@ -71,8 +64,7 @@ QString wrappable(const QString& text) {
 }
 
 BoxAnswer show(BoxKind kind, const QString& text, const QString& caption) {
-    const BoxRequest request{kind, text,
-                             caption.isEmpty() ? QApplication::applicationName() : caption};
+    const BoxRequest request{kind, text, caption.isEmpty() ? QApplication::applicationName() : caption};
     if (hook())
         return hook()(request);
     QMessageBox box(iconOf(kind), request.caption, wrappable(text), QMessageBox::NoButton,
@@ -98,9 +90,7 @@ BoxHook setMessageBoxHook(BoxHook h) { return std::exchange(hook(), std::move(h)
 
 void stopBox(const QString& text, const QString& caption) { show(BoxKind::Stop, text, caption); }
 
-void infoBox(const QString& text, const QString& caption) {
-    show(BoxKind::Information, text, caption);
-}
+void infoBox(const QString& text, const QString& caption) { show(BoxKind::Information, text, caption); }
 
 bool askYesNo(const QString& text, const QString& caption) {
     return show(BoxKind::YesNo, text, caption) == BoxAnswer::Yes;
@@ -126,14 +116,10 @@ BoxAnswer ScriptedBoxes::answer(const BoxRequest& request) {
         return answers_[shown_.size() - 1];
     switch (request.kind) {
     case BoxKind::YesNo:
-    case BoxKind::NoYes:
-        return BoxAnswer::Yes;
-    case BoxKind::ErrorWithRetry:
-        return BoxAnswer::Ignore;
-    case BoxKind::Error:
-        return BoxAnswer::Quit;
-    default:
-        return BoxAnswer::Ok;
+    case BoxKind::NoYes: return BoxAnswer::Yes;
+    case BoxKind::ErrorWithRetry: return BoxAnswer::Ignore;
+    case BoxKind::Error: return BoxAnswer::Quit;
+    default: return BoxAnswer::Ok;
     }
 }
 

@@ -23,10 +23,8 @@ struct ShownCell {
 };
 
 ShownCell shownCell(const QModelIndex& index) {
-    std::array<QModelRoleData, 4> roles{QModelRoleData(Qt::DisplayRole),
-                                        QModelRoleData(Qt::ForegroundRole),
-                                        QModelRoleData(Qt::BackgroundRole),
-                                        QModelRoleData(Qt::FontRole)};
+    std::array<QModelRoleData, 4> roles{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::ForegroundRole),
+                                        QModelRoleData(Qt::BackgroundRole), QModelRoleData(Qt::FontRole)};
     index.multiData(roles);
     return {roles[0].data().toString(), roles[1].data(), roles[2].data(), roles[3].data()};
 }
@@ -50,22 +48,16 @@ QFontMetrics cellMetrics(const ShownCell& cell, const QStyleOptionViewItem& opti
     return cell.font.isValid() ? QFontMetrics(cellFont(cell, option)) : option.fontMetrics;
 }
 
-int textAlignment(bool centred) {
-    return int(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-}
+int textAlignment(bool centred) { return int(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter); }
 
 }  // namespace
 
 QVariant cellLookData(const CellLook& look, int role) {
     switch (role) {
-    case Qt::DisplayRole:
-        return toQt(look.text);
-    case Qt::ForegroundRole:
-        return look.textColour ? QVariant(toQColor(*look.textColour)) : QVariant();
-    case Qt::BackgroundRole:
-        return look.background ? QVariant(toQColor(*look.background)) : QVariant();
-    default:
-        return {};
+    case Qt::DisplayRole: return toQt(look.text);
+    case Qt::ForegroundRole: return look.textColour ? QVariant(toQColor(*look.textColour)) : QVariant();
+    case Qt::BackgroundRole: return look.background ? QVariant(toQColor(*look.background)) : QVariant();
+    default: return {};
     }
 }
 
@@ -121,8 +113,8 @@ PaintHookDelegate::SpanLook& PaintHookDelegate::spanLook(const CellSpan& span,
         return found->second;
     const ShownCell cell = shownCell(index);
     const auto [back, fore] = cellColours(cell, option.palette, false);
-    const SpanLook look{QBrush(back),     QPen(fore), cellFont(cell, option),
-                        cellMetrics(cell, option), cell.text, {}, -1};
+    const SpanLook look{
+        QBrush(back), QPen(fore), cellFont(cell, option), cellMetrics(cell, option), cell.text, {}, -1};
     return looks_.emplace(span.type, look).first->second;
 }
 

@@ -64,8 +64,7 @@ private:
         int elidedWidth = -1;
     };
 
-    bool paintSpan(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const;
+    bool paintSpan(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     SpanLook& spanLook(const CellSpan& span, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const;
     QRect textRect(const QRect& cell, int column) const;

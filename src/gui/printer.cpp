@@ -20,8 +20,7 @@ Printer* sharedPrinter = nullptr;
 
 // A device that prints like `source`. QPrinter cannot be copied, and one whose start failed
 // stays active for good, so each print gets its own.
-std::unique_ptr<QPrinter> printerLike(const QPrinter& source)
-{
+std::unique_ptr<QPrinter> printerLike(const QPrinter& source) {
     auto target = std::make_unique<QPrinter>(QPrinter::HighResolution);
     target->setOutputFormat(source.outputFormat());
     if (source.outputFormat() == QPrinter::NativeFormat)
@@ -39,15 +38,13 @@ std::unique_ptr<QPrinter> printerLike(const QPrinter& source)
 }  // namespace
 
 Printer::Printer()
-    : RecordingJob(qtTextMeasurer()), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{
+    : RecordingJob(qtTextMeasurer()), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     printer_->setFullPage(true);
 }
 
 Printer::~Printer() = default;
 
-Printer& Printer::shared()
-{
+Printer& Printer::shared() {
     if (!sharedPrinter) {
         sharedPrinter = new Printer;
         qAddPostRoutine([] {
@@ -58,24 +55,18 @@ Printer& Printer::shared()
     return *sharedPrinter;
 }
 
-Orientation Printer::orientation() const
-{
+Orientation Printer::orientation() const {
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
-                                                                           : Orientation::Portrait;
+                                                                          : Orientation::Portrait;
 }
 
-void Printer::setOrientation(Orientation orientation)
-{
-    printer_->setPageOrientation(toQt(orientation));
-}
+void Printer::setOrientation(Orientation orientation) { printer_->setPageOrientation(toQt(orientation)); }
 
-Printer::PreviewHook Printer::setPreviewHook(PreviewHook hook)
-{
+Printer::PreviewHook Printer::setPreviewHook(PreviewHook hook) {
     return std::exchange(previewHook_, std::move(hook));
 }
 
-print::PageGeometry Printer::geometryFor(Orientation orientation) const
-{
+print::PageGeometry Printer::geometryFor(Orientation orientation) const {
     QPageLayout layout = printer_->pageLayout();
     layout.setOrientation(toQt(orientation));
     const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
@@ -90,29 +81,24 @@ print::PageGeometry Printer::geometryFor(Orientation orientation) const
     return g;
 }
 
-bool Printer::printerReady() const
-{
+bool Printer::printerReady() const {
     if (printer_->outputFormat() == QPrinter::PdfFormat)
         return !printer_->outputFileName().isEmpty();
-    return !printer_->printerName().isEmpty() &&
-           !QPrinterInfo::printerInfo(printer_->printerName()).isNull();
+    return !printer_->printerName().isEmpty() && !QPrinterInfo::printerInfo(printer_->printerName()).isNull();
 }
 
-void Printer::reportNotStarted() const
-{
+void Printer::reportNotStarted() const {
     stopBox(QStringLiteral("Der Ausdruck konnte nicht gestartet werden."));
 }
 
-bool Printer::canStart()
-{
+bool Printer::canStart() {
     if (preview() || printerReady())
         return true;
     reportNotStarted();
     return false;
 }
 
-bool Printer::printDocument(const print::RecordedDocument& document)
-{
+bool Printer::printDocument(const print::RecordedDocument& document) {
     if (printerReady()) {
         auto device = printerLike(*printer_);
         if (replayDocument(*device, document))
@@ -122,16 +108,14 @@ bool Printer::printDocument(const print::RecordedDocument& document)
     return false;
 }
 
-bool Printer::deliver(const print::RecordedDocument& document)
-{
+bool Printer::deliver(const print::RecordedDocument& document) {
     if (!preview())
         return printDocument(document);
     showPreview(document);
     return true;
 }
 
-void Printer::showPreview(const print::RecordedDocument& document)
-{
+void Printer::showPreview(const print::RecordedDocument& document) {
     auto print = [this](const print::RecordedDocument& doc) { return printDocument(doc); };
     const QPageSize paper = printer_->pageLayout().pageSize();
     // Over the window that asked for it: a modal dialog blocks every window but its own.

@@ -22,8 +22,7 @@ namespace {
 constexpr double kMeasureDpi = 2540;
 constexpr double kPixelsPerTenth = kMeasureDpi / 254.0;
 
-const QImage& measureDevice()
-{
+const QImage& measureDevice() {
     static const QImage image = [] {
         QImage i(1, 1, QImage::Format_Mono);
         const int dotsPerMetre = int(kMeasureDpi / 0.0254 + 0.5);
@@ -34,8 +33,7 @@ const QImage& measureDevice()
     return image;
 }
 
-int horizontalFlag(Align align)
-{
+int horizontalFlag(Align align) {
     switch (align) {
     case Align::Center: return Qt::AlignHCenter;
     case Align::Right: return Qt::AlignRight;
@@ -64,8 +62,7 @@ public:
     Replayer(const Replayer&) = delete;
     Replayer& operator=(const Replayer&) = delete;
 
-    void operator()(const TextOp& op)
-    {
+    void operator()(const TextOp& op) {
         const QRectF r = u_.rect(op.rect);
         const int flags = horizontalFlag(op.style.align) | Qt::AlignVCenter |
                           (op.flow == TextFlow::WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
@@ -88,8 +85,7 @@ public:
         }
     }
 
-    void operator()(const TextAtOp& op)
-    {
+    void operator()(const TextAtOp& op) {
         const QString text = toQt(op.text);
         const QFontMetricsF& metrics = useFont(op.style.font);
         const QPointF at = u_.point(op.at);
@@ -103,8 +99,7 @@ public:
 
     void operator()(const FillOp& op) { fill(u_.rect(op.rect), op.color); }
 
-    void operator()(const LineOp& op)
-    {
+    void operator()(const LineOp& op) {
         // The default pen: black, a tenth of a millimetre wide.
         usePen(linePen_);
         p_.drawLine(u_.point(op.from), u_.point(op.to));
@@ -119,8 +114,7 @@ private:
 
     static QPen textPen(Color color) { return QPen(toQColor(long(color))); }
 
-    void usePen(const QPen& pen)
-    {
+    void usePen(const QPen& pen) {
         if (penValid_ && pen == pen_)
             return;
         pen_ = pen;
@@ -129,8 +123,7 @@ private:
     }
 
     // A fill as fillRect paints it: the brush's colour without an outline.
-    void fill(const QRectF& rect, Color color)
-    {
+    void fill(const QRectF& rect, Color color) {
         usePen(Qt::NoPen);
         if (!brushValid_ || brushColor_ != color) {
             brushColor_ = color;
@@ -140,15 +133,14 @@ private:
         p_.drawRect(rect);
     }
 
-    const QFontMetricsF& useFont(const Font& font)
-    {
+    const QFontMetricsF& useFont(const Font& font) {
         if (current_ && current_->font == font)
             return current_->metrics;
         auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f->font == font; });
         if (it == fonts_.end()) {
             QFont qfont = toQFont(font);
-            fonts_.push_back(std::make_unique<CachedFont>(
-                CachedFont{font, qfont, QFontMetricsF(qfont, p_.device())}));
+            fonts_.push_back(
+                std::make_unique<CachedFont>(CachedFont{font, qfont, QFontMetricsF(qfont, p_.device())}));
             it = std::prev(fonts_.end());
         }
         current_ = it->get();
@@ -158,8 +150,7 @@ private:
 
     // Where the text stands in its rectangle, from its position relative to the rectangle's
     // corner for the same font, size, flags and text.
-    QRectF boundingRect(const QRectF& r, int flags, const std::string& raw, const QString& text)
-    {
+    QRectF boundingRect(const QRectF& r, int flags, const std::string& raw, const QString& text) {
         LayoutKey key{current_, r.width(), r.height(), flags, raw};
         auto it = layouts_.find(key);
         if (it == layouts_.end()) {
@@ -193,8 +184,7 @@ private:
 
 }  // namespace
 
-QFont toQFont(const Font& font)
-{
+QFont toQFont(const Font& font) {
     QFont f(font.name == "Arial" ? QStringLiteral("Liberation Sans") : toQt(font.name));
     f.setPointSizeF(font.size > 0 ? font.size : 1);
     f.setBold(font.bold);
@@ -204,38 +194,32 @@ QFont toQFont(const Font& font)
     return f;
 }
 
-double QtTextMeasurer::textWidth(const Font& font, std::string_view text) const
-{
+double QtTextMeasurer::textWidth(const Font& font, std::string_view text) const {
     const QFontMetricsF metrics(toQFont(font), &measureDevice());
     return metrics.horizontalAdvance(toQt(text)) / kPixelsPerTenth;
 }
 
-double QtTextMeasurer::textHeight(const Font& font) const
-{
+double QtTextMeasurer::textHeight(const Font& font) const {
     const QFontMetricsF metrics(toQFont(font), &measureDevice());
     return metrics.height() / kPixelsPerTenth;
 }
 
-const QtTextMeasurer& qtTextMeasurer()
-{
+const QtTextMeasurer& qtTextMeasurer() {
     static const QtTextMeasurer measurer;
     return measurer;
 }
 
-QPageLayout::Orientation toQt(Orientation orientation)
-{
+QPageLayout::Orientation toQt(Orientation orientation) {
     return orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-void replayPage(QPainter& painter, const RecordedPage& page)
-{
+void replayPage(QPainter& painter, const RecordedPage& page) {
     Replayer replay(painter);
     for (const Operation& op : page.ops)
         std::visit(replay, op);
 }
 
-bool replayDocument(QPrinter& printer, const RecordedDocument& document)
-{
+bool replayDocument(QPrinter& printer, const RecordedDocument& document) {
     printer.setFullPage(true);
     printer.setPageOrientation(toQt(document.orientation));
     printer.setDocName(toQt(document.title));
@@ -250,8 +234,7 @@ bool replayDocument(QPrinter& printer, const RecordedDocument& document)
     return painter.end();
 }
 
-bool writePdf(const RecordedDocument& document, const QPageSize& pageSize, const QString& path)
-{
+bool writePdf(const RecordedDocument& document, const QPageSize& pageSize, const QString& path) {
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(path);

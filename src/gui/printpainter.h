@@ -37,7 +37,6 @@ void replayPage(QPainter& painter, const print::RecordedPage& page);
 bool replayDocument(QPrinter& printer, const print::RecordedDocument& document);
 
 // Writes the document as a PDF file with real text.
-bool writePdf(const print::RecordedDocument& document, const QPageSize& pageSize,
-              const QString& path);
+bool writePdf(const print::RecordedDocument& document, const QPageSize& pageSize, const QString& path);
 
 }  // namespace planorix

@@ -29,20 +29,17 @@ namespace planorix {
 
 namespace {
 
-SaveFileHook& saveFileHook()
-{
+SaveFileHook& saveFileHook() {
     static SaveFileHook hook;
     return hook;
 }
 
-StartProcessHook& startProcessHook()
-{
+StartProcessHook& startProcessHook() {
     static StartProcessHook hook;
     return hook;
 }
 
-QString askSaveFile(QWidget* parent, const QString& suggested)
-{
+QString askSaveFile(QWidget* parent, const QString& suggested) {
     if (saveFileHook())
         return saveFileHook()(parent, suggested);
     const std::unique_ptr<QFileDialog> dialog(newPdfSaveDialog(parent, suggested));
@@ -52,14 +49,12 @@ QString askSaveFile(QWidget* parent, const QString& suggested)
 }
 
 // The folder of the last PDF exported in this run.
-QString& lastPdfFolder()
-{
+QString& lastPdfFolder() {
     static QString folder;
     return folder;
 }
 
-QString pdfStartFolder()
-{
+QString pdfStartFolder() {
     if (!lastPdfFolder().isEmpty() && QFileInfo(lastPdfFolder()).isDir())
         return lastPdfFolder();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -68,8 +63,7 @@ QString pdfStartFolder()
 
 // `failedLater` runs when the program started but ended with an error (xdg-email exits non-zero
 // when no mail program is set up).
-bool startProcess(const QString& program, const QStringList& args, const std::function<void()>& failedLater)
-{
+bool startProcess(const QString& program, const QStringList& args, const std::function<void()>& failedLater) {
     if (startProcessHook())
         return startProcessHook()(program, args);
     auto* process = new QProcess;  // no parent: a mail program still open keeps running when we close
@@ -91,40 +85,33 @@ bool startProcess(const QString& program, const QStringList& args, const std::fu
 
 // The folders of the PDFs handed to the mail program, which reads them after we return: each
 // stays until its send fails or the program ends (even through exit()), and none outlives it.
-std::vector<std::unique_ptr<QTemporaryDir>>& mailFolders()
-{
+std::vector<std::unique_ptr<QTemporaryDir>>& mailFolders() {
     static std::vector<std::unique_ptr<QTemporaryDir>> folders;
     return folders;
 }
 
-void removeMailFolder(const QTemporaryDir* folder)
-{
+void removeMailFolder(const QTemporaryDir* folder) {
     auto& folders = mailFolders();
     std::erase_if(folders, [folder](const auto& kept) { return kept.get() == folder; });
 }
 
 }  // namespace
 
-void removeMailAttachments()
-{
-    mailFolders().clear();
-}
+void removeMailAttachments() { mailFolders().clear(); }
 
-SaveFileHook setSaveFileHook(SaveFileHook hook)
-{
-    return std::exchange(saveFileHook(), std::move(hook));
-}
+SaveFileHook setSaveFileHook(SaveFileHook hook) { return std::exchange(saveFileHook(), std::move(hook)); }
 
-StartProcessHook setStartProcessHook(StartProcessHook hook)
-{
+StartProcessHook setStartProcessHook(StartProcessHook hook) {
     return std::exchange(startProcessHook(), std::move(hook));
 }
 
 PrintPreviewWindow::PrintPreviewWindow(print::RecordedDocument document, const QPageSize& pageSize,
                                        PrintFunction print, QWidget* parent)
-    : QDialog(parent, Qt::Window), document_(std::move(document)), pageSize_(pageSize),
-      print_(std::move(print)), previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{
+    : QDialog(parent, Qt::Window),
+      document_(std::move(document)),
+      pageSize_(pageSize),
+      print_(std::move(print)),
+      previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(toQt(document_.title));
     // The preview's own printer only carries the paper; it is never started.
     previewPrinter_->setOutputFormat(QPrinter::PdfFormat);
@@ -149,8 +136,7 @@ PrintPreviewWindow::PrintPreviewWindow(print::RecordedDocument document, const Q
 
 PrintPreviewWindow::~PrintPreviewWindow() = default;
 
-void PrintPreviewWindow::createToolBar()
-{
+void PrintPreviewWindow::createToolBar() {
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout()->addWidget(bar);
@@ -174,20 +160,25 @@ void PrintPreviewWindow::createToolBar()
     pageCount_ = new QLabel(bar);
     bar->addWidget(pageCount_);
     connect(pageBox_, &QSpinBox::valueChanged, preview_, &QPrintPreviewWidget::setCurrentPage);
-    add(toQt("N\xE4" "chste Seite"), [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    add(toQt("N\xE4"
+             "chste Seite"),
+        [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
     add(QStringLiteral("Letzte Seite"), [this] { preview_->setCurrentPage(preview_->pageCount()); });
     bar->addSeparator();
-    add(toQt("Vergr\xF6\xDF" "ern"), [this] { preview_->zoomIn(); });
+    add(toQt("Vergr\xF6\xDF"
+             "ern"),
+        [this] { preview_->zoomIn(); });
     add(QStringLiteral("Verkleinern"), [this] { preview_->zoomOut(); });
     add(QStringLiteral("Ganze Seite"), [this] { preview_->fitInView(); });
     add(QStringLiteral("Seitenbreite"), [this] { preview_->fitToWidth(); });
     bar->addSeparator();
-    add(toQt("Schlie\xDF" "en"), [this] { close(); });
+    add(toQt("Schlie\xDF"
+             "en"),
+        [this] { close(); });
     buttonsTakeFocus(bar);  // the keyboard alone reaches every command: no menu holds them
 }
 
-void PrintPreviewWindow::showPageNumber()
-{
+void PrintPreviewWindow::showPageNumber() {
     const int count = preview_->pageCount();
     const QSignalBlocker block(pageBox_);
     pageBox_->setRange(count > 0 ? 1 : 0, count);
@@ -195,8 +186,7 @@ void PrintPreviewWindow::showPageNumber()
     pageCount_->setText(QStringLiteral(" von %1 ").arg(count));
 }
 
-void PrintPreviewWindow::paintPages(QPrinter* printer)
-{
+void PrintPreviewWindow::paintPages(QPrinter* printer) {
     QPainter painter(printer);
     // The preview paints on a canvas larger than the sheet; cut at the paper as a printer does.
     painter.setClipRect(printer->paperRect(QPrinter::DevicePixel));
@@ -208,20 +198,15 @@ void PrintPreviewWindow::paintPages(QPrinter* printer)
     }
 }
 
-bool PrintPreviewWindow::printDocument()
-{
-    return print_ && print_(document_);
-}
+bool PrintPreviewWindow::printDocument() { return print_ && print_(document_); }
 
-QString PrintPreviewWindow::suggestedFileName() const
-{
+QString PrintPreviewWindow::suggestedFileName() const {
     QString name = toQt(document_.title).trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return (name.isEmpty() ? QStringLiteral("Ausdruck") : name) + QStringLiteral(".pdf");
 }
 
-bool PrintPreviewWindow::exportPdf()
-{
+bool PrintPreviewWindow::exportPdf() {
     QString path = askSaveFile(this, QDir(pdfStartFolder()).filePath(suggestedFileName()));
     if (path.isEmpty())
         return false;
@@ -231,12 +216,12 @@ bool PrintPreviewWindow::exportPdf()
         lastPdfFolder() = QFileInfo(path).absolutePath();
         return true;
     }
-    stopBox(QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+    stopBox(QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.")
+                .arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
-bool PrintPreviewWindow::sendMail()
-{
+bool PrintPreviewWindow::sendMail() {
     // Staff absences: the folder (made for the owner alone) and the file are the owner's only.
     auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("planorix-mail-XXXXXX")));
     const QString path = dir->filePath(suggestedFileName());

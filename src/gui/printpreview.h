@@ -35,8 +35,8 @@ class PrintPreviewWindow : public QDialog {
 public:
     // `print` puts the document on the chosen printer (and reports a failure itself).
     using PrintFunction = std::function<bool(const print::RecordedDocument&)>;
-    PrintPreviewWindow(print::RecordedDocument document, const QPageSize& pageSize,
-                       PrintFunction print, QWidget* parent = nullptr);
+    PrintPreviewWindow(print::RecordedDocument document, const QPageSize& pageSize, PrintFunction print,
+                       QWidget* parent = nullptr);
     ~PrintPreviewWindow() override;
 
     const print::RecordedDocument& document() const { return document_; }

@@ -20,8 +20,7 @@ QPixmap productLogo() {
     font.setPixelSize(26);
     p.setFont(font);
     p.setPen(QColor(62, 106, 170));
-    p.drawText(QRect(58, 0, 138, 52), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Planorix"));
+    p.drawText(QRect(58, 0, 138, 52), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Planorix"));
     return logo;
 }
 

@@ -33,9 +33,7 @@ std::string_view trimBlanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upper(a) == upper(b);
-}
+bool sameName(std::string_view a, std::string_view b) { return a.size() == b.size() && upper(a) == upper(b); }
 
 // The file's bytes; empty when there is no file, nullopt when it exists but cannot be read
 // or is no regular file (a FIFO or a device would block or never end).
@@ -185,8 +183,7 @@ bool storableName(std::string_view name) {
 
 // A stored text as GetEntry gives it: without a pair of enclosing quotes, cut to the limit.
 std::string readBackForm(std::string_view text) {
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
         text = text.substr(1, text.size() - 2);
     return std::string(text.substr(0, TIni::kMaxValue));
 }
@@ -242,8 +239,7 @@ std::optional<std::string> iniReadBack(std::string_view value) {
     return readBackForm(trimBlanks(text));
 }
 
-std::string TIni::GetEntry(std::string_view section, std::string_view key,
-                           std::string_view def) const {
+std::string TIni::GetEntry(std::string_view section, std::string_view key, std::string_view def) const {
     return storedText(section, key, def);
 }
 

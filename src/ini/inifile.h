@@ -56,8 +56,7 @@ public:
 
     // The value converted to the type of the default; a missing file, section or key gives
     // the default.
-    std::string GetEntry(std::string_view section, std::string_view key,
-                         std::string_view def = {}) const;
+    std::string GetEntry(std::string_view section, std::string_view key, std::string_view def = {}) const;
     std::string GetEntry(std::string_view section, std::string_view key, const char* def) const {
         return GetEntry(section, key, std::string_view(def));
     }
@@ -86,8 +85,7 @@ public:
 private:
     // The stored text, or the given text standing in for a missing key, without a pair of
     // enclosing quotes and cut to kMaxValue.
-    std::string storedText(std::string_view section, std::string_view key,
-                           std::string_view fallback) const;
+    std::string storedText(std::string_view section, std::string_view key, std::string_view fallback) const;
 
     std::string path_;
 };

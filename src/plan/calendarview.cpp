@@ -48,9 +48,7 @@ int ganttDaysForWidth(int areaWidth, int dayWidth) {
     return std::min(rest / dayWidth, kDayColumns);
 }
 
-std::string dayColumnTitle(Date d) {
-    return std::to_string(d.day()) + "\r\n" + d.dayName().substr(0, 2);
-}
+std::string dayColumnTitle(Date d) { return std::to_string(d.day()) + "\r\n" + d.dayName().substr(0, 2); }
 
 std::string monthTitle(Date d) { return d.monthName() + " " + std::to_string(d.year()); }
 
@@ -143,12 +141,9 @@ namespace {
 
 Date steppedDate(Date cur, int unit, long n) {
     switch (StepUnit(unit)) {
-    case StepUnit::Weeks:
-        return cur + 7 * n;
-    case StepUnit::Months:
-        return cur.addMonths(int(n));
-    case StepUnit::Years:
-        return cur + 365 * n;
+    case StepUnit::Weeks: return cur + 7 * n;
+    case StepUnit::Months: return cur.addMonths(int(n));
+    case StepUnit::Years: return cur + 365 * n;
     }
     return cur;
 }
@@ -187,8 +182,6 @@ std::string firstColumnTitle(bool projekt) { return projekt ? "Projekt" : "Mitar
 
 std::string secondColumnTitle(bool mitarbeiter) { return mitarbeiter ? "Mitarbeiter" : "Abteilung"; }
 
-std::string sortCaption(std::string_view columnTitle) {
-    return "Sortiert nach " + std::string(columnTitle);
-}
+std::string sortCaption(std::string_view columnTitle) { return "Sortiert nach " + std::string(columnTitle); }
 
 }  // namespace planorix

@@ -14,11 +14,11 @@
 // the colours of a cell, the selected-day label, navigation steps and the search. No Qt here.
 namespace planorix {
 
-inline constexpr int kDayColumns = 102;      // day columns of the grid
-inline constexpr int kNameColumns = 2;       // display name and department
+inline constexpr int kDayColumns = 102;  // day columns of the grid
+inline constexpr int kNameColumns = 2;  // display name and department
 inline constexpr int kNameColumnWidth = 180;
 inline constexpr int kRowSelectorWidth = 22;
-inline constexpr int kDayWidth = 24;         // nBrwDayWidth
+inline constexpr int kDayWidth = 24;  // nBrwDayWidth
 inline constexpr long kInactiveTextColour = 8421504;
 
 // The Monday of the week that holds dCurDate - 7.
@@ -96,7 +96,7 @@ std::size_t rowOfRecord(ShownRows rows, long recno);
 
 struct SearchHit {
     std::size_t row = 0;  // 0-based
-    int column = 1;       // 1 display name, 2 department
+    int column = 1;  // 1 display name, 2 department
 };
 // The first row whose display name, then department, contains the text (a-z ignoring case).
 std::optional<SearchHit> searchRows(ShownRows rows, std::string_view text);

@@ -15,8 +15,8 @@ void dayRuns(const std::vector<DayRun>& days, std::vector<DayRun>& out) {
         const DayRun& d = days[k];
         if (d.entry == 0)
             continue;
-        if (!runs.empty() && runs.back().first + runs.back().count == k &&
-            runs.back().entry == d.entry && runs.back().type == d.type)
+        if (!runs.empty() && runs.back().first + runs.back().count == k && runs.back().entry == d.entry &&
+            runs.back().type == d.type)
             ++runs.back().count;
         else
             runs.push_back({k, 1, d.entry, d.type});
@@ -32,7 +32,9 @@ EntryTypeIndex readTypes(DataSet& eintraege, HolidayCalendar& holidays) {
 }  // namespace
 
 DayFill::DayFill(EntryTypeIndex types, HolidayCalendar& holidays, const DayRange& range)
-    : types_(std::move(types)), holidays_(holidays), range_(range),
+    : types_(std::move(types)),
+      holidays_(holidays),
+      range_(range),
       vacation_(holidays, range.first, range.days) {}
 
 DayFill::DayFill(DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range)

@@ -8,8 +8,7 @@
 
 namespace planorix {
 
-HolidayCalendar::HolidayCalendar(DataSet& feiertage,
-                                 std::span<const std::string_view> bundeslaender)
+HolidayCalendar::HolidayCalendar(DataSet& feiertage, std::span<const std::string_view> bundeslaender)
     : feiertage_(feiertage), states_(bundeslaender) {}
 
 int HolidayCalendar::stateNumber(std::string_view bundesland) const {
@@ -34,8 +33,7 @@ const std::array<std::string, kFederalStateCount>& stateFields() {
 
 }  // namespace
 
-HolidayCalendar::Observed HolidayCalendar::readRecord(long recno, long count,
-                                                      const Observed& hasField) {
+HolidayCalendar::Observed HolidayCalendar::readRecord(long recno, long count, const Observed& hasField) {
     Observed observed = {};
     if (recno < 1 || recno > count || !feiertage_.goTo(recno))
         return observed;

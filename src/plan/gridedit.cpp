@@ -33,8 +33,7 @@ std::string entryNotice(const std::vector<Entry>& others, Date from, Date to) {
     if (!hit)
         return {};
     const Entry& e = others[*hit];
-    return std::string(kOverlapNotice) + "\r\n" + e.type + ", " + e.from.toText() + " - " +
-           e.to.toText();
+    return std::string(kOverlapNotice) + "\r\n" + e.type + ", " + e.from.toText() + " - " + e.to.toText();
 }
 
 std::optional<Entry> cellEntry(const GridRow& row, std::size_t column) {
@@ -67,8 +66,7 @@ bool applyEntryChange(std::vector<Entry>& entries, const EntryChange& change) {
     return true;
 }
 
-bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& now,
-                      const Entry& entry) {
+bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& now, const Entry& entry) {
     return std::any_of(now.begin(), now.end(), [&](const Entry& e) {
         return !findEntry(seen, e) && findOverlap({e}, entry.from, entry.to);
     });
@@ -106,8 +104,8 @@ void writeOrFail(Table& plan, EntryStoreResult& out) {
 
 }  // namespace
 
-EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
-                                const std::vector<Entry>& entries, const EntryChange& change) {
+EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read, const std::vector<Entry>& entries,
+                                const EntryChange& change) {
     return underRecordLock(plan, read.recno, read.who, [&](EntryStoreResult& out) {
         const std::string stored = plan.getString(kDaten);
         std::vector<Entry> list = entries;

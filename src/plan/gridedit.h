@@ -18,7 +18,8 @@ class Table;
 
 // Texts of the entry dialog's notice line.
 inline constexpr char kOverlapNotice[] =
-    "Der Eintrag \xFC" "berschneidet sich zeitlich mit diesem Eintrag:";
+    "Der Eintrag \xFC"
+    "berschneidet sich zeitlich mit diesem Eintrag:";
 inline constexpr char kReversedNotice[] = "Das Ende des Zeitraums liegt vor seinem Beginn.";
 
 // The first entry of the list that the range from..to meets, bounds inclusive: its start or its
@@ -40,7 +41,7 @@ std::optional<std::size_t> findEntry(const std::vector<Entry>& entries, const En
 // One user's change to an employee's entry list, by value.
 struct EntryChange {
     std::optional<Entry> before;  // the entry edited or deleted; none for a new entry
-    std::optional<Entry> after;   // the entry taken over; none for a deletion
+    std::optional<Entry> after;  // the entry taken over; none for a deletion
 };
 
 // Applies the change to the list and sorts it. False, with the list untouched, when the entry
@@ -49,31 +50,30 @@ bool applyEntryChange(std::vector<Entry>& entries, const EntryChange& change);
 
 // True when `now` holds an entry that `seen` did not and that meets the days of `entry`: the
 // entry was changed by another user rather than removed.
-bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& now,
-                      const Entry& entry);
+bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& now, const Entry& entry);
 
 // What storing an entry list came to.
 enum class EntryStore {
     Written,
     Vanished,  // the entry to edit or delete is gone from the stored list: nothing written
-    Deleted,   // the record is marked deleted (or gone): nothing written
+    Deleted,  // the record is marked deleted (or gone): nothing written
     Replaced,  // the record holds another employee now: nothing written
     Overlaps,  // the entry taken over meets one stored meanwhile: nothing written, see `notice`
-    Failed,    // lock or write refused: nothing written, `result` says why
+    Failed,  // lock or write refused: nothing written, `result` says why
 };
 struct EntryStoreResult {
     EntryStore outcome = EntryStore::Written;
     Result result;
-    std::string notice;          // the overlap notice, for Overlaps
-    std::vector<Entry> stored;   // the list as another user left it, when they changed it
+    std::string notice;  // the overlap notice, for Overlaps
+    std::vector<Entry> stored;  // the list as another user left it, when they changed it
 };
 
 // The employee's entries as a command read them from record `recno` before its dialog opened.
 struct EntryListRead {
     long recno = 0;
-    std::string memo;           // memo DATEN as read
+    std::string memo;  // memo DATEN as read
     std::vector<Entry> entries;  // ReadEintraege of it
-    EmployeeIdentity who;        // the employee the row showed
+    EmployeeIdentity who;  // the employee the row showed
 };
 
 // Stores the changed list `entries` of `read` into memo DATEN under the record lock: the
@@ -82,8 +82,8 @@ struct EntryListRead {
 // as stored now instead, so that their entries stay, and the entry taken over is tested for
 // overlaps against that list once more. Nothing is written to a record that holds another
 // employee than `read.who` by then.
-EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read,
-                                const std::vector<Entry>& entries, const EntryChange& change);
+EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read, const std::vector<Entry>& entries,
+                                const EntryChange& change);
 
 // The identity of the employee a row shows.
 EmployeeIdentity identityOf(const GridRow& row);

@@ -71,9 +71,8 @@ private:
     bool direct(std::size_t f) const { return pos_[f] >= 0 && !plan_.pending(); }
 
     static constexpr std::array<std::string_view, 15> kNames = {
-        "VORNAME", "NACHNAME", "PERSONALNR", "ABTEILUNG", "BUNDESLAND", "URLAUB",  "DATEN",
-        "INAKTIV", "MONTAG",   "DIENSTAG",   "MITTWOCH",  "DONNERSTAG", "FREITAG", "SAMSTAG",
-        "SONNTAG"};
+        "VORNAME", "NACHNAME", "PERSONALNR", "ABTEILUNG",  "BUNDESLAND", "URLAUB",  "DATEN",  "INAKTIV",
+        "MONTAG",  "DIENSTAG", "MITTWOCH",   "DONNERSTAG", "FREITAG",    "SAMSTAG", "SONNTAG"};
     DataSet& plan_;
     std::array<int, kNames.size()> pos_{};
     std::string spill_;
@@ -87,8 +86,8 @@ std::uint32_t laterBlock(PlanFields& fields, PlanFields::Field f, std::string_vi
 }
 
 // `later`: the entries and entitlements wait in their memos, whose blocks go to `blocks`.
-GridRow readRow(DataSet& plan, PlanFields& fields, int columns,
-                const std::shared_ptr<PackedEntries>& store, bool later, LaterMemos& blocks) {
+GridRow readRow(DataSet& plan, PlanFields& fields, int columns, const std::shared_ptr<PackedEntries>& store,
+                bool later, LaterMemos& blocks) {
     GridRow row;
     row.vorname = TRM(fields.text(PlanFields::Vorname));
     row.nachname = TRM(fields.text(PlanFields::Nachname));
@@ -160,8 +159,8 @@ std::optional<std::vector<EntryType>> SetEintragsarten(DataSet& eintraege) {
     const bool ok = forEachRecord(eintraege, [&] {
         types.push_back({TRM(eintraege.getString("KUERZEL")), TRM(eintraege.getString("TEXT")),
                          static_cast<long>(eintraege.getNumber("CLRTEXT")),
-                         static_cast<long>(eintraege.getNumber("CLRPANE")),
-                         eintraege.getBool("URLAUB"), eintraege.getNumber("ZEIT")});
+                         static_cast<long>(eintraege.getNumber("CLRPANE")), eintraege.getBool("URLAUB"),
+                         eintraege.getNumber("ZEIT")});
     });
     if (!ok)
         return std::nullopt;
@@ -182,8 +181,7 @@ std::vector<LegendRow> legendRows(const std::vector<EntryType>& types, const App
 std::vector<LegendRow> SetVariabeln(AppData& app, DataSet& abteilungen, DataSet& betriebsurlaub,
                                     DataSet& eintraege) {
     std::vector<std::string> departments = {""};
-    if (forEachRecord(abteilungen,
-                      [&] { departments.push_back(TRM(abteilungen.getString("TEXT"))); }))
+    if (forEachRecord(abteilungen, [&] { departments.push_back(TRM(abteilungen.getString("TEXT"))); }))
         app.aAbteilungen = std::move(departments);
 
     std::vector<Period> periods;
@@ -278,8 +276,8 @@ PlanRead readPlanRows(DataSet& plan, int columns, bool showInactive, bool entrie
     return read;
 }
 
-RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
-                   const DayRange& range, const RowOptions& options) {
+RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range,
+                   const RowOptions& options) {
     PlanRead read = readPlanRows(plan, range.columns, options.showInactive, false);
     DayFill days(eintraege, holidays, range);
     RowBuild build;

@@ -20,10 +20,10 @@ struct AppData;
 
 // The check marks of the options popup that the row build reads.
 struct RowOptions {
-    bool sortByName = false;        // item 1 "Sortiert nach Mitarbeiter"
+    bool sortByName = false;  // item 1 "Sortiert nach Mitarbeiter"
     bool sortByDepartment = false;  // item 2 "Sortiert nach Abteilung"
-    bool onlyWithEntries = false;   // item 4 "Mitarbeiter nur anzeigen, wenn ein Eintrag ..."
-    bool showInactive = false;      // item 5 "Inaktive Mitarbeiter anzeigen"
+    bool onlyWithEntries = false;  // item 4 "Mitarbeiter nur anzeigen, wenn ein Eintrag ..."
+    bool showInactive = false;  // item 5 "Inaktive Mitarbeiter anzeigen"
     friend bool operator==(const RowOptions&, const RowOptions&) = default;
 };
 
@@ -98,7 +98,7 @@ struct RowBuild {
     std::vector<GridRow> rows;
     Result status;
 };
-RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays,
-                   const DayRange& range, const RowOptions& options);
+RowBuild ReadDaten(DataSet& plan, DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range,
+                   const RowOptions& options);
 
 }  // namespace planorix

@@ -147,8 +147,7 @@ template <class Field>
 std::size_t visitFields(std::string_view line, std::size_t columns, Field field) {
     std::size_t count = 0;
     std::size_t start = 0;
-    for (std::size_t bar = line.find('|'); bar != std::string_view::npos;
-         bar = line.find('|', start)) {
+    for (std::size_t bar = line.find('|'); bar != std::string_view::npos; bar = line.find('|', start)) {
         field(count++, line.substr(start, bar - start));
         start = bar + 1;
     }
@@ -160,8 +159,7 @@ std::size_t visitFields(std::string_view line, std::size_t columns, Field field)
 
 // The first `n` fields of a line, or nothing when it has fewer.
 template <std::size_t n>
-std::optional<std::array<std::string_view, n>> firstFields(std::string_view line,
-                                                           std::size_t columns) {
+std::optional<std::array<std::string_view, n>> firstFields(std::string_view line, std::size_t columns) {
     std::array<std::string_view, n> fields;
     const std::size_t count = visitFields(line, columns, [&](std::size_t i, std::string_view f) {
         if (i < n)
@@ -284,8 +282,8 @@ bool leapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 // for any other text, which goes the general reader's way.
 std::optional<Date> fixedDate(const char* p) {
     const auto digit = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i]) - '0'); };
-    if (digit(0) > 9 || digit(1) > 9 || digit(3) > 9 || digit(4) > 9 || digit(6) > 9 ||
-        digit(7) > 9 || digit(8) > 9 || digit(9) > 9 || p[2] != '.' || p[5] != '.')
+    if (digit(0) > 9 || digit(1) > 9 || digit(3) > 9 || digit(4) > 9 || digit(6) > 9 || digit(7) > 9 ||
+        digit(8) > 9 || digit(9) > 9 || p[2] != '.' || p[5] != '.')
         return std::nullopt;
     const int day = int(digit(0) * 10 + digit(1));
     const int month = int(digit(3) * 10 + digit(4));
@@ -298,8 +296,8 @@ std::optional<Date> fixedDate(const char* p) {
     const int leapDay = month >= 2 && leapYear(year) ? 1 : 0;
     if (day > kLength[month - 1] + (month == 2 ? leapDay : 0))
         return Date();
-    const long serial = yearStarts()[std::size_t(year)] + kBefore[month - 1] +
-                        (month > 2 ? leapDay : 0) + day - 1;
+    const long serial =
+        yearStarts()[std::size_t(year)] + kBefore[month - 1] + (month > 2 ? leapDay : 0) + day - 1;
     return Date(std::chrono::sys_days(std::chrono::days(serial)));
 }
 
@@ -331,8 +329,8 @@ PackedEntries::Slice ReadEintraege(std::string_view memo, PackedEntries& store) 
         memo,
         [&](std::string_view line, std::size_t columns) {
             if (const auto f = firstFields<3>(line, columns))
-                store.append({Date::fromText((*f)[1]), Date::fromText((*f)[2]),
-                              store.intern(trimmedView((*f)[0]))});
+                store.append(
+                    {Date::fromText((*f)[1]), Date::fromText((*f)[2]), store.intern(trimmedView((*f)[0]))});
         },
         [&](std::string_view line) { return addPlainEntry(line, store); });
     store.sortFrom(offset);
@@ -354,8 +352,7 @@ std::vector<Entitlement> ReadUrlaub(std::string_view memo) {
     visitLines(memo, [&](std::string_view line, std::size_t columns) {
         // Years are whole numbers; a fraction is rounded as the writer would round it.
         if (const auto f = firstFields<2>(line, columns))
-            list.push_back({static_cast<int>(std::lround(readNumber((*f)[0]))),
-                            readNumber((*f)[1])});
+            list.push_back({static_cast<int>(std::lround(readNumber((*f)[0]))), readNumber((*f)[1])});
     });
     const auto earlier = [](const Entitlement& a, const Entitlement& b) { return a.year < b.year; };
     // Mostly stored by year already, and a sort that keeps equal years in order takes a buffer.

@@ -22,8 +22,8 @@ std::optional<TableStamp> stampOf(DataSet& plan) {
 
 }  // namespace
 
-bool PlanRows::refill(DataSet& plan, const std::string& table, DataSet& eintraege,
-                      HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
+bool PlanRows::refill(DataSet& plan, const std::string& table, DataSet& eintraege, HolidayCalendar& holidays,
+                      const DayRange& range, const RowOptions& options) {
     if (!last_ || last_->table != table || !(options_ == options) || !plan.isOpen())
         return false;
     const auto now = stampOf(plan);
@@ -33,8 +33,8 @@ bool PlanRows::refill(DataSet& plan, const std::string& table, DataSet& eintraeg
     return true;
 }
 
-Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraege,
-                      HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
+Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraege, HolidayCalendar& holidays,
+                      const DayRange& range, const RowOptions& options) {
     // A reader without the writers' locks may take a memo reference half written: a read
     // during which the files changed is not trusted, up to a few times against a busy writer.
     clear();

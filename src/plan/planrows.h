@@ -38,12 +38,12 @@ public:
     // A step: the rows of the last read filled for `range`, without reading the plan, when that
     // read was of `table` with these options, the plan is still open and its files are provably
     // unchanged since. False (and the rows as they were) on any doubt: the caller reads.
-    bool refill(DataSet& plan, const std::string& table, DataSet& eintraege,
-                HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
+    bool refill(DataSet& plan, const std::string& table, DataSet& eintraege, HolidayCalendar& holidays,
+                const DayRange& range, const RowOptions& options);
     // A full read of the open plan; `table` names it for later steps. The status names a
     // damaged plan table (the rows read up to then are kept, and no step refills them).
-    Result read(DataSet& plan, const std::string& table, DataSet& eintraege,
-                HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
+    Result read(DataSet& plan, const std::string& table, DataSet& eintraege, HolidayCalendar& holidays,
+                const DayRange& range, const RowOptions& options);
     // The rows read last, filled for `range` and picked again, whatever the files are now.
     // The entry type table is read again and the holiday cache cleared.
     void fillDays(DataSet& eintraege, HolidayCalendar& holidays, const DayRange& range);
@@ -88,8 +88,8 @@ private:
     Seen look() const;
     bool stillAsRead() const;
     void dropRows();
-    Result readOnce(DataSet& plan, const std::string& table, DataSet& eintraege,
-                    HolidayCalendar& holidays, const DayRange& range, const RowOptions& options);
+    Result readOnce(DataSet& plan, const std::string& table, DataSet& eintraege, HolidayCalendar& holidays,
+                    const DayRange& range, const RowOptions& options);
     void ready(std::size_t i) const override;
     // Marks the rows as no longer vouching for the plan and tells the owner, once.
     void becameStale(const Result& why) const;
@@ -98,18 +98,18 @@ private:
 
     std::optional<Read> last_;
     std::string dbfPath_, memoPath_;  // of the last read
-    Seen seen_;                       // the files as that read began
+    Seen seen_;  // the files as that read began
     mutable bool stale_ = false;
     mutable std::chrono::steady_clock::time_point lookedAt_;  // the last look that found them so
     StaleHandler onStale_;
     RowOptions options_;
-    std::vector<std::uint32_t> order_;   // all rows, in the order of items 1 and 2
-    std::vector<std::uint32_t> shown_;   // the rows of order_ that are shown
+    std::vector<std::uint32_t> order_;  // all rows, in the order of items 1 and 2
+    std::vector<std::uint32_t> shown_;  // the rows of order_ that are shown
     // Made whole as they are reached (a const use of the rows).
-    mutable std::vector<GridRow> all_;   // in the table's order
+    mutable std::vector<GridRow> all_;  // in the table's order
     mutable std::shared_ptr<PackedEntries> store_;
     mutable MemoFile memo_;
-    mutable std::vector<LaterMemos> later_;        // per row: its memos' blocks, or kEntriesParsed
+    mutable std::vector<LaterMemos> later_;  // per row: its memos' blocks, or kEntriesParsed
     mutable std::vector<std::uint32_t> filledAt_;  // per row: the fill its day cells are of
     mutable std::optional<DayFill> days_;
     std::uint32_t fill_ = 0;

@@ -30,8 +30,7 @@ void PlanSession::openMasterTables(bool readOnly) {
     }
 }
 
-const std::optional<PlanFiles>& PlanSession::resolve(const std::string& planFolder,
-                                                      std::string_view name) {
+const std::optional<PlanFiles>& PlanSession::resolve(const std::string& planFolder, std::string_view name) {
     const bool absolute = !planFolder.empty() && planFolder.front() == '/';
     folder_ = absolute ? planFolder : programFolder_ + planFolder;
     files_ = planFiles(folder_, name);

@@ -34,9 +34,9 @@ using CellTypes = std::vector<std::string>;
 // that show an entry, their texts formatted when asked. The members after `types` are the row's
 // tail, the values the xBase row kept behind its columns (POS_ABTEILUNG ... POS_RECNO).
 struct GridRow {
-    std::string name;              // display name, grid column 0 (column 1 is `abteilung`)
+    std::string name;  // display name, grid column 0 (column 1 is `abteilung`)
     std::uint32_t dayColumns = 0;  // day columns of the row
-    std::vector<DayRun> runs;      // by `first`, not overlapping
+    std::vector<DayRun> runs;  // by `first`, not overlapping
     std::shared_ptr<const CellTypes> types;
     std::string vorname;
     std::string nachname;
@@ -87,9 +87,9 @@ protected:
 class ShownRows {
 public:
     ShownRows() = default;
-    ShownRows(std::nullptr_t) {}                                   // NOLINT: no rows
+    ShownRows(std::nullptr_t) {}  // NOLINT: no rows
     ShownRows(const std::vector<GridRow>& rows) : rows_(&rows) {}  // NOLINT: the list as it is
-    ShownRows(const std::vector<GridRow>* rows) : rows_(rows) {}   // NOLINT: the same, or none
+    ShownRows(const std::vector<GridRow>* rows) : rows_(rows) {}  // NOLINT: the same, or none
     ShownRows(const std::vector<GridRow>& rows, const std::vector<std::uint32_t>& index,
               const RowSource* source = nullptr)
         : rows_(&rows), index_(&index), source_(source) {}
@@ -113,10 +113,21 @@ public:
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
         const_iterator& operator++() { return *this += 1; }
-        const_iterator operator++(int) { const_iterator was = *this; ++*this; return was; }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++*this;
+            return was;
+        }
         const_iterator& operator--() { return *this -= 1; }
-        const_iterator operator--(int) { const_iterator was = *this; --*this; return was; }
-        const_iterator& operator+=(difference_type n) { i_ = std::size_t(difference_type(i_) + n); return *this; }
+        const_iterator operator--(int) {
+            const_iterator was = *this;
+            --*this;
+            return was;
+        }
+        const_iterator& operator+=(difference_type n) {
+            i_ = std::size_t(difference_type(i_) + n);
+            return *this;
+        }
         const_iterator& operator-=(difference_type n) { return *this += -n; }
         friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
         friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }

@@ -4,8 +4,7 @@
 
 namespace planorix::print {
 
-PageGeometry PageGeometry::a4(Orientation orientation, double margin)
-{
+PageGeometry PageGeometry::a4(Orientation orientation, double margin) {
     PageGeometry g;
     if (orientation == Orientation::Landscape)
         std::swap(g.paperWidth, g.paperLength);

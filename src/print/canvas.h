@@ -71,8 +71,8 @@ public:
 struct TextStyle {
     Font font;
     Align align = Align::Left;
-    bool opaque = false;         // paint the text background in the background colour
-    Color background = kWhite;   // background colour
+    bool opaque = false;  // paint the text background in the background colour
+    Color background = kWhite;  // background colour
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
@@ -95,8 +95,7 @@ public:
 
     // Text into a rectangle in the current alignment, vertically centred and clipped to the
     // rectangle; without a colour in the default text colour (black).
-    virtual void drawText(const Rect& rect, std::string_view text,
-                          std::optional<Color> color = std::nullopt,
+    virtual void drawText(const Rect& rect, std::string_view text, std::optional<Color> color = std::nullopt,
                           TextFlow flow = TextFlow::SingleLine) = 0;
     // Text with its top-left corner at (x, y).
     virtual void drawTextAt(double x, double y, std::string_view text) = 0;

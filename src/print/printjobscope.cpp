@@ -5,7 +5,9 @@
 namespace planorix::print {
 
 PrintJobScope::PrintJobScope(PrintJob& job)
-    : job_(job), orientation_(job.orientation()), preview_(job.preview()),
+    : job_(job),
+      orientation_(job.orientation()),
+      preview_(job.preview()),
       previewWindow_(job.previewWindow()) {}
 
 PrintJobScope::~PrintJobScope() {

@@ -5,15 +5,13 @@
 
 namespace planorix::print {
 
-void RecordingCanvas::begin(const PageGeometry& geometry)
-{
+void RecordingCanvas::begin(const PageGeometry& geometry) {
     geometry_ = geometry;
     pages_.assign(1, RecordedPage{});
     style_ = TextStyle{};
 }
 
-void RecordingCanvas::newPage()
-{
+void RecordingCanvas::newPage() {
     if (pages_.empty())
         throw std::logic_error("new page outside a print document");
     // Pages of one printout are much alike: room for as many operations as the last one had
@@ -22,61 +20,40 @@ void RecordingCanvas::newPage()
     pages_.emplace_back().ops.reserve(last);
 }
 
-std::vector<RecordedPage> RecordingCanvas::takePages()
-{
-    return std::exchange(pages_, {});
-}
+std::vector<RecordedPage> RecordingCanvas::takePages() { return std::exchange(pages_, {}); }
 
-void RecordingCanvas::add(Operation op)
-{
+void RecordingCanvas::add(Operation op) {
     if (pages_.empty())
         throw std::logic_error("drawing outside a print document");
     pages_.back().ops.push_back(std::move(op));
 }
 
 void RecordingCanvas::drawText(const Rect& rect, std::string_view text, std::optional<Color> color,
-                               TextFlow flow)
-{
+                               TextFlow flow) {
     add(TextOp{rect, std::string(text), style_, color, flow});
 }
 
-void RecordingCanvas::drawTextAt(double x, double y, std::string_view text)
-{
+void RecordingCanvas::drawTextAt(double x, double y, std::string_view text) {
     add(TextAtOp{{x, y}, std::string(text), style_, false});
 }
 
-void RecordingCanvas::drawTextRightAligned(double x, double y, double width, std::string_view text)
-{
+void RecordingCanvas::drawTextRightAligned(double x, double y, double width, std::string_view text) {
     add(TextAtOp{{x + width, y}, std::string(text), style_, true});
 }
 
-void RecordingCanvas::fillRect(const Rect& rect)
-{
-    add(FillOp{rect, style_.background});
-}
+void RecordingCanvas::fillRect(const Rect& rect) { add(FillOp{rect, style_.background}); }
 
-void RecordingCanvas::fillRect(const Rect& rect, Color color)
-{
-    add(FillOp{rect, color});
-}
+void RecordingCanvas::fillRect(const Rect& rect, Color color) { add(FillOp{rect, color}); }
 
-void RecordingCanvas::drawLine(Point from, Point to)
-{
-    add(LineOp{from, to});
-}
+void RecordingCanvas::drawLine(Point from, Point to) { add(LineOp{from, to}); }
 
-double RecordingCanvas::textWidth(std::string_view text) const
-{
+double RecordingCanvas::textWidth(std::string_view text) const {
     return measurer_.textWidth(style_.font, text);
 }
 
-double RecordingCanvas::textHeight() const
-{
-    return measurer_.textHeight(style_.font);
-}
+double RecordingCanvas::textHeight() const { return measurer_.textHeight(style_.font); }
 
-bool RecordingJob::beginDocument()
-{
+bool RecordingJob::beginDocument() {
     if (inDocument_)
         throw std::logic_error("print document begun twice");
     if (!canStart()) {
@@ -89,15 +66,13 @@ bool RecordingJob::beginDocument()
     return true;
 }
 
-void RecordingJob::newPage()
-{
+void RecordingJob::newPage() {
     if (!inDocument_)
         throw std::logic_error("new page outside a print document");
     canvas_.newPage();
 }
 
-bool RecordingJob::endDocument()
-{
+bool RecordingJob::endDocument() {
     if (!inDocument_)
         throw std::logic_error("print document ended twice");
     inDocument_ = false;
@@ -109,8 +84,7 @@ bool RecordingJob::endDocument()
     return delivered;
 }
 
-void RecordingJob::abortDocument()
-{
+void RecordingJob::abortDocument() {
     if (!inDocument_)
         return;
     inDocument_ = false;
@@ -118,20 +92,15 @@ void RecordingJob::abortDocument()
     previewClosed();
 }
 
-void RecordingJob::previewClosed()
-{
+void RecordingJob::previewClosed() {
     if (auto hook = std::exchange(onFinished_, nullptr))
         hook();
 }
 
-PageGeometry RecordingJob::geometryFor(Orientation orientation) const
-{
+PageGeometry RecordingJob::geometryFor(Orientation orientation) const {
     return PageGeometry::a4(orientation);
 }
 
-bool RecordingJob::deliver(const RecordedDocument&)
-{
-    return true;
-}
+bool RecordingJob::deliver(const RecordedDocument&) { return true; }
 
 }  // namespace planorix::print

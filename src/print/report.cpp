@@ -35,9 +35,12 @@ std::size_t titleLineCount(const Report& report) {
 class Layout {
 public:
     Layout(PrintJob& job, const Report& report)
-        : job_(job), canvas_(job.canvas()), report_(report),
+        : job_(job),
+          canvas_(job.canvas()),
+          report_(report),
           columns_(layoutColumns(report, canvas_, canvas_.geometry())),
-          sums_(report.columns.size(), 0.0), withTotals_(anyTotals(report)) {
+          sums_(report.columns.size(), 0.0),
+          withTotals_(anyTotals(report)) {
         canvas_.setFont(report.bodyFont);
         lineHeight_ = 1.2 * canvas_.textHeight();
         const PageGeometry& page = canvas_.geometry();
@@ -67,9 +70,7 @@ private:
         return y_ + lineHeight_ + kept <= bottom_;
     }
 
-    void rule(double y) {
-        canvas_.drawLine({columns_.left, y}, {columns_.left + columns_.width, y});
-    }
+    void rule(double y) { canvas_.drawLine({columns_.left, y}, {columns_.left + columns_.width, y}); }
     void doubleRule() {
         rule(y_);
         rule(y_ + kDoubleRule);
@@ -78,9 +79,7 @@ private:
 
     void cell(std::size_t column, const std::string& text) {
         canvas_.setTextAlign(report_.columns[column].align);
-        canvas_.drawText({columns_.textLeft[column], y_, columns_.textRight[column],
-                          y_ + lineHeight_},
-                         text);
+        canvas_.drawText({columns_.textLeft[column], y_, columns_.textRight[column], y_ + lineHeight_}, text);
     }
 
     void pageHead() {
@@ -177,8 +176,7 @@ ReportColumns layoutColumns(const Report& report, Canvas& canvas, const PageGeom
 bool runReport(PrintJob& job, const Report& report, const ReportProgress& progress) {
     PrintJobScope scope(job);
     if (job.orientation() == Orientation::Portrait &&
-        layoutColumns(report, job.canvas(), job.pageGeometry()).width >
-            job.pageGeometry().paperWidth)
+        layoutColumns(report, job.canvas(), job.pageGeometry()).width > job.pageGeometry().paperWidth)
         job.setOrientation(Orientation::Landscape);
     const bool begun = scope.beginDocument();
     // The document keeps the orientation it began with; the shared one is the user's again at

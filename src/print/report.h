@@ -18,11 +18,11 @@ using ReportValue = std::variant<std::string, double>;
 
 struct ReportColumn {
     std::vector<std::string> titles;  // title lines, top first; "" leaves a line empty
-    int width = 10;                   // in capital "B"s of the body font
+    int width = 10;  // in capital "B"s of the body font
     Align align = Align::Left;
     std::function<ReportValue(std::size_t line)> value;  // line 0-based
-    std::string picture;              // "": a text as it is, a number in its plain form
-    bool totals = false;              // running sums in the totals line
+    std::string picture;  // "": a text as it is, a number in its plain form
+    bool totals = false;  // running sums in the totals line
     std::string totalPicture;
 };
 
@@ -33,8 +33,8 @@ struct ReportHeading {
 
 struct Report {
     std::vector<ReportHeading> headings;  // at the top of every page, the title first
-    Font bodyFont;                        // titles, lines, totals
-    Font pageLineFont;                    // "Druckdatum: ...  Seite: n"
+    Font bodyFont;  // titles, lines, totals
+    Font pageLineFont;  // "Druckdatum: ...  Seite: n"
     std::vector<ReportColumn> columns;
     std::size_t lineCount = 0;
     Date printDate;
@@ -51,10 +51,10 @@ struct ReportProgress {
 
 // The table's place across the page, tenths of a millimetre.
 struct ReportColumns {
-    double left = 0;                // left rule of the table
-    double width = 0;               // to its right rule
-    double gap = 0;                 // one "B" of the body font
-    std::vector<double> textLeft;   // each column's text area
+    double left = 0;  // left rule of the table
+    double width = 0;  // to its right rule
+    double gap = 0;  // one "B" of the body font
+    std::vector<double> textLeft;  // each column's text area
     std::vector<double> textRight;
 };
 

@@ -37,8 +37,7 @@ print::Color cellColour(long number) { return print::Color(number & 0xFFFFFF); }
 // The running state of one printout: the geometry and the position of the next row.
 class CalendarLayout {
 public:
-    CalendarLayout(print::PrintJob& job, const CalendarPrintInput& in)
-        : job_(job), in_(in), s_(in.settings) {
+    CalendarLayout(print::PrintJob& job, const CalendarPrintInput& in) : job_(job), in_(in), s_(in.settings) {
         topDefault_ = std::round(s_.randOben * 10);
         tab1_ = std::round(s_.randLinks * 10);
         h_ = std::round(s_.zellenhoehe * 10);
@@ -50,8 +49,7 @@ public:
         canvas().setFont({s_.fontName, double(printFontSize(s_.fontSize)), s_.fontBold, s_.fontItalic});
         columnStops();
         const int days = int(s_.datumBis - s_.datumVon) + 1;
-        const auto blocks =
-            calendarBlocks(s_.datumVon, days, s_.blockumbruch, s_.umbruchTage, s_.umbruchArt);
+        const auto blocks = calendarBlocks(s_.datumVon, days, s_.blockumbruch, s_.umbruchTage, s_.umbruchArt);
         int offset = 0;
         double end = 0;
         for (std::size_t k = 0; k < blocks.size(); ++k) {
@@ -236,8 +234,6 @@ private:
 
 }  // namespace
 
-void layoutCalendar(print::PrintJob& job, const CalendarPrintInput& in) {
-    CalendarLayout(job, in).run();
-}
+void layoutCalendar(print::PrintJob& job, const CalendarPrintInput& in) { CalendarLayout(job, in).run(); }
 
 }  // namespace planorix

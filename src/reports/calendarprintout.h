@@ -17,7 +17,7 @@ namespace planorix {
 struct DepartmentFilter {
     bool all = true;
     std::vector<std::string> entries;  // the list's texts in its order
-    std::vector<bool> selected;        // one flag per entry
+    std::vector<bool> selected;  // one flag per entry
 };
 
 // The list entry a department stands for: the first equal one (trimmed, a-z case ignored),
@@ -27,9 +27,9 @@ bool departmentPasses(const DepartmentFilter& filter, std::string_view departmen
 
 struct CalendarPrintInput {
     const std::vector<GridRow>* rows = nullptr;  // evaluation rows of the period
-    EvaluationSettings settings;                 // period, geometry, font, head and line flags
-    bool printColumns = true;                    // the name and department columns
-    std::string title1;                          // the grid's first and second column captions
+    EvaluationSettings settings;  // period, geometry, font, head and line flags
+    bool printColumns = true;  // the name and department columns
+    std::string title1;  // the grid's first and second column captions
     std::string title2;
     DepartmentFilter filter;
     ShadingColours colors;  // of empty day cells, as on the screen

@@ -53,8 +53,7 @@ QDoubleSpinBox* millimetreField() {
 
 }  // namespace
 
-TFormAuswerten::TFormAuswerten(Source source, print::PrintJob& printer, QPrinter* qprinter,
-                               QWidget* parent)
+TFormAuswerten::TFormAuswerten(Source source, print::PrintJob& printer, QPrinter* qprinter, QWidget* parent)
     : QDialog(parent), source_(std::move(source)), printer_(printer), qprinter_(qprinter) {
     CreateForm();
     FormInitialize();
@@ -89,13 +88,12 @@ void TFormAuswerten::CreateForm() {
 }
 
 TFormAuswerten::Controls TFormAuswerten::controls() const {
-    return {oBtnPrint, oButton1, oButton2, oGroupBoxOptionen, oBevelOptionen,
-            oDatePickerVon, oDatePickerBis, oCbxGesZeitraum, oCbxSpaltenDrucken,
-            oCbxKopfNurErste, oCbxVertLines, oCbxQuerformat, oCbxBlockumbruch,
-            oEditUmbruchTage, oUmbruchTage, oUmbruchMonate, oEditHoehe, oEditBreite,
-            oEditRandOben, oEditRandLinks, oBtnPrinterSetup, oBtnSchrift, oBtnPageSetup,
-            oHyperLinkStandard, oLabelAbteilung, oAbteilungAlle, oAbteilungAuswahl,
-            oLbxAbteilungen};
+    return {oBtnPrint,        oButton1,          oButton2,         oGroupBoxOptionen,  oBevelOptionen,
+            oDatePickerVon,   oDatePickerBis,    oCbxGesZeitraum,  oCbxSpaltenDrucken, oCbxKopfNurErste,
+            oCbxVertLines,    oCbxQuerformat,    oCbxBlockumbruch, oEditUmbruchTage,   oUmbruchTage,
+            oUmbruchMonate,   oEditHoehe,        oEditBreite,      oEditRandOben,      oEditRandLinks,
+            oBtnPrinterSetup, oBtnSchrift,       oBtnPageSetup,    oHyperLinkStandard, oLabelAbteilung,
+            oAbteilungAlle,   oAbteilungAuswahl, oLbxAbteilungen};
 }
 
 QWidget* TFormAuswerten::createChoices() {
@@ -107,7 +105,8 @@ QWidget* TFormAuswerten::createChoices() {
                            "Auswertung der Eintragsarten (Stunden)",
                            "Liste der Eintragsarten",
                            "Daten des gew\xE4hlten Mitarbeiters",
-                           ("Urlaubskonten\xFC" "bersicht")};
+                           ("Urlaubskonten\xFC"
+                            "bersicht")};
     QFont bold = font();
     bold.setBold(true);
     QPalette pal;
@@ -179,8 +178,7 @@ QWidget* TFormAuswerten::createCalendarOptions() {
 
     auto* block = new QHBoxLayout;
     oCbxBlockumbruch = new QCheckBox(toQt("Blockumbruch alle"));
-    connect(oCbxBlockumbruch, &QCheckBox::toggled, this,
-            [this] { CbxQuerformatChange(oCbxBlockumbruch); });
+    connect(oCbxBlockumbruch, &QCheckBox::toggled, this, [this] { CbxQuerformatChange(oCbxBlockumbruch); });
     oEditUmbruchTage = new QSpinBox;
     oEditUmbruchTage->setRange(0, kMaxBlockLength);
     oEditUmbruchTage->setAlignment(Qt::AlignRight);
@@ -225,7 +223,8 @@ QWidget* TFormAuswerten::createCalendarOptions() {
     buttons->addWidget(oBtnPageSetup);
     lay->addLayout(buttons);
 
-    oHyperLinkStandard = new QLabel(toQt("<a href=\"standard\" style=\"color:#000000\">Standardwerte einstellen</a>"));
+    oHyperLinkStandard =
+        new QLabel(toQt("<a href=\"standard\" style=\"color:#000000\">Standardwerte einstellen</a>"));
     oHyperLinkStandard->setAccessibleName(toQt("Standardwerte einstellen"));
     oHyperLinkStandard->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(oHyperLinkStandard, &QLabel::linkActivated, this, &TFormAuswerten::HyperLinkStandardClick);
@@ -253,7 +252,9 @@ QWidget* TFormAuswerten::createDepartments() {
     oLbxAbteilungen->setAccessibleName(toQt("Abteilungen"));
     connect(oLbxAbteilungen, &QListWidget::itemSelectionChanged, this,
             [this] { oAbteilungAuswahl->setChecked(true); });
-    auto* hint = new QLabel(toQt("Halten Sie die Strg-Taste gedr\xFC" "ckt, um mehrere Eintr\xE4ge auszuw\xE4hlen."));
+    auto* hint =
+        new QLabel(toQt("Halten Sie die Strg-Taste gedr\xFC"
+                        "ckt, um mehrere Eintr\xE4ge auszuw\xE4hlen."));
     hint->setWordWrap(true);
     QPalette grey = hint->palette();
     grey.setColor(QPalette::WindowText, toQColor(8421504));
@@ -388,7 +389,9 @@ bool TFormAuswerten::KalenderDrucken() {
     in.settings = settings();
     const int days = int(in.settings.datumBis - in.settings.datumVon) + 1;
     if (days < 1) {
-        stopBox(toQt("Bitte \xFC" "berarbeiten Sie den eingegebenen Zeitraum."));
+        stopBox(
+            toQt("Bitte \xFC"
+                 "berarbeiten Sie den eingegebenen Zeitraum."));
         return false;
     }
     const std::vector<GridRow> rows =

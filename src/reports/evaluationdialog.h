@@ -48,9 +48,9 @@ public:
     // What the dialog reads of the open plan.
     struct Source {
         std::vector<std::string> departments;  // the names to choose from
-        std::string title1, title2;            // the grid's two column captions as shown
+        std::string title1, title2;  // the grid's two column captions as shown
         TIni* planIni = nullptr;  // settings read from and stored on close; none: defaults only
-        ShadingColours colors;    // of empty day cells, as on the screen
+        ShadingColours colors;  // of empty day cells, as on the screen
         std::vector<Period> betriebsurlaub;
         HolidayTest isHoliday;
         // Asked as a print starts; unset, the plan counts as without records.
@@ -61,8 +61,7 @@ public:
     };
 
     // `printer` is the shared print job; `qprinter` its device for the setup dialogs.
-    TFormAuswerten(Source source, print::PrintJob& printer, QPrinter* qprinter,
-                   QWidget* parent = nullptr);
+    TFormAuswerten(Source source, print::PrintJob& printer, QPrinter* qprinter, QWidget* parent = nullptr);
     ~TFormAuswerten() override;
 
     void Drucken(int mode);

@@ -20,9 +20,7 @@ std::string text(const TIni& ini, std::string_view key, std::string_view def) {
 std::string flagText(bool value) { return value ? "1" : "0"; }
 
 // A missing key reads as its default written in the stored form.
-bool flag(const TIni& ini, std::string_view key, bool def) {
-    return text(ini, key, flagText(def)) == "1";
-}
+bool flag(const TIni& ini, std::string_view key, bool def) { return text(ini, key, flagText(def)) == "1"; }
 
 double millimetres(const TIni& ini, std::string_view key, double def) {
     return std::clamp(readNumber(text(ini, key, millimetreText(def))), 0.0, kMaxMillimetres);
@@ -115,8 +113,7 @@ std::vector<CalendarBlock> calendarBlocks(Date first, int days, bool blockBreak,
     for (int i = 1; i <= days; ++i) {
         ++cur.days;
         const Date next = first.addDays(i);
-        const bool close = unit == 2 ? monthIndex(next) > monthIndex(cur.first) + (n - 1)
-                                     : cur.days == n;
+        const bool close = unit == 2 ? monthIndex(next) > monthIndex(cur.first) + (n - 1) : cur.days == n;
         if (close) {
             blocks.push_back(cur);
             cur = {next, 0};

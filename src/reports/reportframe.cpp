@@ -23,8 +23,7 @@ print::Report frame(const std::string& title, std::vector<std::string> subheadin
     return r;
 }
 
-ReportColumn textColumn(std::vector<std::string> titles,
-                        std::function<ReportValue(std::size_t)> value) {
+ReportColumn textColumn(std::vector<std::string> titles, std::function<ReportValue(std::size_t)> value) {
     ReportColumn c;
     c.titles = std::move(titles);
     c.width = 20;
@@ -55,8 +54,7 @@ ReportOutcome run(print::PrintJob& job, bool preview, const print::Report& repor
     job.setTitle(report.headings.front().text);
     job.setPreview(preview);
     job.setPreviewWindow(print::PreviewWindow::Modeless);
-    return print::runReport(job, report, progress) ? ReportOutcome::Done
-                                                   : ReportOutcome::NotPrinted;
+    return print::runReport(job, report, progress) ? ReportOutcome::Done : ReportOutcome::NotPrinted;
 }
 
 }  // namespace
@@ -72,10 +70,9 @@ std::string periodLine(const std::optional<Period>& period) {
     return "Zeitraum: " + period->von.toText() + " - " + period->bis.toText();
 }
 
-print::Report entryTypesReport(const std::vector<TotalsLine>& lines,
-                               const std::vector<EntryType>& chosen, TotalsChoice choice,
-                               const std::string& periodText, const std::string& firstTitle,
-                               Date today) {
+print::Report entryTypesReport(const std::vector<TotalsLine>& lines, const std::vector<EntryType>& chosen,
+                               TotalsChoice choice, const std::string& periodText,
+                               const std::string& firstTitle, Date today) {
     print::Report r = frame(totalsTitle(choice), {periodText}, today, lines.size());
     r.columns.push_back(
         textColumn({firstTitle}, [&lines](std::size_t i) { return ReportValue{lines[i].name}; }));
@@ -88,51 +85,41 @@ print::Report entryTypesReport(const std::vector<TotalsLine>& lines,
     return r;
 }
 
-print::Report accountsReport(const std::vector<AccountLine>& lines,
-                             const std::vector<EntryType>& vacation, const std::string& firstTitle,
-                             const std::string& secondTitle, Date today) {
+print::Report accountsReport(const std::vector<AccountLine>& lines, const std::vector<EntryType>& vacation,
+                             const std::string& firstTitle, const std::string& secondTitle, Date today) {
     print::Report r = frame(kAccountsTitle, {}, today, lines.size());
-    r.columns.push_back(textColumn({"", TRM(firstTitle)}, [&lines](std::size_t i) {
-        return ReportValue{lines[i].name};
-    }));
-    r.columns.push_back(textColumn({"", TRM(secondTitle)}, [&lines](std::size_t i) {
-        return ReportValue{lines[i].department};
-    }));
+    r.columns.push_back(
+        textColumn({"", TRM(firstTitle)}, [&lines](std::size_t i) { return ReportValue{lines[i].name}; }));
+    r.columns.push_back(textColumn({"", TRM(secondTitle)},
+                                   [&lines](std::size_t i) { return ReportValue{lines[i].department}; }));
     r.columns.push_back(numberColumn(
-        {"Urlaub", "gesamt"}, 5,
-        [&lines](std::size_t i) { return ReportValue{lines[i].entitlement}; }, "", ""));
-    r.columns.push_back(numberColumn(
-        {"Urlaub", "Rest"}, 5, [&lines](std::size_t i) { return ReportValue{lines[i].rest}; }, "",
+        {"Urlaub", "gesamt"}, 5, [&lines](std::size_t i) { return ReportValue{lines[i].entitlement}; }, "",
         ""));
+    r.columns.push_back(numberColumn(
+        {"Urlaub", "Rest"}, 5, [&lines](std::size_t i) { return ReportValue{lines[i].rest}; }, "", ""));
     for (std::size_t k = 0; k < vacation.size(); ++k)
         r.columns.push_back(numberColumn(
-            {vacation[k].kuerzel}, 4,
-            [&lines, k](std::size_t i) { return ReportValue{lines[i].taken[k]}; }, "@ 999",
-            "@ 9999"));
+            {vacation[k].kuerzel}, 4, [&lines, k](std::size_t i) { return ReportValue{lines[i].taken[k]}; },
+            "@ 999", "@ 9999"));
     return r;
 }
 
-ReportOutcome runEntryTypeTotals(print::PrintJob& job, bool preview,
-                                 ShownRows aJobDaten,
-                                 const std::vector<EntryType>& aEintraege,
-                                 const TotalsRequest& request, HolidayCalendar& holidays,
-                                 const print::ReportProgress& progress) {
+ReportOutcome runEntryTypeTotals(print::PrintJob& job, bool preview, ShownRows aJobDaten,
+                                 const std::vector<EntryType>& aEintraege, const TotalsRequest& request,
+                                 HolidayCalendar& holidays, const print::ReportProgress& progress) {
     const auto chosen = chosenTypes(aEintraege, request.choice);
-    const auto lines = countEntryTypes(aJobDaten, chosen, request.choice, request.period,
-                                       holidays);
+    const auto lines = countEntryTypes(aJobDaten, chosen, request.choice, request.period, holidays);
     if (lines.empty())
         return ReportOutcome::NoData;
     return run(job, preview,
-               entryTypesReport(lines, chosen, request.choice, periodLine(request.period),
-                                request.firstTitle, request.today),
+               entryTypesReport(lines, chosen, request.choice, periodLine(request.period), request.firstTitle,
+                                request.today),
                progress);
 }
 
-ReportOutcome runVacationAccounts(print::PrintJob& job, bool preview,
-                                  ShownRows aJobDaten,
-                                  const std::vector<EntryType>& aEintraege,
-                                  const std::string& firstTitle, const std::string& secondTitle,
-                                  Date today, HolidayCalendar& holidays,
+ReportOutcome runVacationAccounts(print::PrintJob& job, bool preview, ShownRows aJobDaten,
+                                  const std::vector<EntryType>& aEintraege, const std::string& firstTitle,
+                                  const std::string& secondTitle, Date today, HolidayCalendar& holidays,
                                   const print::ReportProgress& progress) {
     const auto vacation = vacationTypes(aEintraege);
     if (vacation.empty())
@@ -140,8 +127,7 @@ ReportOutcome runVacationAccounts(print::PrintJob& job, bool preview,
     const auto lines = countVacationAccounts(aJobDaten, vacation, holidays);
     if (lines.empty())
         return ReportOutcome::NoData;
-    return run(job, preview, accountsReport(lines, vacation, firstTitle, secondTitle, today),
-               progress);
+    return run(job, preview, accountsReport(lines, vacation, firstTitle, secondTitle, today), progress);
 }
 
 }  // namespace planorix

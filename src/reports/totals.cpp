@@ -36,8 +36,7 @@ private:
 // The days of the entry inside the period that count for a type of the row.
 long countedDays(const Entry& entry, bool vacationType, const std::optional<Period>& period,
                  const GridRow& row, int state, HolidayCalendar& holidays) {
-    if (entry.from.empty() || entry.to.empty() ||
-        (period && (period->von.empty() || period->bis.empty())))
+    if (entry.from.empty() || entry.to.empty() || (period && (period->von.empty() || period->bis.empty())))
         return 0;
     // Only the days inside the period can count.
     const Date from = period ? std::max(entry.from, period->von) : entry.from;
@@ -62,8 +61,7 @@ std::vector<EntryType> chosenTypes(const std::vector<EntryType>& aEintraege, Tot
     return chosen;
 }
 
-std::vector<TotalsLine> countEntryTypes(ShownRows aJobDaten,
-                                        const std::vector<EntryType>& chosen,
+std::vector<TotalsLine> countEntryTypes(ShownRows aJobDaten, const std::vector<EntryType>& chosen,
                                         TotalsChoice choice, const std::optional<Period>& period,
                                         HolidayCalendar& holidays) {
     const TypeLookup lookup(chosen);
@@ -78,8 +76,7 @@ std::vector<TotalsLine> countEntryTypes(ShownRows aJobDaten,
         std::vector<long long> sums(chosen.size(), 0);
         for (const auto& entry : row.daten)
             if (const auto k = lookup.find(entry.type))
-                sums[*k] += perDay[*k] *
-                            countedDays(entry, chosen[*k].urlaub, period, row, state, holidays);
+                sums[*k] += perDay[*k] * countedDays(entry, chosen[*k].urlaub, period, row, state, holidays);
         TotalsLine line{gridCellText(row, 0), {}};
         for (const long long sum : sums)
             line.values.push_back(choice == TotalsChoice::Days ? double(sum) : double(sum) / 100);
@@ -95,8 +92,7 @@ std::vector<EntryType> vacationTypes(const std::vector<EntryType>& aEintraege) {
     return vacation;
 }
 
-std::vector<AccountLine> countVacationAccounts(ShownRows aJobDaten,
-                                               const std::vector<EntryType>& vacation,
+std::vector<AccountLine> countVacationAccounts(ShownRows aJobDaten, const std::vector<EntryType>& vacation,
                                                HolidayCalendar& holidays) {
     const TypeLookup lookup(vacation);
     std::vector<AccountLine> lines;

@@ -29,8 +29,7 @@ struct TotalsLine {
 // text; a vacation type only on the row's vacation days (working weekday, no holiday of its
 // state), any other type on every calendar day; overlapping entries count each. An entry
 // with an empty date has no days.
-std::vector<TotalsLine> countEntryTypes(ShownRows aJobDaten,
-                                        const std::vector<EntryType>& chosen,
+std::vector<TotalsLine> countEntryTypes(ShownRows aJobDaten, const std::vector<EntryType>& chosen,
                                         TotalsChoice choice, const std::optional<Period>& period,
                                         HolidayCalendar& holidays);
 
@@ -41,12 +40,11 @@ std::vector<EntryType> vacationTypes(const std::vector<EntryType>& aEintraege);
 struct AccountLine {
     std::string name;
     std::string department;
-    double entitlement = 0;    // the days of all entitlements
-    double rest = 0;           // entitlement minus every vacation day taken
+    double entitlement = 0;  // the days of all entitlements
+    double rest = 0;  // entitlement minus every vacation day taken
     std::vector<double> taken;  // vacation days per vacation type
 };
-std::vector<AccountLine> countVacationAccounts(ShownRows aJobDaten,
-                                               const std::vector<EntryType>& vacation,
+std::vector<AccountLine> countVacationAccounts(ShownRows aJobDaten, const std::vector<EntryType>& vacation,
                                                HolidayCalendar& holidays);
 
 }  // namespace planorix

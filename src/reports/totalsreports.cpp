@@ -12,16 +12,12 @@ namespace {
 
 bool shown(ReportOutcome outcome) {
     switch (outcome) {
-    case ReportOutcome::Done:
-        return true;
-    case ReportOutcome::NoData:
-        stopBox(toQt("Es wurden keine Daten gefunden."));
-        return false;
+    case ReportOutcome::Done: return true;
+    case ReportOutcome::NoData: stopBox(toQt("Es wurden keine Daten gefunden.")); return false;
     case ReportOutcome::NoVacationTypes:
         stopBox(toQt("Es wurden keine Eintragsart als Urlaub definiert."));
         return false;
-    case ReportOutcome::NotPrinted:
-        return false;  // the print job has said why
+    case ReportOutcome::NotPrinted: return false;  // the print job has said why
     }
     return false;
 }
@@ -42,11 +38,9 @@ QPointer<QWidget>& oActiveForm() {
     return form;
 }
 
-bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
-                            TotalsChoice choice, const std::optional<Period>& period,
-                            ShownRows aJobDaten,
-                            const std::string& firstColumnTitle, AppData& app,
-                            HolidayCalendar& holidays) {
+bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview, TotalsChoice choice,
+                            const std::optional<Period>& period, ShownRows aJobDaten,
+                            const std::string& firstColumnTitle, AppData& app, HolidayCalendar& holidays) {
     setActiveForm(dialog);
     ReportProgressSession progress(dialog, toQt(totalsTitle(choice)));
     const TotalsRequest request{choice, period, firstColumnTitle, Date::today()};
@@ -54,14 +48,13 @@ bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool prev
                                     progressOf(progress)));
 }
 
-bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
-                   ShownRows aJobDaten, const std::string& firstColumnTitle,
-                   const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays) {
+bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview, ShownRows aJobDaten,
+                   const std::string& firstColumnTitle, const std::string& secondColumnTitle, AppData& app,
+                   HolidayCalendar& holidays) {
     setActiveForm(dialog);
     ReportProgressSession progress(dialog, toQt(kAccountsTitle));
     return shown(runVacationAccounts(printer, preview, aJobDaten, app.aEintraege, firstColumnTitle,
-                                     secondColumnTitle, Date::today(), holidays,
-                                     progressOf(progress)));
+                                     secondColumnTitle, Date::today(), holidays, progressOf(progress)));
 }
 
 }  // namespace planorix

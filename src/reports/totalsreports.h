@@ -25,16 +25,14 @@ QPointer<QWidget>& oActiveForm();
 // `period` or over all days when it is empty ("gesamter Zeitraum"); the types are app's
 // aEintraege. `preview`: the preview opens beside `dialog`, else the job prints. False when it
 // stopped with a message ("Es wurden keine Daten gefunden.") or the job did not print.
-bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview,
-                            TotalsChoice choice, const std::optional<Period>& period,
-                            ShownRows aJobDaten,
-                            const std::string& firstColumnTitle, AppData& app,
-                            HolidayCalendar& holidays);
+bool EintragsartenAuswerten(QWidget* dialog, print::PrintJob& printer, bool preview, TotalsChoice choice,
+                            const std::optional<Period>& period, ShownRows aJobDaten,
+                            const std::string& firstColumnTitle, AppData& app, HolidayCalendar& holidays);
 
 // The vacation accounts of the grid rows over every recorded year; the column captions are the
 // grid's first two column titles. False when it stopped with a message.
-bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview,
-                   ShownRows aJobDaten, const std::string& firstColumnTitle,
-                   const std::string& secondColumnTitle, AppData& app, HolidayCalendar& holidays);
+bool Urlaubskonten(QWidget* dialog, print::PrintJob& printer, bool preview, ShownRows aJobDaten,
+                   const std::string& firstColumnTitle, const std::string& secondColumnTitle, AppData& app,
+                   HolidayCalendar& holidays);
 
 }  // namespace planorix

@@ -37,15 +37,14 @@ AppData loadAppData(const StartFolders& folders, std::string_view passwordKey) {
     AppData a;
     a.oIni = TIni(folders.programIni);
     a.oIniLocal = TIni(folders.userFolder + "/" + iniName());
-    a.cDbfOrdner = withSlashes(
-        TRM(a.oIniLocal.GetEntry("Allgemein", "DbfOrdner", folders.programFolder + "m1")));
+    a.cDbfOrdner =
+        withSlashes(TRM(a.oIniLocal.GetEntry("Allgemein", "DbfOrdner", folders.programFolder + "m1")));
     a.cPasswort = passwordFromIni(a.oIni.GetEntry("Allgemein", "Passwort", ""), passwordKey);
     a.nClrPaneSamstag = a.oIni.GetEntry("Farben", "Samstag", a.nClrPaneSamstag);
     a.nClrPaneSonntag = a.oIni.GetEntry("Farben", "Sonntag", a.nClrPaneSonntag);
     a.nClrPaneHeute = a.oIni.GetEntry("Farben", "Heute", a.nClrPaneHeute);
     a.nClrPaneFeiertag = a.oIni.GetEntry("Farben", "Feiertag", a.nClrPaneFeiertag);
-    a.nClrPaneBetriebsurlaub =
-        a.oIni.GetEntry("Farben", "Betriebsurlaub", a.nClrPaneBetriebsurlaub);
+    a.nClrPaneBetriebsurlaub = a.oIni.GetEntry("Farben", "Betriebsurlaub", a.nClrPaneBetriebsurlaub);
     a.cDefaultBundesland = a.oIni.GetEntry("Allgemein", "DefaultBundesland", "");
     a.lUseColDevider = a.oIni.GetEntry("Allgemein", "UseColDevider", "0") == "1";
     return a;

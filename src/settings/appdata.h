@@ -15,24 +15,24 @@ namespace planorix {
 
 // The shared settings of the run. Members in the order in which the start fills them.
 struct AppData {
-    TIni oIni;                        // the program INI
-    TIni oIniLocal;                   // the per-user INI
+    TIni oIni;  // the program INI
+    TIni oIniLocal;  // the per-user INI
     std::optional<TIni> oIniJobFile;  // the open plan's plan INI
-    std::string cDbfOrdner;           // folder of the start-up upgrade of the master tables
+    std::string cDbfOrdner;  // folder of the start-up upgrade of the master tables
     std::string cDateiOrdner = "Dateien";  // plan folder, relative to the current folder
-    std::string cPasswort;            // edit-mode password in clear text; blank = none
+    std::string cPasswort;  // edit-mode password in clear text; blank = none
     long nClrPaneSamstag = 15790320;  // colour numbers 0x00BBGGRR
     long nClrPaneSonntag = 15527148;
     long nClrPaneHeute = 14024661;
     long nClrPaneFeiertag = 14145535;
     long nClrPaneBetriebsurlaub = 16773360;
-    std::string cDefaultBundesland;   // federal state preset for new employees
-    bool lUseColDevider = false;      // vertical column dividers in the calendar grid
-    bool lEingeschraenkt = false;     // read-only mode
+    std::string cDefaultBundesland;  // federal state preset for new employees
+    bool lUseColDevider = false;  // vertical column dividers in the calendar grid
+    bool lEingeschraenkt = false;  // read-only mode
     std::vector<EntryType> aEintraege;
-    std::vector<std::string> aEintraege2;    // entry type names
-    std::vector<std::string> aAbteilungen;   // department names after a leading ""
-    std::vector<Period> aBetriebsurlaub;     // company holiday periods
+    std::vector<std::string> aEintraege2;  // entry type names
+    std::vector<std::string> aAbteilungen;  // department names after a leading ""
+    std::vector<Period> aBetriebsurlaub;  // company holiday periods
 
     // Position k + 1 stands for the holiday table's field BLANDk. Windows-1252.
     static constexpr std::array<std::string_view, 17> aBundeslaender = {
@@ -78,8 +78,8 @@ inline constexpr std::string_view kAppTitle = "tafelplan";
 // Where the start looks for its files.
 struct StartFolders {
     std::string programFolder;  // the executable's folder, ending with "/"
-    std::string programIni;     // "tafelplan.ini" in the current folder
-    std::string userFolder;     // the per-user folder
+    std::string programIni;  // "tafelplan.ini" in the current folder
+    std::string userFolder;  // the per-user folder
 };
 
 // The per-user folder: "tafelplan" in $XDG_CONFIG_HOME, else in ~/.config, else at the root.

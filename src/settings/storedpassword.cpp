@@ -15,7 +15,9 @@ char escapeMarker(std::string_view key) {
     return marked.empty() ? '\0' : marked[0];
 }
 
-bool needsEscape(std::string_view scrambled) { return scrambled.find_first_of("\r\n") != std::string_view::npos; }
+bool needsEscape(std::string_view scrambled) {
+    return scrambled.find_first_of("\r\n") != std::string_view::npos;
+}
 
 std::string escaped(std::string_view scrambled, std::string_view key) {
     std::string out(1, escapeMarker(key));

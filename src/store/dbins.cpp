@@ -42,7 +42,8 @@ Result noteNext(int fd, long next) {
     char text[kNumberWidth + 1];
     std::snprintf(text, sizeof text, "%0*ld", kNumberWidth, next);
     if (!fileio::writeAt(fd, text, kNumberWidth, kNextOffset))
-        return {Status::IoError, "Das Journal des Einf\xFCgens kann nicht geschrieben werden: " + systemErrorText(errno) + "."};
+        return {Status::IoError, "Das Journal des Einf\xFCgens kann nicht geschrieben werden: " +
+                                     systemErrorText(errno) + "."};
     fileio::step("insert");
     return Result::ok();
 }
@@ -138,9 +139,10 @@ Result finishShift(Table& table, int journal) {
 }
 
 bool sameFile(int fd, const std::string& path) {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -179,8 +181,9 @@ Result FT_DBINS(Table& table, bool lBefore) {
     const long p = std::min(lBefore ? current : current + 1, count + 1);
     fileio::Fd journal = writeJournal(table, {p, count, 0});
     Result result = journal.valid() ? table.appendBlank()
-                                    : Result{Status::IoError, "Das Journal des Einf\xFCgens kann nicht angelegt werden: " +
-                                                                  systemErrorText(errno) + "."};
+                                    : Result{Status::IoError,
+                                             "Das Journal des Einf\xFCgens kann nicht angelegt werden: " +
+                                                 systemErrorText(errno) + "."};
     const bool appended = result.isOk();
     if (result)
         result = noteNext(journal.get(), count + 1);

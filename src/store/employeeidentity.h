@@ -18,8 +18,7 @@ struct EmployeeIdentity {
     friend bool operator==(const EmployeeIdentity&, const EmployeeIdentity&) = default;
 };
 
-inline constexpr std::array<std::string_view, 3> kIdentityFields = {"VORNAME", "NACHNAME",
-                                                                    "PERSONALNR"};
+inline constexpr std::array<std::string_view, 3> kIdentityFields = {"VORNAME", "NACHNAME", "PERSONALNR"};
 
 // The identity the table's current record holds, trimmed as the rows keep it.
 EmployeeIdentity identityOfRecord(Table& plan);

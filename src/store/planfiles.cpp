@@ -81,16 +81,13 @@ std::optional<PlanFiles> planFiles(const std::string& folder, std::string_view p
                      joined(folder, name + ".ini")};
 }
 
-PlanFiles templateFiles(const std::string& folder) {
-    return *planFiles(folder, "Dateivorlage");
-}
+PlanFiles templateFiles(const std::string& folder) { return *planFiles(folder, "Dateivorlage"); }
 
 std::string planFileName(std::string_view planFolder, std::string_view planName) {
     return std::string(planFolder) + "/" + std::string(planName) + ".dbf";
 }
 
-std::optional<std::string> storedPlanName(std::string_view lastJobName,
-                                          std::string_view lastJobFileName,
+std::optional<std::string> storedPlanName(std::string_view lastJobName, std::string_view lastJobFileName,
                                           std::string_view planFolder) {
     if (!isPlanName(lastJobName))
         return std::nullopt;

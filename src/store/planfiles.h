@@ -20,10 +20,10 @@ inline constexpr std::size_t kMaxPlanNameBytes = kMaxFileNameBytes - 20;  // UTF
 
 // The files of one plan on disk, in the folder given.
 struct PlanFiles {
-    std::string name;   // the plan name in UTF-8, as a plain file name (for MODIFYSTRUCTURES)
+    std::string name;  // the plan name in UTF-8, as a plain file name (for MODIFYSTRUCTURES)
     std::string table;  // <folder>/<name>.dbf
-    std::string memo;   // <folder>/<name>.fpt
-    std::string ini;    // <folder>/<name>.ini
+    std::string memo;  // <folder>/<name>.fpt
+    std::string ini;  // <folder>/<name>.ini
 };
 
 // True for a name that stays a plain file name in the plan folder: not empty, equal to its
@@ -48,8 +48,7 @@ std::string planFileName(std::string_view planFolder, std::string_view planName)
 // plan name, the file name part of the path (after its last "/" or "\") is that name and
 // ".dbf" (a-z case ignored), and its folder is the plan folder, written as "<folder>",
 // "./<folder>" or ".\<folder>". Nothing otherwise.
-std::optional<std::string> storedPlanName(std::string_view lastJobName,
-                                          std::string_view lastJobFileName,
+std::optional<std::string> storedPlanName(std::string_view lastJobName, std::string_view lastJobFileName,
                                           std::string_view planFolder);
 
 // The plan in `folder` whose table matches the name with a-z case ignored, under the spelling

@@ -23,8 +23,8 @@ bool sameValue(const FieldDef& field, const Value& a, const Value& b) {
     return a == b;
 }
 
-std::vector<std::size_t> changedFields(const std::vector<FieldDef>& fields,
-                                       const std::vector<Value>& from, const std::vector<Value>& to) {
+std::vector<std::size_t> changedFields(const std::vector<FieldDef>& fields, const std::vector<Value>& from,
+                                       const std::vector<Value>& to) {
     std::vector<std::size_t> changed;
     for (std::size_t i = 0; i < fields.size() && i < from.size() && i < to.size(); ++i)
         if (!sameValue(fields[i], from[i], to[i]))
@@ -46,12 +46,9 @@ bool holdsKeys(DataSet& set, const std::vector<FieldDef>& fields, const std::vec
 
 MergedPost merged(DataSet::PostResult r) {
     switch (r) {
-    case DataSet::PostResult::Stored:
-        return MergedPost::Stored;
-    case DataSet::PostResult::Conflict:
-        return MergedPost::Conflict;
-    case DataSet::PostResult::Failed:
-        break;
+    case DataSet::PostResult::Stored: return MergedPost::Stored;
+    case DataSet::PostResult::Conflict: return MergedPost::Conflict;
+    case DataSet::PostResult::Failed: break;
     }
     return MergedPost::Failed;
 }

@@ -14,8 +14,7 @@ std::vector<Value> recordValues(DataSet& set);
 
 enum class MergedPost { Stored, Conflict, Deleted, Failed };
 
-constexpr const char* kDeletedText =
-    "Der Datensatz wurde inzwischen von einem anderen Benutzer gel\xF6scht.";
+constexpr const char* kDeletedText = "Der Datensatz wurde inzwischen von einem anderen Benutzer gel\xF6scht.";
 
 // Posts the pending edit of a record whose values were `base` when the edit began. When
 // another user changed the record meanwhile, the fields this edit changed go onto the record

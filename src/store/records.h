@@ -26,11 +26,11 @@ struct Entitlement {
 // One record of the entry type table Eintraege.
 struct EntryType {
     std::string kuerzel;  // abbreviation, trimmed
-    std::string text;     // name, trimmed
-    long clrText = 0;     // colour numbers 0x00BBGGRR
+    std::string text;  // name, trimmed
+    long clrText = 0;  // colour numbers 0x00BBGGRR
     long clrPane = 0;
     bool urlaub = false;  // counts against the vacation account
-    double zeit = 0;      // hours per day
+    double zeit = 0;  // hours per day
 };
 
 // One company holiday period of the table Betriebsurlaub.

@@ -5,11 +5,11 @@
 namespace planorix {
 
 const FieldList kPlanLayout = {
-    {"VORNAME", 'C', 50, 0},    {"NACHNAME", 'C', 50, 0},  {"PERSONALNR", 'C', 20, 0},
-    {"ABTEILUNG", 'C', 80, 0},  {"BUNDESLAND", 'C', 80, 0}, {"MONTAG", 'L', 1, 0},
-    {"DIENSTAG", 'L', 1, 0},    {"MITTWOCH", 'L', 1, 0},   {"DONNERSTAG", 'L', 1, 0},
-    {"FREITAG", 'L', 1, 0},     {"SAMSTAG", 'L', 1, 0},    {"SONNTAG", 'L', 1, 0},
-    {"INAKTIV", 'L', 1, 0},     {"DATEN", 'M', 10, 0},     {"URLAUB", 'M', 10, 0},
+    {"VORNAME", 'C', 50, 0},   {"NACHNAME", 'C', 50, 0},   {"PERSONALNR", 'C', 20, 0},
+    {"ABTEILUNG", 'C', 80, 0}, {"BUNDESLAND", 'C', 80, 0}, {"MONTAG", 'L', 1, 0},
+    {"DIENSTAG", 'L', 1, 0},   {"MITTWOCH", 'L', 1, 0},    {"DONNERSTAG", 'L', 1, 0},
+    {"FREITAG", 'L', 1, 0},    {"SAMSTAG", 'L', 1, 0},     {"SONNTAG", 'L', 1, 0},
+    {"INAKTIV", 'L', 1, 0},    {"DATEN", 'M', 10, 0},      {"URLAUB", 'M', 10, 0},
 };
 
 const FieldList kEntryTypeLayout = {

@@ -34,8 +34,7 @@ struct TableFiles {
     std::string folder;
     std::string name;
     bool keepBackup = false;
-    std::string base() const
-    {
+    std::string base() const {
         std::string path;
         check(fileInFolder(folder, name, "", path));
         return path;
@@ -44,8 +43,12 @@ struct TableFiles {
     std::string fpt() const { return base() + ".fpt"; }
     std::string cdx() const { return base() + ".cdx"; }
     std::string stem() const { return std::filesystem::path(existing(dbf())).stem().string(); }
-    std::string bakDbf(const WorkFolder& work) const { return keepBackup ? base() + "_bak.dbf" : work.file("bak.dbf"); }
-    std::string bakFpt(const WorkFolder& work) const { return keepBackup ? base() + "_bak.fpt" : work.file("bak.fpt"); }
+    std::string bakDbf(const WorkFolder& work) const {
+        return keepBackup ? base() + "_bak.dbf" : work.file("bak.dbf");
+    }
+    std::string bakFpt(const WorkFolder& work) const {
+        return keepBackup ? base() + "_bak.fpt" : work.file("bak.fpt");
+    }
 };
 
 // Every write of the upgrade needs the table itself and its folder (for the work folder).
@@ -148,8 +151,8 @@ void removeInterruptedCopies(const TableFiles& files) {
 
 void checkMade(const WorkFolder& work, const TableFiles& files) {
     if (!work.made())
-        throw std::runtime_error("Neben " + quotedPath(files.dbf()) + " kann nichts angelegt werden: " +
-                                 systemErrorText(work.error()) + ".");
+        throw std::runtime_error("Neben " + quotedPath(files.dbf()) +
+                                 " kann nichts angelegt werden: " + systemErrorText(work.error()) + ".");
 }
 
 // A missing table is made in a work folder of its own and handed over from there; two
@@ -196,8 +199,8 @@ std::string writeRefusal(const std::vector<std::string>& paths) {
         const int error = errno;
         std::error_code ec;  // a relative path is shown as the folder it names
         const std::string shown = std::filesystem::absolute(name, ec).lexically_normal().string();
-        return quotedPath(ec ? path : shown) + " kann nicht beschrieben werden: " +
-               systemErrorText(error) + ".";
+        return quotedPath(ec ? path : shown) + " kann nicht beschrieben werden: " + systemErrorText(error) +
+               ".";
     }
     return {};
 }
@@ -263,9 +266,9 @@ bool MODIFYSTRUCTURES(const std::string& name, const std::string& folder, bool k
 std::string UPDATEDATABASES(const std::string& dbfFolder, const std::string& currentFolder) {
     removeAbandonedWork(currentFolder);
     removeAbandonedWork(dbfFolder);
-    const std::pair<const char*, const FieldList*> masters[] = {
-        {"Eintraege", &kEntryTypeLayout}, {"Abteilungen", &kDepartmentLayout},
-        {"Betriebsurlaub", &kCompanyHolidayLayout}};
+    const std::pair<const char*, const FieldList*> masters[] = {{"Eintraege", &kEntryTypeLayout},
+                                                                {"Abteilungen", &kDepartmentLayout},
+                                                                {"Betriebsurlaub", &kCompanyHolidayLayout}};
     std::string refused;
     try {
         MODIFYSTRUCTURES("Dateivorlage", currentFolder, false, kPlanLayout);

@@ -29,9 +29,10 @@ int openFolder(const std::string& path) {
 }
 
 bool sameInode(int fd, const std::string& path) {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
 }
 
 std::string leaf(const std::string& path) { return fs::path(path).filename().string(); }
@@ -81,7 +82,8 @@ WorkFolder::WorkFolder(const std::string& dbfPath) : dbf_(dbfPath) {
     // A sweep elsewhere may remove the folder between its making and its lock: made anew then.
     for (int attempt = 0; attempt < 5 && path_.empty(); ++attempt) {
         std::string pattern =
-            (table.parent_path() / ("." + table.stem().string() + std::string(kWorkMark) + "XXXXXX")).string();
+            (table.parent_path() / ("." + table.stem().string() + std::string(kWorkMark) + "XXXXXX"))
+                .string();
         if (!::mkdtemp(pattern.data())) {
             error_ = errno;
             return;

@@ -48,20 +48,19 @@ void AccessDialogTest::layoutTextsAndColours() {
     QVERIFY(!dlg.loginButton()->isEnabled());
     QVERIFY(dlg.loginButton()->isDefault());
     QCOMPARE(dlg.loginButton()->text(), QStringLiteral("Bearbeiten-Modus starten"));
-    QCOMPARE(dlg.readOnlyButton()->text(),
-             QStringLiteral("Planorix im Nur-Lesen-Modus starten *"));
+    QCOMPARE(dlg.readOnlyButton()->text(), QStringLiteral("Planorix im Nur-Lesen-Modus starten *"));
     QCOMPARE(dlg.passwordEdit()->echoMode(), QLineEdit::Password);
     QStringList labels;
     for (const QLabel* l : dlg.findChildren<QLabel*>())
         labels << l->text();
-    for (const char* text : {"Bearbeiten-Modus", "Nur-Lesen-Modus", "Passwort:",
-                             "* Ein Passwort ist hierfür nicht nötig."})
+    for (const char* text :
+         {"Bearbeiten-Modus", "Nur-Lesen-Modus", "Passwort:", "* Ein Passwort ist hierfür nicht nötig."})
         QVERIFY2(labels.contains(QString::fromUtf8(text)), text);
 
-    QCOMPARE(pixel(dlg, QPoint(5, 5)), QColor(255, 255, 255));        // top band
-    QCOMPARE(pixel(dlg, QPoint(25, 150)), QColor(224, 235, 245));     // first group
-    QCOMPARE(pixel(dlg, QPoint(25, 260)), QColor(224, 235, 245));     // second group
-    QCOMPARE(pixel(dlg, QPoint(25, 90)), QColor(203, 223, 243));      // header strip
+    QCOMPARE(pixel(dlg, QPoint(5, 5)), QColor(255, 255, 255));  // top band
+    QCOMPARE(pixel(dlg, QPoint(25, 150)), QColor(224, 235, 245));  // first group
+    QCOMPARE(pixel(dlg, QPoint(25, 260)), QColor(224, 235, 245));  // second group
+    QCOMPARE(pixel(dlg, QPoint(25, 90)), QColor(203, 223, 243));  // header strip
 }
 
 void AccessDialogTest::loginButtonFollowsTheInput() {
@@ -165,7 +164,9 @@ void AccessDialogTest::escapeAndCloseEndWithZero() {
 // Stored as Windows-1252, such a character would become "?": "Łódź" would then unlock a
 // password "?ód?".
 void AccessDialogTest::charactersWindows1252LacksAreRefusedAsTyped() {
-    appData.cPasswort = "?\xF3" "d?";
+    appData.cPasswort =
+        "?\xF3"
+        "d?";
     TFormZugang dlg(appData);
     dlg.show();
     ScriptedBoxes boxes;

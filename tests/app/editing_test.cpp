@@ -61,15 +61,15 @@ struct Folder {
         QDir(dir.path()).mkpath(QStringLiteral("m1"));
         QDir(dir.path()).mkpath(QStringLiteral("Dateien"));
         testing::writeEntryTypes(root + "m1/Eintraege.dbf",
-                                 {{"U", "Urlaub", 255, 65535, false, 8},
-                                  {"K", "Krank", 0, 255, false, 8}});
+                                 {{"U", "Urlaub", 255, 65535, false, 8}, {"K", "Krank", 0, 255, false, 8}});
         testing::writeDepartments(root + "m1/Abteilungen.dbf", {"Lager"});
         testing::writePeriods(root + "m1/Betriebsurlaub.dbf", {});
         testing::writeHolidays(root + "m1/Feiertage.dbf", 19, [](int, int) { return false; });
         testing::writePlan(plan(), staff);
         app.oIniLocal = TIni(root + "user.ini");
         must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team"), app.oIniLocal.path());
-        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Team.dbf"), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien/Team.dbf"),
+             app.oIniLocal.path());
         app.cDefaultBundesland = "Bayern";
     }
 
@@ -96,7 +96,8 @@ struct Folder {
 
 std::unique_ptr<TForm1> openWindow(Folder& f) {
     auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
-    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
+    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 w.get());
     w->setWindowState(Qt::WindowNoState);
     w->resize(1280 + 160, 700);
     w->show();
@@ -113,11 +114,14 @@ QPoint cellCentre(TForm1& w, int row, int col) {
     return w.controls().oBrwDaten->visualRect(w.gridModel()->index(row, col)).center();
 }
 
-void select(TForm1& w, int row, int col) { w.controls().oBrwDaten->setCurrentIndex(w.gridModel()->index(row, col)); }
+void select(TForm1& w, int row, int col) {
+    w.controls().oBrwDaten->setCurrentIndex(w.gridModel()->index(row, col));
+}
 
 void mouse(TForm1& w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
     QWidget* viewport = w.controls().oBrwDaten->viewport();
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)),
                       type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
@@ -148,8 +152,9 @@ public:
             if (!f || !f->isVisible())
                 return;
             timer_.stop();
-            seen = Seen{f->windowTitle(), f->controls().oDatePickerVon->date(), f->controls().oDatePickerBis->date(),
-                        f->controls().oCbxEintrag->currentText(), f->controls().oBtnTake->isEnabled()};
+            seen = Seen{f->windowTitle(), f->controls().oDatePickerVon->date(),
+                        f->controls().oDatePickerBis->date(), f->controls().oCbxEintrag->currentText(),
+                        f->controls().oBtnTake->isEnabled()};
             act_(*f);
         });
         timer_.start();
@@ -222,21 +227,25 @@ private slots:
         };
         const Date today = Date::today();
         const std::vector<Case> cases = {
-            {"double-click, empty day", 1, empty,
-             [&](TForm1& t) { doubleClick(t, cellCentre(t, 1, empty)); },
+            {"double-click, empty day", 1, empty, [&](TForm1& t) { doubleClick(t, cellCentre(t, 1, empty)); },
              "Meier, Anna: Neuer Eintrag", d(10, 12), d(10, 12), "Urlaub"},
             {"double-click, filled day", 1, filled,
-             [&](TForm1& t) { doubleClick(t, cellCentre(t, 1, filled)); },
-             "Meier, Anna: Eintrag bearbeiten", d(14, 12), d(16, 12), "Urlaub"},
-            {"menu new entry presets today", 1, filled, [](TForm1& t) { t.action(ActionName::NeuerEintrag)->trigger(); },
-             "Meier, Anna: Neuer Eintrag", today, today, "Urlaub"},
-            {"menu new entry on a name cell", 0, 0, [](TForm1& t) { t.action(ActionName::NeuerEintrag)->trigger(); },
-             "Berg, Ute: Neuer Eintrag", today, today, "Urlaub"},
-            {"menu edit", 0, column(d(9, 12)), [](TForm1& t) { t.action(ActionName::EintragBearbeiten)->trigger(); },
+             [&](TForm1& t) { doubleClick(t, cellCentre(t, 1, filled)); }, "Meier, Anna: Eintrag bearbeiten",
+             d(14, 12), d(16, 12), "Urlaub"},
+            {"menu new entry presets today", 1, filled,
+             [](TForm1& t) { t.action(ActionName::NeuerEintrag)->trigger(); }, "Meier, Anna: Neuer Eintrag",
+             today, today, "Urlaub"},
+            {"menu new entry on a name cell", 0, 0,
+             [](TForm1& t) { t.action(ActionName::NeuerEintrag)->trigger(); }, "Berg, Ute: Neuer Eintrag",
+             today, today, "Urlaub"},
+            {"menu edit", 0, column(d(9, 12)),
+             [](TForm1& t) { t.action(ActionName::EintragBearbeiten)->trigger(); },
              "Berg, Ute: Eintrag bearbeiten", d(9, 12), d(9, 12), "Krank"},
-            {"popup new entry", 0, empty, [](TForm1& t) { t.action(ActionName::PopupNeuerEintrag)->trigger(); },
+            {"popup new entry", 0, empty,
+             [](TForm1& t) { t.action(ActionName::PopupNeuerEintrag)->trigger(); },
              "Berg, Ute: Neuer Eintrag", d(10, 12), d(10, 12), "Urlaub"},
-            {"popup edit", 1, filled, [](TForm1& t) { t.action(ActionName::PopupEintragBearbeiten)->trigger(); },
+            {"popup edit", 1, filled,
+             [](TForm1& t) { t.action(ActionName::PopupEintragBearbeiten)->trigger(); },
              "Meier, Anna: Eintrag bearbeiten", d(14, 12), d(16, 12), "Urlaub"},
             {"toolbar edit", 1, empty, [](TForm1& t) { t.action(ActionName::ToolBearbeiten)->trigger(); },
              "Meier, Anna: Neuer Eintrag", d(10, 12), d(10, 12), "Urlaub"},
@@ -265,7 +274,8 @@ private slots:
             return 2;
         });
         select(*w, 1, filled);
-        w->action(ActionName::MitarbeiterBearbeiten)->trigger();   // "Mitarbeiter bearbeiten" also on a day cell
+        w->action(ActionName::MitarbeiterBearbeiten)
+            ->trigger();  // "Mitarbeiter bearbeiten" also on a day cell
         w->action(ActionName::PopupNeuerMitarbeiter)->trigger();  // "Neuen Mitarbeiter anlegen"
         doubleClick(*w, cellCentre(*w, 0, 1));
         QCOMPARE(int(calls.size()), 3);
@@ -288,8 +298,8 @@ private slots:
         };
         const auto menu = [&] {
             emit w->controls().oMenuBearbeiten->aboutToShow();
-            return states({A::NeuerEintrag, A::EintragBearbeiten, A::EintragLoeschen,
-                           A::EintragKopieren, A::EintragEinfuegen});
+            return states({A::NeuerEintrag, A::EintragBearbeiten, A::EintragLoeschen, A::EintragKopieren,
+                           A::EintragEinfuegen});
         };
         const auto popup = [&](int row, int col) {
             mouse(*w, QEvent::MouseButtonPress, cellCentre(*w, row, col), Qt::RightButton);
@@ -304,8 +314,8 @@ private slots:
         QCOMPARE(popup(1, empty), QStringLiteral("10000"));
         QCOMPARE(menu(), QStringLiteral("10000"));
         QCOMPARE(popup(0, 0), QStringLiteral("00000"));
-        for (const char* name : {A::PopupNeuerMitarbeiter, A::PopupMitarbeiterBearbeiten,
-                                 A::PopupMitarbeiterLoeschen})
+        for (const char* name :
+             {A::PopupNeuerMitarbeiter, A::PopupMitarbeiterBearbeiten, A::PopupMitarbeiterLoeschen})
             QVERIFY(w->action(name)->isEnabled());
         select(*w, 1, filled);
         w->EintragKopieren();
@@ -528,20 +538,23 @@ private slots:
         const Entry urlaub{"Urlaub", d(11, 1, 2027), d(13, 1, 2027)};
         const Entry krank{"Krank", d(12, 1, 2027), d(14, 1, 2027)};
         const Entry later{"Krank", d(18, 12), d(18, 12)};
-        const QString overlap = toQt("Der Eintrag \xFC" "berschneidet sich zeitlich mit diesem Eintrag:\n");
+        const QString overlap = toQt(
+            "Der Eintrag \xFC"
+            "berschneidet sich zeitlich mit diesem Eintrag:\n");
         struct Case {
             const char* name;
-            bool edit;         // edits Meier's entry 14.-16.12. instead of adding one
-            Entry taken;       // what this user takes over
-            Entry theirs;      // what the other user added meanwhile
+            bool edit;  // edits Meier's entry 14.-16.12. instead of adding one
+            Entry taken;  // what this user takes over
+            Entry theirs;  // what the other user added meanwhile
             QString notice;
         };
         const std::vector<Case> cases = {
-            {"overlapping new entry", false, urlaub, krank,
-             overlap + toQt("Krank, 12.01.2027 - 14.01.2027")},
-            {"identical new entry", false, urlaub, urlaub,
-             overlap + toQt("Urlaub, 11.01.2027 - 13.01.2027")},
-            {"edit grown into theirs", true, {"Urlaub", d(14, 12), d(19, 12)}, later,
+            {"overlapping new entry", false, urlaub, krank, overlap + toQt("Krank, 12.01.2027 - 14.01.2027")},
+            {"identical new entry", false, urlaub, urlaub, overlap + toQt("Urlaub, 11.01.2027 - 13.01.2027")},
+            {"edit grown into theirs",
+             true,
+             {"Urlaub", d(14, 12), d(19, 12)},
+             later,
              overlap + toQt("Krank, 18.12.2026 - 18.12.2026")},
         };
         for (const Case& c : cases) {
@@ -563,7 +576,8 @@ private slots:
             QVERIFY2(f.daten(1) == theirs, c.name);
             QCOMPARE(boxTexts(), QStringList{c.notice});
             QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
-            QVERIFY2(w->gridModel()->cellText(1, column(d(18, 12)) + 1).empty() != (c.theirs == later), c.name);
+            QVERIFY2(w->gridModel()->cellText(1, column(d(18, 12)) + 1).empty() != (c.theirs == later),
+                     c.name);
         }
     }
 
@@ -602,9 +616,7 @@ private slots:
         auto w = openWindow(f);
         const std::string path = f.plan();
         const std::string theirs = GetEintraege({{"Krank", d(1, 12), d(2, 12)}});
-        const auto removeMeiersEntry = [&] {
-            storeElsewhere(path, theirs);
-        };
+        const auto removeMeiersEntry = [&] { storeElsewhere(path, theirs); };
         // Edited in the dialog while another user removes it.
         select(*w, 1, column(d(15, 12)));
         DialogWatch watch([&](TFormEintrag& dialog) {
@@ -615,7 +627,8 @@ private slots:
         w->EditMitarbeiter(false);
         QVERIFY(watch.seen);
         QCOMPARE(f.daten(1), theirs);
-        QCOMPARE(boxTexts(), QStringList{toQt("Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.")});
+        QCOMPARE(boxTexts(),
+                 QStringList{toQt("Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.")});
         QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
         QCOMPARE(w->gridModel()->cellText(1, column(d(15, 12)) + 1), std::string());
 
@@ -677,9 +690,9 @@ private slots:
         QVERIFY(t.open(f.plan()));
         QCOMPARE(t.recordCount(), 3L);
         QVERIFY(t.goTo(3));
-        const std::vector<bool> works = {t.getBool("MONTAG"), t.getBool("DIENSTAG"), t.getBool("MITTWOCH"),
-                                         t.getBool("DONNERSTAG"), t.getBool("FREITAG"), t.getBool("SAMSTAG"),
-                                         t.getBool("SONNTAG")};
+        const std::vector<bool> works = {
+            t.getBool("MONTAG"),  t.getBool("DIENSTAG"), t.getBool("MITTWOCH"), t.getBool("DONNERSTAG"),
+            t.getBool("FREITAG"), t.getBool("SAMSTAG"),  t.getBool("SONNTAG")};
         QVERIFY(works == std::vector<bool>({true, true, true, true, true, false, false}));
         QCOMPARE(t.getString("BUNDESLAND").substr(0, 7), std::string("Bayern "));
         QCOMPARE(w->nRowSel(), 1);  // "Adam" sorts first and is selected
@@ -702,7 +715,8 @@ private slots:
             std::filesystem::rename(f.root + "packed.dbf", f.plan());
         };
         const std::string conflict = DataSet::kConflictText;
-        for (const auto& pack : {std::function<void(Folder&)>(packInPlace), std::function<void(Folder&)>(packAside)}) {
+        for (const auto& pack :
+             {std::function<void(Folder&)>(packInPlace), std::function<void(Folder&)>(packAside)}) {
             for (int command = 0; command < 3; ++command) {
                 Folder f(staff);
                 auto w = openWindow(f);
@@ -757,7 +771,8 @@ private slots:
             QCOMPARE(t.recordCount(), 5L);
             QVERIFY(t.goTo(1) && t.isDeleted());
             QCOMPARE(int(w->state().aJobDaten.size()), 4);
-            QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Dora"));
+            QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0),
+                     std::string("Dora"));
         }
         // Cäsar (row 3) once the plan is free: both go, Berg above is selected by its new number.
         select(*w, 2, 0);
@@ -796,7 +811,10 @@ private slots:
         QVERIFY(boxTexts().isEmpty());
         QCOMPARE(f.bytes(), before);
         bool asked = false;
-        w->setEmployeeDialog([&](bool lNeu) { asked = lNeu; return 2; });
+        w->setEmployeeDialog([&](bool lNeu) {
+            asked = lNeu;
+            return 2;
+        });
         QVERIFY(w->EditMitarbeiter(true));  // a new employee still can be made
         QVERIFY(asked);
     }

@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs a program with the given working folder and extra environment; returns its pid.
-pid_t start(const std::vector<std::string>& args, const fs::path& cwd,
-            const std::vector<std::string>& env) {
+pid_t start(const std::vector<std::string>& args, const fs::path& cwd, const std::vector<std::string>& env) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0)
@@ -55,9 +54,8 @@ class InstalledProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         prefix = root / "Planorix";
-        const pid_t install = start(
-            {PLANORIX_CMAKE, "--install", PLANORIX_BUILD_DIR, "--prefix", prefix.string()}, root,
-            {});
+        const pid_t install =
+            start({PLANORIX_CMAKE, "--install", PLANORIX_BUILD_DIR, "--prefix", prefix.string()}, root, {});
         ASSERT_EQ(waitFor(install), 0);
     }
     TempDir temp;
@@ -71,8 +69,7 @@ TEST_F(InstalledProgram, ComesUpOnAFreshMachineWithoutIniFiles) {
     ASSERT_TRUE(fs::exists(prefix / "m1" / "Feiertage.dbf"));
     const fs::path config = root / "config";
     const std::string xdg = "XDG_CONFIG_HOME=" + config.string();
-    const pid_t pid = start({(prefix / "planorix").string()}, prefix,
-                            {"QT_QPA_PLATFORM=offscreen", xdg});
+    const pid_t pid = start({(prefix / "planorix").string()}, prefix, {"QT_QPA_PLATFORM=offscreen", xdg});
     ASSERT_GT(pid, 0);
 
     // Up: the tables are made before the main window, and the message loop keeps it running.

@@ -67,11 +67,13 @@ void MainWindowAdminTest::mainWindowOpensTheSettings() {
     QVERIFY(grid);
     bool dividedMeanwhile = false;
     bool seen = false;
-    whenModal<TFormSetup>([&](TFormSetup* dlg) {
-        dlg->oCbxColDivider->click();
-        dividedMeanwhile = grid->columnDividers();
-        dlg->oBtnBeenden->click();
-    }, &seen);
+    whenModal<TFormSetup>(
+        [&](TFormSetup* dlg) {
+            dlg->oCbxColDivider->click();
+            dividedMeanwhile = grid->columnDividers();
+            dlg->oBtnBeenden->click();
+        },
+        &seen);
     w.action(ActionName::ToolEinstellen)->trigger();
     QVERIFY(seen);
     QVERIFY(dividedMeanwhile);
@@ -127,22 +129,25 @@ void MainWindowAdminTest::dialogsOpenCentredOnTheScreen() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QStringList offCentre;
     const auto measure = [&](QWidget* dialog) {
-        const QPoint off =
-            dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
+        const QPoint off = dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
         if (off.manhattanLength() > 1)
             offCentre << QStringLiteral("%1 %2,%3").arg(dialog->windowTitle()).arg(off.x()).arg(off.y());
     };
     bool seen = false;
-    whenModal<TFormSetup>([&](TFormSetup* dlg) {
-        measure(dlg);
-        dlg->oBtnBeenden->click();
-    }, &seen);
+    whenModal<TFormSetup>(
+        [&](TFormSetup* dlg) {
+            measure(dlg);
+            dlg->oBtnBeenden->click();
+        },
+        &seen);
     w.action(ActionName::ToolEinstellen)->trigger();
     QVERIFY(seen);
-    whenModal<TFormUeber>([&](TFormUeber* about) {
-        measure(about);
-        about->closeButton->click();
-    }, &seen);
+    whenModal<TFormUeber>(
+        [&](TFormUeber* about) {
+            measure(about);
+            about->closeButton->click();
+        },
+        &seen);
     w.action(ActionName::Ueber)->trigger();
     QVERIFY(seen);
     whenModal<TFormReorga>([&](TFormReorga* reorga) { measure(reorga); }, &seen);

@@ -55,13 +55,15 @@ private slots:
         Folder f;
         QVERIFY(f.main->planShown());
         bool seen = false;
-        whenModal<TFormAuswerten>([](TFormAuswerten& d) {
-            QCOMPARE(d.controls().oCbxSpaltenDrucken->text(),
-                     QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
-            QCOMPARE(d.controls().oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
-            QCOMPARE(d.abteilungen(), (std::vector<std::string>{"Lager", "Verkauf"}));
-            d.controls().oButton2->click();
-        }, &seen);
+        whenModal<TFormAuswerten>(
+            [](TFormAuswerten& d) {
+                QCOMPARE(d.controls().oCbxSpaltenDrucken->text(),
+                         QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
+                QCOMPARE(d.controls().oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
+                QCOMPARE(d.abteilungen(), (std::vector<std::string>{"Lager", "Verkauf"}));
+                d.controls().oButton2->click();
+            },
+            &seen);
         f.main->action(ActionName::DateiAuswerten)->trigger();
         QVERIFY(seen);
         QCOMPARE(f.f.app.aAbteilungen.size(), std::size_t(3));  // the shared list keeps its "" entry
@@ -78,12 +80,14 @@ private slots:
         printer.qprinter().setOutputFileName(pdf);
         const QDate today = QDate::currentDate();
         bool seen = false;
-        whenModal<TFormAuswerten>([&](TFormAuswerten& d) {
-            d.controls().oDatePickerVon->setDate(today);
-            d.controls().oDatePickerBis->setDate(today.addDays(9));
-            d.controls().oBtnPrint->click();
-            d.controls().oButton2->click();
-        }, &seen);
+        whenModal<TFormAuswerten>(
+            [&](TFormAuswerten& d) {
+                d.controls().oDatePickerVon->setDate(today);
+                d.controls().oDatePickerBis->setDate(today.addDays(9));
+                d.controls().oBtnPrint->click();
+                d.controls().oButton2->click();
+            },
+            &seen);
         f.main->Auswerten();
         QVERIFY(seen);
         QVERIFY(boxes->shown().empty());

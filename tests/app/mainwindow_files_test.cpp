@@ -20,7 +20,9 @@ using namespace planorix::testing;
 
 namespace {
 
-const std::string kUebersicht = "\xDC" "bersicht";
+const std::string kUebersicht =
+    "\xDC"
+    "bersicht";
 
 // The empty state of a window whose plan could not be opened: nothing of a plan is left.
 void verifyEmptyState(TForm1& w) {
@@ -155,8 +157,10 @@ private slots:
     void umlautPlanIsReopenedAtStart() {
         ProgramFolder f;
         f.writePlanNamed(kUebersicht, {employee("Meier")});
-        QVERIFY(std::filesystem::exists(f.root + "Dateien/\xC3\x9C" "bersicht.dbf"));
-        for (const std::string& stored : {kUebersicht, std::string("\xDC" "BERSICHT")}) {
+        QVERIFY(std::filesystem::exists(f.root + "Dateien/\xC3\x9C"
+                                                 "bersicht.dbf"));
+        for (const std::string& stored : {kUebersicht, std::string("\xDC"
+                                                                   "BERSICHT")}) {
             f.remember(stored, "Dateien\\" + stored + ".dbf");
             auto w = f.start();
             QVERIFY(w->planShown());
@@ -164,7 +168,8 @@ private slots:
             QCOMPARE(w->gridModel()->rowCount(), 1);
             w->close();
             QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), kUebersicht);
-            QVERIFY(std::filesystem::exists(f.root + "Dateien/\xC3\x9C" "bersicht.ini"));
+            QVERIFY(std::filesystem::exists(f.root + "Dateien/\xC3\x9C"
+                                                     "bersicht.ini"));
         }
         QVERIFY(boxes->shown().empty());
     }
@@ -172,14 +177,18 @@ private slots:
     void handEditedLastPlanGivesTheEmptyStateSilently_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
-        QTest::newRow("up to the master tables")
-            << "../m1/Eintraege" << "Dateien/../m1/Eintraege.dbf";
-        QTest::newRow("another folder") << "Eintraege" << "m1\\Eintraege.dbf";
+        QTest::newRow("up to the master tables") << "../m1/Eintraege"
+                                                 << "Dateien/../m1/Eintraege.dbf";
+        QTest::newRow("another folder") << "Eintraege"
+                                        << "m1\\Eintraege.dbf";
         const QString temp = QString::fromStdString(std::filesystem::temp_directory_path().string());
         QTest::newRow("absolute") << temp + "/x" << temp + "/x.dbf";
-        QTest::newRow("keys disagree") << "Team" << "Dateien/Other.dbf";
-        QTest::newRow("leading blank") << " Team" << "Dateien/ Team.dbf";
-        QTest::newRow("line break") << "Te\nam" << "Dateien/Te\nam.dbf";
+        QTest::newRow("keys disagree") << "Team"
+                                       << "Dateien/Other.dbf";
+        QTest::newRow("leading blank") << " Team"
+                                       << "Dateien/ Team.dbf";
+        QTest::newRow("line break") << "Te\nam"
+                                    << "Dateien/Te\nam.dbf";
     }
     void handEditedLastPlanGivesTheEmptyStateSilently() {
         QFETCH(QString, name);

@@ -31,9 +31,8 @@ struct Folder {
         QDir::setCurrent(dir.path());
         QDir(dir.path()).mkpath("m1");
         QDir(dir.path()).mkpath("Dateien");
-        writeEntryTypes(root + "m1/Eintraege.dbf",
-                        {{"U", "Urlaub", kUrlaubText, kUrlaubPane, true, 8},
-                         {"K", "Krank", 0, 0xFF0000, false, 0}});
+        writeEntryTypes(root + "m1/Eintraege.dbf", {{"U", "Urlaub", kUrlaubText, kUrlaubPane, true, 8},
+                                                    {"K", "Krank", 0, 0xFF0000, false, 0}});
         writeDepartments(root + "m1/Abteilungen.dbf", {"Vertrieb"});
         writePeriods(root + "m1/Betriebsurlaub.dbf", {});
         writeHolidays(root + "m1/Feiertage.dbf", 19, [](int, int) { return false; });
@@ -46,7 +45,8 @@ struct Folder {
         writePlan(root + "Dateien/Team.dbf", {anna, ute});
         app.oIniLocal = TIni(root + "user.ini");
         must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", "Team"), app.oIniLocal.path());
-        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf"), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\Team.dbf"),
+             app.oIniLocal.path());
     }
     QString file(const char* name) const { return dir.filePath(name); }
 };
@@ -67,23 +67,20 @@ private:
     std::unique_ptr<TForm1> open(Folder& f);
 };
 
-void MainWindowPrintoutsTest::init()
-{
+void MainWindowPrintoutsTest::init() {
     Printer& printer = Printer::shared();
     printer.setPreviewHook({});
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
     printer.qprinter().setPageSize(QPageSize(QPageSize::A4));
 }
 
-std::unique_ptr<TForm1> MainWindowPrintoutsTest::open(Folder& f)
-{
+std::unique_ptr<TForm1> MainWindowPrintoutsTest::open(Folder& f) {
     auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
     w->show();
     return w;
 }
 
-void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait()
-{
+void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait() {
     Folder f;
     auto w = open(f);
     QVERIFY(w->planShown());
@@ -92,7 +89,8 @@ void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait()
     const auto anna = std::find_if(w->state().aJobDaten.begin(), w->state().aJobDaten.end(),
                                    [](const GridRow& r) { return r.nachname == "Meier"; });
     QVERIFY(anna != w->state().aJobDaten.end());
-    w->controls().oBrwDaten->setCurrentIndex(w->controls().oBrwDaten->model()->index(int(anna - w->state().aJobDaten.begin()), 0));
+    w->controls().oBrwDaten->setCurrentIndex(
+        w->controls().oBrwDaten->model()->index(int(anna - w->state().aJobDaten.begin()), 0));
 
     Printer& printer = Printer::shared();
     printer.qprinter().setOutputFileName(f.file("sheet.pdf"));
@@ -114,9 +112,8 @@ void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait()
     const Date today = Date::today();
     const QString from = QString::fromStdString(today.toText());
     for (const Expect& e : {Expect{"Abteilung:", 200, 250}, Expect{"Vertrieb", 440, 250},
-                            Expect{"Bayern", 440, 300}, Expect{"Urlaub", 200, 450},
-                            Expect{"2013", 200, 600}, Expect{"28", 340, 600},
-                            Expect{"Daten", 900, 450}, Expect{"von", 1400, 500}}) {
+                            Expect{"Bayern", 440, 300}, Expect{"Urlaub", 200, 450}, Expect{"2013", 200, 600},
+                            Expect{"28", 340, 600}, Expect{"Daten", 900, 450}, Expect{"von", 1400, 500}}) {
         const PdfWord* word = findWord(words, e.text);
         QVERIFY2(word, e.text);
         QVERIFY2(near(word->xMin, e.x) && near(word->yMin, e.y),
@@ -134,8 +131,7 @@ void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait()
     QVERIFY(name->yMax < 215 && name->yMin > 150);
 }
 
-void MainWindowPrintoutsTest::previewsTheEntryTypeListWithItsColours()
-{
+void MainWindowPrintoutsTest::previewsTheEntryTypeListWithItsColours() {
     Folder f;
     auto w = open(f);
     const QString exported = f.file("liste.pdf");
@@ -180,8 +176,7 @@ void MainWindowPrintoutsTest::previewsTheEntryTypeListWithItsColours()
     QCOMPARE(QColor(page.pixel(280, 285)), QColor(Qt::white));
 }
 
-void MainWindowPrintoutsTest::sheetWithoutSelectedRowPrintsNothing()
-{
+void MainWindowPrintoutsTest::sheetWithoutSelectedRowPrintsNothing() {
     Folder f;
     auto w = open(f);
     w->controls().oBrwDaten->setCurrentIndex({});

@@ -82,45 +82,49 @@ struct Folder {
         QDir::setCurrent(dir.path());
         QDir(dir.path()).mkpath(QStringLiteral("m1"));
         QDir(dir.path()).mkpath(QStringLiteral("Dateien"));
-        makeTable(root + "m1/Eintraege.dbf",
-                  kEntryTypeLayout,
-                  [](Table& t, int) {
-                      t.setString("KUERZEL", "U");
-                      t.setString("TEXT", "Urlaub");
-                      t.setNumber("CLRTEXT", kUrlaubText);
-                      t.setNumber("CLRPANE", kUrlaubPane);
-                      t.setBool("URLAUB", false);
-                  },
-                  1);
-        makeTable(root + "m1/Abteilungen.dbf", kDepartmentLayout,
-                  [](Table& t, int) { t.setString("TEXT", "Lager"); }, 1);
-        makeTable(root + "m1/Betriebsurlaub.dbf", kCompanyHolidayLayout,
-                  [](Table&, int) {}, 0);
+        makeTable(
+            root + "m1/Eintraege.dbf", kEntryTypeLayout,
+            [](Table& t, int) {
+                t.setString("KUERZEL", "U");
+                t.setString("TEXT", "Urlaub");
+                t.setNumber("CLRTEXT", kUrlaubText);
+                t.setNumber("CLRPANE", kUrlaubPane);
+                t.setBool("URLAUB", false);
+            },
+            1);
+        makeTable(
+            root + "m1/Abteilungen.dbf", kDepartmentLayout,
+            [](Table& t, int) { t.setString("TEXT", "Lager"); }, 1);
+        makeTable(
+            root + "m1/Betriebsurlaub.dbf", kCompanyHolidayLayout, [](Table&, int) {}, 0);
         // Bayern (BLAND2) keeps only the first Christmas day (holiday 9).
-        makeTable(root + "m1/Feiertage.dbf", kHolidayLayout,
-                  [](Table& t, int i) { t.setBool("BLAND2", i + 1 == 9); }, 19);
+        makeTable(
+            root + "m1/Feiertage.dbf", kHolidayLayout,
+            [](Table& t, int i) { t.setBool("BLAND2", i + 1 == 9); }, 19);
         app.oIniLocal = TIni(root + "user.ini");
     }
 
     void makePlan(const std::string& name, const std::vector<Employee>& staff) {
-        makeTable(root + "Dateien/" + name + ".dbf", kPlanLayout,
-                  [&staff](Table& t, int i) {
-                      const Employee& e = staff[std::size_t(i)];
-                      t.setString("NACHNAME", e.nachname);
-                      t.setString("VORNAME", e.vorname);
-                      t.setString("ABTEILUNG", e.abteilung);
-                      t.setString("BUNDESLAND", e.bundesland);
-                      for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
-                          t.setBool(day, true);
-                      t.setBool("INAKTIV", e.inaktiv);
-                      t.setString("DATEN", GetEintraege(e.daten));
-                  },
-                  int(staff.size()));
+        makeTable(
+            root + "Dateien/" + name + ".dbf", kPlanLayout,
+            [&staff](Table& t, int i) {
+                const Employee& e = staff[std::size_t(i)];
+                t.setString("NACHNAME", e.nachname);
+                t.setString("VORNAME", e.vorname);
+                t.setString("ABTEILUNG", e.abteilung);
+                t.setString("BUNDESLAND", e.bundesland);
+                for (const char* day : {"MONTAG", "DIENSTAG", "MITTWOCH", "DONNERSTAG", "FREITAG"})
+                    t.setBool(day, true);
+                t.setBool("INAKTIV", e.inaktiv);
+                t.setString("DATEN", GetEintraege(e.daten));
+            },
+            int(staff.size()));
     }
 
     void rememberPlan(const std::string& name) {
         must(app.oIniLocal.SetEntry("Allgemein", "LastJobName", name), app.oIniLocal.path());
-        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\" + name + ".dbf"), app.oIniLocal.path());
+        must(app.oIniLocal.SetEntry("Allgemein", "LastJobFileName", "Dateien\\" + name + ".dbf"),
+             app.oIniLocal.path());
     }
 
     std::string user(const char* key) const { return app.oIniLocal.GetEntry("Allgemein", key, "?"); }
@@ -141,11 +145,13 @@ std::vector<Employee> staff() {
 // Opens the window with a grid area of the given width (legend open: 160 pixels beside it).
 std::unique_ptr<TForm1> openWindow(Folder& f, int areaWidth = 1280) {
     auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
-    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
-    new QAbstractItemModelTester(w->legendModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
+    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 w.get());
+    new QAbstractItemModelTester(w->legendModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 w.get());
     w->setWindowState(Qt::WindowNoState);
     w->resize(areaWidth + (w->controls().oShiftPanelLegende->isOpen() ? ShiftPanel::kOpenWidth
-                                                            : ShiftPanel::kClosedWidth),
+                                                                      : ShiftPanel::kClosedWidth),
               700);
     w->show();
     return w;
@@ -226,9 +232,11 @@ private slots:
         for (const char* name : {ActionName::ToolNeueDatei, ActionName::ToolDateiOeffnen,
                                  ActionName::ToolEinstellen, ActionName::ToolBeenden})
             QVERIFY2(w->action(name)->isEnabled(), name);
-        QCOMPARE(w->action(ActionName::DateiOeffnen)->text(), toQt("\xD6" "ffnen"));
+        QCOMPARE(w->action(ActionName::DateiOeffnen)->text(), toQt("\xD6"
+                                                                   "ffnen"));
         QCOMPARE(w->action(ActionName::EintragEinfuegen)->text(), toQt("Eintrag einf\xFCgen"));
-        QCOMPARE(w->action(ActionName::Ueber)->text(), toQt("\xDC" "ber"));
+        QCOMPARE(w->action(ActionName::Ueber)->text(), toQt("\xDC"
+                                                            "ber"));
         QVERIFY(w->controls().oStatusPanel1->text().startsWith(QStringLiteral(" tafelplan ")));
         QVERIFY(!w->createPopupMenu());  // no menu to hide the toolbar
         QVERIFY(boxes->shown().empty());
@@ -265,7 +273,8 @@ private slots:
         QCOMPARE(f.user("LastJobName"), std::string("Team"));
         QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
         // The navigation controls show their texts whole.
-        for (QWidget* control : std::initializer_list<QWidget*>{w->controls().oCbxVorZurueck, w->controls().oSplitButton1})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{w->controls().oCbxVorZurueck, w->controls().oSplitButton1})
             QVERIFY(control->width() >= control->sizeHint().width());
         QVERIFY(boxes->shown().empty());
 
@@ -288,8 +297,9 @@ private slots:
         f.rememberPlan("Team");
         f.app.lEingeschraenkt = true;
         auto w = openWindow(f);
-        QCOMPARE(visibleTools(*w), (QStringList{toQt("Datei \xF6" "ffnen"), "|", "Auswerten", "|",
-                                                "Beenden"}));
+        QCOMPARE(visibleTools(*w), (QStringList{toQt("Datei \xF6"
+                                                     "ffnen"),
+                                                "|", "Auswerten", "|", "Beenden"}));
         QVERIFY(w->action(ActionName::ToolAuswerten)->isEnabled());
         emit w->controls().oMenuDatei->aboutToShow();
         QVERIFY(!w->action(ActionName::DateiNeu)->isEnabled());
@@ -341,17 +351,19 @@ private slots:
         QCOMPARE(w->gridModel()->title(40), QString());
         QCOMPARE(titles(w->controls().oHeaderJahr->items()),
                  (QStringList{"Dezember 2026/600", "Januar 2027/744"}));
-        QCOMPARE(titles(w->controls().oHeaderKW->items()),
-                 (QStringList{"50. KW/168", "51. KW/168", "52. KW/168", "53. KW/168", "1. KW/168",
-                              "2. KW/168"}));
+        QCOMPARE(
+            titles(w->controls().oHeaderKW->items()),
+            (QStringList{"50. KW/168", "51. KW/168", "52. KW/168", "53. KW/168", "1. KW/168", "2. KW/168"}));
         // The bars start above the first day column.
         const QPoint dayX = w->controls().oBrwDaten->viewport()->mapTo(
             w.get(), QPoint(w->controls().oBrwDaten->columnViewportPosition(2), 0));
-        QCOMPARE(w->controls().oHeaderKW->mapTo(w.get(), QPoint(w->controls().oHeaderKW->offset(), 0)).x(), dayX.x());
+        QCOMPARE(w->controls().oHeaderKW->mapTo(w.get(), QPoint(w->controls().oHeaderKW->offset(), 0)).x(),
+                 dayX.x());
 
         // The selected-day label.
         w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 11));
-        QCOMPARE(w->controls().oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026"));
+        QCOMPARE(w->controls().oLabelAktTag->text(),
+                 QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026"));
         w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 1));
         QCOMPARE(w->controls().oLabelAktTag->text(), QString());
     }
@@ -373,7 +385,8 @@ private slots:
         QVERIFY(w->controls().oBrwDaten->hasFocus());
         QCOMPARE(w->nRowSel(), 1);
         QCOMPARE(w->nColSel(), 12);
-        QCOMPARE(w->controls().oLabelAktTag->text(), QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
+        QCOMPARE(w->controls().oLabelAktTag->text(),
+                 QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
         w->ShowLegende();  // the narrower rebuild keeps them too
         QVERIFY(w->controls().oBrwDaten->hasFocus());
         QCOMPARE(w->nColSel(), 12);
@@ -414,11 +427,13 @@ private slots:
         QTRY_VERIFY(w->controls().oBrwDaten->verticalScrollBar()->isVisible());
         QVERIFY(w->state().nGanttDays >= 35);
         const int last = kNameColumns + w->state().nGanttDays - 1;  // 0-based
-        QVERIFY(w->controls().oBrwDaten->columnViewportPosition(last) + w->controls().oBrwDaten->columnWidth(last) <=
+        QVERIFY(w->controls().oBrwDaten->columnViewportPosition(last) +
+                    w->controls().oBrwDaten->columnWidth(last) <=
                 w->controls().oBrwDaten->viewport()->width());
         // The bars start right of the search panel; a first item that begins under the panel
         // shows its title from the bar's left edge.
-        const int panelRight = w->controls().oPanel1->mapTo(w.get(), QPoint(w->controls().oPanel1->width(), 0)).x();
+        const int panelRight =
+            w->controls().oPanel1->mapTo(w.get(), QPoint(w->controls().oPanel1->width(), 0)).x();
         for (HeaderBar* bar : {w->controls().oHeaderJahr, w->controls().oHeaderKW}) {
             QVERIFY(bar->mapTo(w.get(), QPoint(0, 0)).x() >= panelRight);
             const QRect title = bar->titleRect(0);
@@ -436,10 +451,11 @@ private slots:
         w.showNormal();
         QTest::qWait(50);  // the restored geometry comes from the window system
         const QRect area = w.screen()->availableGeometry();
-        QTRY_VERIFY2(area.contains(w.frameGeometry()),
-                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x())
-                                    .arg(w.frameGeometry().y()).arg(w.frameGeometry().width())
-                                    .arg(w.frameGeometry().height())));
+        QTRY_VERIFY2(area.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(w.frameGeometry().x())
+                                                                      .arg(w.frameGeometry().y())
+                                                                      .arg(w.frameGeometry().width())
+                                                                      .arg(w.frameGeometry().height())));
         const QRect status(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size());
         QVERIFY(area.contains(status));
     }
@@ -447,8 +463,9 @@ private slots:
     // Screen readers hear what a day cell shows, not its stored form.
     void dayCellsNameTheirEntries() {
         Folder f;
-        f.makePlan("Team", {{"Meier", "Anna", "Vertrieb", "Bayern", false,
-                             {{"Urlaub", d(14, 12, 2026), d(16, 12, 2026)}}}});
+        f.makePlan(
+            "Team",
+            {{"Meier", "Anna", "Vertrieb", "Bayern", false, {{"Urlaub", d(14, 12, 2026), d(16, 12, 2026)}}}});
         f.rememberPlan("Team");
         auto w = openWindow(f);
         w->setCurDate(d(16, 12, 2026));  // first shown day 7.12.2026
@@ -577,7 +594,8 @@ private slots:
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
             return a ? a->text(QAccessible::Name) : QString();
         };
-        QCOMPARE(name(c.oBtnMonatZurueck), toQt("Zur\xFC" "ckbl\xE4ttern"));
+        QCOMPARE(name(c.oBtnMonatZurueck), toQt("Zur\xFC"
+                                                "ckbl\xE4ttern"));
         QCOMPARE(name(c.oBtnMonatVor), toQt("Vorbl\xE4ttern"));
         const auto clear = c.oEditSuchen->findChildren<QToolButton*>();
         QCOMPARE(clear.size(), 1);
@@ -604,7 +622,9 @@ private slots:
         log.close();
         w->action(ActionName::Fehlerprotokoll)->trigger();
         QCOMPARE(boxes->shown().size(), std::size_t(1));
-        QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Error.log")))});
+        QCOMPARE(
+            viewer.opened,
+            QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Error.log")))});
     }
 
     void navigationSteps() {

@@ -72,8 +72,7 @@ void MasterSetsTest::stayOpenWhileAnotherInstanceStarts() {
     int report[2];
     QVERIFY(pipe2(report, O_NONBLOCK) == 0);
     const pid_t opener = startExclusiveOpener(
-        {f.m1 + "Eintraege.dbf", f.m1 + "Abteilungen.dbf", f.m1 + "Betriebsurlaub.dbf"},
-        report[1]);
+        {f.m1 + "Eintraege.dbf", f.m1 + "Abteilungen.dbf", f.m1 + "Betriebsurlaub.dbf"}, report[1]);
     ::close(report[1]);
     // Four seconds, longer on a loaded machine until the other process got its turn.
     const auto start = steady_clock::now();
@@ -94,9 +93,10 @@ void MasterSetsTest::stayOpenWhileAnotherInstanceStarts() {
     int alerts = 0;
     for (const BoxRequest& box : boxes->shown())
         alerts += box.kind == BoxKind::Stop ? 1 : 0;
-    qInfo("%d reorganisations, %d exclusive opens by the other process, %d alerts, "
-          "%d sets left closed",
-          runs, taken, alerts, closedAfter);
+    qInfo(
+        "%d reorganisations, %d exclusive opens by the other process, %d alerts, "
+        "%d sets left closed",
+        runs, taken, alerts, closedAfter);
     QCOMPARE(closedAfter, 0);
     QVERIFY(taken > 0);
     // The lists of the window are whole again.

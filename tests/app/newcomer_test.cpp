@@ -63,9 +63,7 @@ void typeInto(DataSetGrid* grid, int column, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-QString shown(TForm1& w, int row, int column) {
-    return w.gridModel()->index(row, column).data().toString();
-}
+QString shown(TForm1& w, int row, int column) { return w.gridModel()->index(row, column).data().toString(); }
 
 // Monday to Wednesday of a shown week after the first one without a public holiday anywhere.
 Date quietMonday(Date firstShown) {
@@ -97,7 +95,8 @@ private slots:
         root = QFile::encodeName(dir.path()).toStdString() + "/";
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("m1")));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Dateien")));
-        QVERIFY(QFile::copy(QStringLiteral(PLANORIX_HOLIDAY_TABLE), dir.filePath(QStringLiteral("m1/Feiertage.dbf"))));
+        QVERIFY(QFile::copy(QStringLiteral(PLANORIX_HOLIDAY_TABLE),
+                            dir.filePath(QStringLiteral("m1/Feiertage.dbf"))));
         QDir::setCurrent(dir.path());
         folders = {root, "tafelplan.ini", root + "config/tafelplan"};
     }
@@ -120,23 +119,27 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
     bool seen = false;
-    whenModal<TFormDateiNeu>([&](TFormDateiNeu& d) {
-        QCOMPARE(d.windowTitle(), QStringLiteral("Neue Datei erstellen"));
-        typeText(d.oEditFileName, plan);
-        QTest::mouseClick(d.oBtnErstellen, Qt::LeftButton);
-    }, &seen);
+    whenModal<TFormDateiNeu>(
+        [&](TFormDateiNeu& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Neue Datei erstellen"));
+            typeText(d.oEditFileName, plan);
+            QTest::mouseClick(d.oBtnErstellen, Qt::LeftButton);
+        },
+        &seen);
     clickTool(*w, QStringLiteral("Neue Datei"));
     QVERIFY(seen);
     QVERIFY(w->planShown());
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->gridModel()->rowCount(), 0);
 
-    whenModal<TFormMitarbeiter>([](TFormMitarbeiter& d) {
-        QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
-        QTest::keyClicks(d.controls().oEditName, QStringLiteral("Berg"));
-        QTest::keyClicks(d.controls().oEditVorname, QStringLiteral("Ute"));
-        QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
-    }, &seen);
+    whenModal<TFormMitarbeiter>(
+        [](TFormMitarbeiter& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Neuen Mitarbeiter anlegen"));
+            QTest::keyClicks(d.controls().oEditName, QStringLiteral("Berg"));
+            QTest::keyClicks(d.controls().oEditVorname, QStringLiteral("Ute"));
+            QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
+        },
+        &seen);
     clickTool(*w, QStringLiteral("Hinzuf\u00FCgen"));
     QVERIFY(seen);
     QCOMPARE(w->gridModel()->rowCount(), 1);
@@ -144,18 +147,20 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     QCOMPARE(w->nRowSel(), 1);
 
     // The start made an empty table of entry types: the user sets one up first.
-    whenModal<TFormSetup>([](TFormSetup& d) {
-        d.oFolder2->setCurrentIndex(0);
-        QWidget* append = d.oToolBarListen->widgetForAction(d.listItem(1));
-        QCOMPARE(d.listItem(1)->text(), QStringLiteral("Neu hinzuf\u00FCgen"));
-        QTest::mouseClick(append, Qt::LeftButton);
-        QTRY_VERIFY(d.oBrwEintraege->editing());
-        typeInto(d.oBrwEintraege, 0, QStringLiteral("Urlaub"));
-        typeInto(d.oBrwEintraege, 1, QStringLiteral("U"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!d.oBrwEintraege->editing());
-        QTest::mouseClick(d.oBtnBeenden, Qt::LeftButton);
-    }, &seen);
+    whenModal<TFormSetup>(
+        [](TFormSetup& d) {
+            d.oFolder2->setCurrentIndex(0);
+            QWidget* append = d.oToolBarListen->widgetForAction(d.listItem(1));
+            QCOMPARE(d.listItem(1)->text(), QStringLiteral("Neu hinzuf\u00FCgen"));
+            QTest::mouseClick(append, Qt::LeftButton);
+            QTRY_VERIFY(d.oBrwEintraege->editing());
+            typeInto(d.oBrwEintraege, 0, QStringLiteral("Urlaub"));
+            typeInto(d.oBrwEintraege, 1, QStringLiteral("U"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(!d.oBrwEintraege->editing());
+            QTest::mouseClick(d.oBtnBeenden, Qt::LeftButton);
+        },
+        &seen);
     clickTool(*w, QStringLiteral("Einstellen"));
     QVERIFY(seen);
 
@@ -177,27 +182,31 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     for (QPoint p = start; p.x() < end.x(); p.rx() += 4)
         QTest::mouseMove(viewport, p);
     QTest::mouseMove(viewport, end);
-    whenModal<TFormEintrag>([&](TFormEintrag& d) {
-        QCOMPARE(d.windowTitle(), QStringLiteral("Berg, Ute: Neuer Eintrag"));
-        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.controls().oCbxEintrag));  // the first of the tab order
-        // German on a system that is not (the tests run under LANG=C.UTF-8).
-        QCalendarWidget* calendar = d.controls().oDatePickerVon->calendarWidget();
-        calendar->setCurrentPage(2027, 1);
-        const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
-        QVERIFY(month);
-        QCOMPARE(month->text(), QStringLiteral("Januar"));
-        const auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-        QVERIFY(days);
-        QStringList names;
-        for (int column = 0; column < days->model()->columnCount(); ++column)
-            names << days->model()->index(0, column).data().toString();
-        names.removeAll(QString());  // a week number column has no title
-        QCOMPARE(names, (QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}));
-        QCOMPARE(d.controls().oDatePickerVon->date(), QDate(monday.year(), monday.month(), monday.day()));
-        const Date wednesday = monday + 2;
-        QCOMPARE(d.controls().oDatePickerBis->date(), QDate(wednesday.year(), wednesday.month(), wednesday.day()));
-        QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
-    }, &seen);
+    whenModal<TFormEintrag>(
+        [&](TFormEintrag& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Berg, Ute: Neuer Eintrag"));
+            QCOMPARE(d.focusWidget(),
+                     static_cast<QWidget*>(d.controls().oCbxEintrag));  // the first of the tab order
+            // German on a system that is not (the tests run under LANG=C.UTF-8).
+            QCalendarWidget* calendar = d.controls().oDatePickerVon->calendarWidget();
+            calendar->setCurrentPage(2027, 1);
+            const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+            QVERIFY(month);
+            QCOMPARE(month->text(), QStringLiteral("Januar"));
+            const auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            QVERIFY(days);
+            QStringList names;
+            for (int column = 0; column < days->model()->columnCount(); ++column)
+                names << days->model()->index(0, column).data().toString();
+            names.removeAll(QString());  // a week number column has no title
+            QCOMPARE(names, (QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}));
+            QCOMPARE(d.controls().oDatePickerVon->date(), QDate(monday.year(), monday.month(), monday.day()));
+            const Date wednesday = monday + 2;
+            QCOMPARE(d.controls().oDatePickerBis->date(),
+                     QDate(wednesday.year(), wednesday.month(), wednesday.day()));
+            QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
+        },
+        &seen);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
     QTRY_VERIFY(seen);
     // The focus is back on the grid.
@@ -228,15 +237,17 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
 
     // Another reader finds the employee and the entry line in the table.
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json, sys, dbfread\n"
-                                 "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
-                                 "    print(r['NACHNAME'], r['VORNAME'], json.dumps(r['DATEN']), sep='\\t')\n"),
-                  dir.filePath(QStringLiteral("Dateien/") + plan + QStringLiteral(".dbf"))});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import json, sys, dbfread\n"
+                        "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
+                        "    print(r['NACHNAME'], r['VORNAME'], json.dumps(r['DATEN']), sep='\\t')\n"),
+         dir.filePath(QStringLiteral("Dateien/") + plan + QStringLiteral(".dbf"))});
     QVERIFY(python.waitForFinished(30000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     const QStringList fields = lines[0].split('\t');
     QCOMPARE(fields.value(0), QStringLiteral("Berg"));

@@ -27,7 +27,9 @@ using namespace planorix::testing;
 
 namespace {
 
-const std::string kUebersicht = "\xDC" "bersicht";
+const std::string kUebersicht =
+    "\xDC"
+    "bersicht";
 
 std::vector<std::string> surnames(const std::string& table) {
     Table t;
@@ -65,14 +67,16 @@ struct Fixture {
     bool create(const std::string& name, bool saveAs = false,
                 std::optional<std::string> staffFrom = std::nullopt) {
         bool seen = false;
-        whenModal<TFormDateiNeu>([&](TFormDateiNeu& d) {
-            d.oEditFileName->setText(toQt(name));
-            if (staffFrom) {
-                d.oCbxUebernehmen->setChecked(true);
-                selectPlan(*d.oBrwFiles, *staffFrom);
-            }
-            d.BtnErstellenClick();
-        }, &seen);
+        whenModal<TFormDateiNeu>(
+            [&](TFormDateiNeu& d) {
+                d.oEditFileName->setText(toQt(name));
+                if (staffFrom) {
+                    d.oCbxUebernehmen->setChecked(true);
+                    selectPlan(*d.oBrwFiles, *staffFrom);
+                }
+                d.BtnErstellenClick();
+            },
+            &seen);
         saveAs ? w->DateiSpeichernUnter() : w->DateiNeu();
         return seen;
     }
@@ -80,10 +84,12 @@ struct Fixture {
     // "Öffnen" with the plan chosen.
     bool open(const std::string& plan) {
         bool seen = false;
-        whenModal<TFormDateiOpen>([&](TFormDateiOpen& d) {
-            selectPlan(*d.oBrwFiles, plan);
-            d.BtnOpenClick();
-        }, &seen);
+        whenModal<TFormDateiOpen>(
+            [&](TFormDateiOpen& d) {
+                selectPlan(*d.oBrwFiles, plan);
+                d.BtnOpenClick();
+            },
+            &seen);
         w->DateiOeffnen();
         return seen;
     }
@@ -134,7 +140,8 @@ private slots:
     void overwrittenPlanOpensWithItsOwnIni() {
         Fixture x;
         x.f.writePlanNamed("Alt", {employee("Alt")});
-        must(TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1"), TIni(x.f.files("Alt").ini).path());
+        must(TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1"),
+             TIni(x.f.files("Alt").ini).path());
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
         QVERIFY(x.create("alt"));
         QCOMPARE(x.w->state().cJobName, std::string("Team"));
@@ -151,9 +158,8 @@ private slots:
         x.w->PopupSortItem2Click();
         const auto before = snapshot(x.f.root);
         QVERIFY(x.create("Team"));
-        QCOMPARE(boxes->shown().back().text,
-                 QStringLiteral("Die Datei Team konnte nicht angelegt werden.\r\n"
-                                "Die Datei wird gerade benutzt."));
+        QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Datei Team konnte nicht angelegt werden.\r\n"
+                                                            "Die Datei wird gerade benutzt."));
         QCOMPARE(snapshot(x.f.root), before);
         QCOMPARE(x.w->state().cJobName, std::string("Team"));
         QVERIFY(x.w->optionChecked(OptionPos::Sort2));
@@ -192,8 +198,10 @@ private slots:
         const std::vector<Command> commands = {
             {x.w->action(ActionName::DateiNeu), QStringLiteral("Neue Datei erstellen")},
             {x.w->action(ActionName::ToolNeueDatei), QStringLiteral("Neue Datei erstellen")},
-            {x.w->action(ActionName::DateiOeffnen), toQt("Datei \xF6" "ffnen")},
-            {x.w->action(ActionName::ToolDateiOeffnen), toQt("Datei \xF6" "ffnen")},
+            {x.w->action(ActionName::DateiOeffnen), toQt("Datei \xF6"
+                                                         "ffnen")},
+            {x.w->action(ActionName::ToolDateiOeffnen), toQt("Datei \xF6"
+                                                             "ffnen")},
             {x.w->action(ActionName::DateiSpeichernUnter), QStringLiteral("Datei speichern unter")},
         };
         for (const Command& c : commands) {
@@ -244,10 +252,12 @@ private slots:
         auto w = f.start();
         w->PopupSortItem2Click();
         bool seen = false;
-        whenModal<TFormDateiOpen>([](TFormDateiOpen& d) {
-            selectPlan(*d.oBrwFiles, "Zweiter");
-            d.BtnOpenClick();
-        }, &seen);
+        whenModal<TFormDateiOpen>(
+            [](TFormDateiOpen& d) {
+                selectPlan(*d.oBrwFiles, "Zweiter");
+                d.BtnOpenClick();
+            },
+            &seen);
         w->DateiOeffnen();
         QVERIFY(seen);
         QCOMPARE(w->state().cJobName, std::string("Zweiter"));

@@ -113,7 +113,7 @@ void StartupTest::userWhoMayOnlyReadStartsInReadOnlyModeAndIsToldOnce() {
     const std::string root = QFile::encodeName(dir->path()).toStdString();
     UPDATEDATABASES(root + "/m1", root);
     testing::writeTable(root + "/m1/Abteilungen.dbf", {{"TEXT", 'C', 40, 0}}, std::vector<int>{1},
-               [](Table& t, int) { t.setString("TEXT", "Lager"); });  // a rebuild is due
+                        [](Table& t, int) { t.setString("TEXT", "Lager"); });  // a rebuild is due
     for (const bool rebuildDue : {true, false}) {
         if (!rebuildDue)
             UPDATEDATABASES(root + "/m1", root);
@@ -160,7 +160,11 @@ int startAsReader(const std::string& userFolder) {
                  box.text.contains(QStringLiteral("kann nicht beschrieben werden: "));
     if (boxes.shown().size() != 1)
         return 5;  // anything beside the notice
-    return !window || !window->isVisible() ? 1 : !appData.lEingeschraenkt ? 2 : dialogSeen ? 3 : infos != 1 ? 4 : 0;
+    return !window || !window->isVisible() ? 1
+           : !appData.lEingeschraenkt      ? 2
+           : dialogSeen                    ? 3
+           : infos != 1                    ? 4
+                                           : 0;
 }
 
 }  // namespace

@@ -70,10 +70,14 @@ private slots:
         } cases[] = {
             {"Neu", [this] { w->DateiNeu(); }},
             {"Speichern unter", [this] { w->DateiSpeichernUnter(); }},
-            {"Datei \xC3\xB6" "ffnen", [this] { w->DateiOeffnen(); }},
+            {"Datei \xC3\xB6"
+             "ffnen",
+             [this] { w->DateiOeffnen(); }},
             {"Mitarbeiter", [this] { w->EditMitarbeiter(false, true); }},
             {"Auswerten", [this] { w->Auswerten(); }},
-            {"\xC3\x9C" "ber", [this] { w->Ueber(); }},
+            {"\xC3\x9C"
+             "ber",
+             [this] { w->Ueber(); }},
         };
         for (const auto& c : cases) {
             const QString name = QString::fromUtf8(c.name);
@@ -87,28 +91,32 @@ private slots:
     // The name fields have room for their 50 characters and widen with the dialog.
     void employeeNameFields() {
         bool seen = false;
-        whenModal<TFormMitarbeiter>([](TFormMitarbeiter& d) {
-            for (QLineEdit* edit : {d.controls().oEditVorname, d.controls().oEditName}) {
-                QVERIFY(QTest::qWaitForWindowExposed(&d));
-                const int before = edit->width();
-                QVERIFY(edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('n'))) <=
-                        edit->width());
-                d.resize(d.width() + 200, d.height());
-                QTRY_VERIFY(edit->width() > before);
-            }
-        }, &seen);
+        whenModal<TFormMitarbeiter>(
+            [](TFormMitarbeiter& d) {
+                for (QLineEdit* edit : {d.controls().oEditVorname, d.controls().oEditName}) {
+                    QVERIFY(QTest::qWaitForWindowExposed(&d));
+                    const int before = edit->width();
+                    QVERIFY(edit->fontMetrics().horizontalAdvance(
+                                QString(edit->maxLength(), QLatin1Char('n'))) <= edit->width());
+                    d.resize(d.width() + 200, d.height());
+                    QTRY_VERIFY(edit->width() > before);
+                }
+            },
+            &seen);
         w->EditMitarbeiter(false, true);
         QVERIFY(seen);
     }
 
     void everyPageOfTheSettings() {
         bool seen = false;
-        whenModal<TFormSetup>([](TFormSetup& d) {
-            for (int page = 0; page < d.oFolder2->count(); ++page) {
-                d.oFolder2->setCurrentIndex(page);
-                checkFits(d, d.oFolder2->tabText(page));
-            }
-        }, &seen);
+        whenModal<TFormSetup>(
+            [](TFormSetup& d) {
+                for (int page = 0; page < d.oFolder2->count(); ++page) {
+                    d.oFolder2->setCurrentIndex(page);
+                    checkFits(d, d.oFolder2->tabText(page));
+                }
+            },
+            &seen);
         w->Einstellen();
         QVERIFY(seen);
     }
@@ -134,8 +142,9 @@ private slots:
         TFormReorga reorg({});
         reorg.lShowMsg = false;
         reorg.layout()->activate();
-        for (const char* text : {"Die Datenbanken werden reorganisiert, bitte warten...",
-                                 "Als gel\xF6scht markierten Datens\xE4tze werden endg\xFCltig gel\xF6scht, bitte warten..."}) {
+        for (const char* text :
+             {"Die Datenbanken werden reorganisiert, bitte warten...",
+              "Als gel\xF6scht markierten Datens\xE4tze werden endg\xFCltig gel\xF6scht, bitte warten..."}) {
             reorg.oLabelInfo->setText(toQt(text));
             QStringList cut;
             labelCut(reorg.oLabelInfo, cut);
@@ -147,19 +156,24 @@ private slots:
     void refusalOfALongName() {
         boxes.reset();  // the real message box
         bool seen = false, boxSeen = false;
-        whenModal<TFormDateiNeu>([&](TFormDateiNeu& d) {
-            d.oEditFileName->setText(QString(240, QChar(0xE4)));
-            whenModal<QMessageBox>([](QMessageBox& box) {
-                QVERIFY(box.text().remove(QChar(0x200B)).contains(QString(240, QChar(0xE4))));
-                checkFits(box, QStringLiteral("Meldung"));
-                const QRect inside = box.rect();
-                for (const QWidget* child : box.findChildren<QWidget*>())
-                    if (child->isVisibleTo(&box))
-                        QVERIFY2(inside.contains(QRect(child->mapTo(&box, QPoint(0, 0)), child->size())),
-                                 child->metaObject()->className());
-            }, &boxSeen);
-            d.oBtnErstellen->click();
-        }, &seen);
+        whenModal<TFormDateiNeu>(
+            [&](TFormDateiNeu& d) {
+                d.oEditFileName->setText(QString(240, QChar(0xE4)));
+                whenModal<QMessageBox>(
+                    [](QMessageBox& box) {
+                        QVERIFY(box.text().remove(QChar(0x200B)).contains(QString(240, QChar(0xE4))));
+                        checkFits(box, QStringLiteral("Meldung"));
+                        const QRect inside = box.rect();
+                        for (const QWidget* child : box.findChildren<QWidget*>())
+                            if (child->isVisibleTo(&box))
+                                QVERIFY2(
+                                    inside.contains(QRect(child->mapTo(&box, QPoint(0, 0)), child->size())),
+                                    child->metaObject()->className());
+                    },
+                    &boxSeen);
+                d.oBtnErstellen->click();
+            },
+            &seen);
         w->DateiNeu();
         QVERIFY(seen);
         QVERIFY(boxSeen);

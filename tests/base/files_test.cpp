@@ -7,8 +7,7 @@
 
 using namespace planorix;
 
-TEST(Files, CopyKeepsBytesAndTimeOfLastChange)
-{
+TEST(Files, CopyKeepsBytesAndTimeOfLastChange) {
     TempDir dir;
     std::string bytes;
     for (int i = 0; i < 5000; ++i)
@@ -26,8 +25,7 @@ TEST(Files, CopyKeepsBytesAndTimeOfLastChange)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
-TEST(Files, FailedCopyLeavesTheTargetAsItWas)
-{
+TEST(Files, FailedCopyLeavesTheTargetAsItWas) {
     TempDir dir;
     writeBytes(dir.file("ziel.dbf"), "unchanged");
     EXPECT_EQ(copyFile(dir.file("fehlt.dbf"), dir.file("ziel.dbf")).status(), Status::NotFound);
@@ -38,8 +36,7 @@ TEST(Files, FailedCopyLeavesTheTargetAsItWas)
     EXPECT_NE(r.message().find("ziel.dbf"), std::string::npos);
 }
 
-TEST(Files, FindAndRemoveIgnoreTheCaseOfNames)
-{
+TEST(Files, FindAndRemoveIgnoreTheCaseOfNames) {
     TempDir dir;
     writeBytes(dir.file("Eintraege.DBF"), "x");
     EXPECT_EQ(findFileCaseInsensitive(dir.file("eintraege.dbf")), dir.file("Eintraege.DBF"));
@@ -52,12 +49,16 @@ TEST(Files, FindAndRemoveIgnoreTheCaseOfNames)
 }
 
 // Paths are UTF-8 on disk, messages Windows-1252; the system's reason comes in German.
-TEST(Files, MessagesNameUmlautPathsAndTheReasonInGerman)
-{
+TEST(Files, MessagesNameUmlautPathsAndTheReasonInGerman) {
     TempDir dir;
     writeBytes(dir.file("quelle.dbf"), "new");
-    const Result r = copyFile(dir.file("quelle.dbf"), dir.file("\xC3\x9C" "bersicht/ziel.dbf"));
+    const Result r = copyFile(dir.file("quelle.dbf"), dir.file("\xC3\x9C"
+                                                               "bersicht/ziel.dbf"));
     EXPECT_EQ(r.status(), Status::IoError);
-    EXPECT_NE(r.message().find("/\xDC" "bersicht/ziel.dbf\""), std::string::npos) << r.message();
-    EXPECT_NE(r.message().find("Die Datei oder der Ordner wurde nicht gefunden"), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("/\xDC"
+                               "bersicht/ziel.dbf\""),
+              std::string::npos)
+        << r.message();
+    EXPECT_NE(r.message().find("Die Datei oder der Ordner wurde nicht gefunden"), std::string::npos)
+        << r.message();
 }

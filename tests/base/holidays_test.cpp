@@ -63,8 +63,8 @@ TEST(Holidays, AscensionOnMayDay2008ComesSecond) {
     const auto& days = ALLFREEDAYS(2008);
     const Date mayDay(2008, 5, 1);
     EXPECT_EQ(days[14].date, mayDay);
-    const auto first = std::find_if(days.begin(), days.end(),
-                                    [&](const PublicHoliday& h) { return h.date == mayDay; });
+    const auto first =
+        std::find_if(days.begin(), days.end(), [&](const PublicHoliday& h) { return h.date == mayDay; });
     EXPECT_EQ(first->id, 3);
 }
 

@@ -14,11 +14,18 @@ TEST(Kptools, TrmAndCaseTrims) {
         const char* trm;
     };
     const Case cases[] = {
-        {"\tabc\t", "abc\t"}, {"  ", ""},           {"", ""},
-        {" \r\n\t x y  ", "x y"}, {"x\r\n ", "x\r\n"}, {"a", "a"},
+        {"\tabc\t", "abc\t"},
+        {"  ", ""},
+        {"", ""},
+        {" \r\n\t x y  ", "x y"},
+        {"x\r\n ", "x\r\n"},
+        {"a", "a"},
         // padded fields, as tables store them
-        {"Abteilung 7                       ", "Abteilung 7"}, {"        ", ""},
-        {"   x             ", "x"}, {"12345678        ", "12345678"}, {"ab\t        ", "ab\t"},
+        {"Abteilung 7                       ", "Abteilung 7"},
+        {"        ", ""},
+        {"   x             ", "x"},
+        {"12345678        ", "12345678"},
+        {"ab\t        ", "ab\t"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TRM(c.in), c.trm) << c.in;
@@ -34,11 +41,24 @@ TEST(Kptools, StgRoundsAndOverflows) {
         const char* text;
     };
     const Case cases[] = {
-        {7, 2, 0, "7"},        {2012, 4, 0, "2012"}, {123, 2, 0, "**"},     {5.6, 4, 1, "5.6"},
-        {10, 4, 1, "10.0"},    {2.25, 4, 1, "2.3"},  {-2.25, 4, 1, "-2.3"}, {-3, 4, 0, "-3"},
-        {12345, 4, 0, "****"}, {0, 5, 0, "0"},       {2.5, 3, 0, "3"},      {-0.4, 3, 0, "0"},
-        {-10, 2, 0, "**"},     {99.96, 4, 1, "****"}, {99.94, 4, 1, "99.9"}, {3.7, 5, -1, "4"},
-        {1234567890, 0, 0, "1234567890"}, {12345678901.0, 0, 0, "**********"},
+        {7, 2, 0, "7"},
+        {2012, 4, 0, "2012"},
+        {123, 2, 0, "**"},
+        {5.6, 4, 1, "5.6"},
+        {10, 4, 1, "10.0"},
+        {2.25, 4, 1, "2.3"},
+        {-2.25, 4, 1, "-2.3"},
+        {-3, 4, 0, "-3"},
+        {12345, 4, 0, "****"},
+        {0, 5, 0, "0"},
+        {2.5, 3, 0, "3"},
+        {-0.4, 3, 0, "0"},
+        {-10, 2, 0, "**"},
+        {99.96, 4, 1, "****"},
+        {99.94, 4, 1, "99.9"},
+        {3.7, 5, -1, "4"},
+        {1234567890, 0, 0, "1234567890"},
+        {12345678901.0, 0, 0, "**********"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(STG(c.number, c.width, c.decimals), c.text) << c.number << " " << c.width;
@@ -54,8 +74,10 @@ TEST(Kptools, LineBreaksAndDates) {
         Date monday;
     };
     const Case cases[] = {
-        {Date(2018, 1, 7), Date(2018, 1, 1)}, {Date(2018, 1, 1), Date(2018, 1, 1)},
-        {Date(2018, 1, 6), Date(2018, 1, 1)}, {Date(2024, 3, 3), Date(2024, 2, 26)},
+        {Date(2018, 1, 7), Date(2018, 1, 1)},
+        {Date(2018, 1, 1), Date(2018, 1, 1)},
+        {Date(2018, 1, 6), Date(2018, 1, 1)},
+        {Date(2024, 3, 3), Date(2024, 2, 26)},
         {Date(), Date()},
     };
     for (const auto& c : cases)
@@ -103,7 +125,8 @@ TEST(Kptools, MemoLinesAndFields) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MEMOTOARRAY(c.text, false, true), c.lines) << c.text;
-    EXPECT_EQ(MEMOTOARRAY("gr{~e", true, true), (std::vector<std::string>{"gr\xE4\xDF" "e"}));
+    EXPECT_EQ(MEMOTOARRAY("gr{~e", true, true), (std::vector<std::string>{"gr\xE4\xDF"
+                                                                          "e"}));
 
     const auto rows = MEMOPARSE("a;b;;c\r\nd", ";");
     ASSERT_EQ(rows.size(), 2u);
@@ -115,9 +138,7 @@ TEST(Kptools, MemoFromFileAndShortcut) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kptools_" + std::to_string(::getpid()));
     fs::create_directories(dir / "ziel");
-    {
-        std::ofstream(dir / "memo.txt", std::ios::binary) << "eins\r\nzwei\r\n\x1A";
-    }
+    { std::ofstream(dir / "memo.txt", std::ios::binary) << "eins\r\nzwei\r\n\x1A"; }
     EXPECT_EQ(MEMOTOARRAY((dir / "memo.txt").string()), (std::vector<std::string>{"eins", "zwei"}));
     EXPECT_THROW(MEMOTOARRAY((dir / "fehlt.txt").string()), std::runtime_error);
 

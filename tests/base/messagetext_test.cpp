@@ -6,8 +6,7 @@
 
 using namespace planorix;
 
-TEST(MessageText, CommonSystemErrorsReadInGerman)
-{
+TEST(MessageText, CommonSystemErrorsReadInGerman) {
     const std::pair<int, const char*> cases[] = {
         {ENOSPC, "Auf dem Datentr\xE4ger ist kein Platz mehr frei"},
         {EDQUOT, "Das Speicherkontingent ist ersch\xF6pft"},
@@ -22,8 +21,10 @@ TEST(MessageText, CommonSystemErrorsReadInGerman)
     EXPECT_FALSE(systemErrorText(EMFILE).empty());
 }
 
-TEST(MessageText, PathsAreNamedInWindows1252)
-{
-    EXPECT_EQ(quotedPath("/plan/\xC3\x9C" "bersicht.dbf"), "\"/plan/\xDC" "bersicht.dbf\"");
+TEST(MessageText, PathsAreNamedInWindows1252) {
+    EXPECT_EQ(quotedPath("/plan/\xC3\x9C"
+                         "bersicht.dbf"),
+              "\"/plan/\xDC"
+              "bersicht.dbf\"");
     EXPECT_EQ(quotedPath("/plan/a.dbf"), "\"/plan/a.dbf\"");
 }

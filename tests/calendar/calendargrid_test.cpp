@@ -22,8 +22,8 @@ bool holiday(Date day, std::string_view land) {
 }
 
 GridRow row(std::string name, std::string land, std::vector<DayRun> runs, bool inaktiv = false) {
-    static const auto types = std::make_shared<const CellTypes>(
-        CellTypes{"U|0|65535|", "K|16777215|255|", "Sem|0|8454143|"});
+    static const auto types =
+        std::make_shared<const CellTypes>(CellTypes{"U|0|65535|", "K|16777215|255|", "Sem|0|8454143|"});
     GridRow r;
     r.name = std::move(name);
     r.abteilung = "Lager";
@@ -75,9 +75,7 @@ struct Grid {
         view.setItemDelegate(delegate);
         return view.grab().toImage();
     }
-    QPoint cellCentre(int r, int column) {
-        return view.visualRect(model.index(r, column - 1)).center();
-    }
+    QPoint cellCentre(int r, int column) { return view.visualRect(model.index(r, column - 1)).center(); }
 };
 
 }  // namespace

@@ -50,12 +50,23 @@ private slots:
         const TFormEintrag::EntryGridLink link{[&] { return grid; }, [&] { return gridRow; },
                                                [&](std::vector<Entry> l) { handedBack = l; }};
         const std::vector<Case> cases = {
-            {"menu new entry", [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultDate = today; },
+            {"menu new entry",
+             [&](TFormEintrag::Values& v) {
+                 v.lDirectNew = true;
+                 v.dDefaultDate = today;
+             },
              "Meier, Anna: Neuer Eintrag", 0, today, today, 2},
-            {"empty day cell", [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultDate = d(5, 3); },
+            {"empty day cell",
+             [&](TFormEintrag::Values& v) {
+                 v.lDirectNew = true;
+                 v.dDefaultDate = d(5, 3);
+             },
              "Meier, Anna: Neuer Eintrag", 0, d(5, 3), d(5, 3), 2},
             {"filled day cell",
-             [&](TFormEintrag::Values& v) { v.lDirectEdit = true; v.nCurRow = 2; },
+             [&](TFormEintrag::Values& v) {
+                 v.lDirectEdit = true;
+                 v.nCurRow = 2;
+             },
              "Meier, Anna: Eintrag bearbeiten", 0, d(10, 3), d(12, 3), 1},
             {"paste",
              [&](TFormEintrag::Values& v) {
@@ -66,15 +77,30 @@ private slots:
              },
              "Meier, Anna: Neuer Eintrag", 1, d(2, 1), d(6, 1), 2},
             {"paste of a type that is no longer there",
-             [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultEintrag = "Kur"; },
+             [&](TFormEintrag::Values& v) {
+                 v.lDirectNew = true;
+                 v.dDefaultEintrag = "Kur";
+             },
              "Meier, Anna: Neuer Eintrag", -1, today, today, 2},
-            {"drag", [&](TFormEintrag::Values& v) { v.lDirectNew = true; v.dDefaultDate = d(3, 3); v.dDefaultBis = d(7, 3); },
+            {"drag",
+             [&](TFormEintrag::Values& v) {
+                 v.lDirectNew = true;
+                 v.dDefaultDate = d(3, 3);
+                 v.dDefaultBis = d(7, 3);
+             },
              "Meier, Anna: Neuer Eintrag", 0, d(3, 3), d(7, 3), 2},
             {"employee dialog, new",
-             [&](TFormEintrag::Values& v) { v.aCheckDaten.clear(); v.oEntryGrid = link; },
+             [&](TFormEintrag::Values& v) {
+                 v.aCheckDaten.clear();
+                 v.oEntryGrid = link;
+             },
              "Meier, Anna: Neuer Eintrag", 0, today, today, 2},
             {"employee dialog, edit",
-             [&](TFormEintrag::Values& v) { v.aCheckDaten.clear(); v.lEdit = true; v.oEntryGrid = link; },
+             [&](TFormEintrag::Values& v) {
+                 v.aCheckDaten.clear();
+                 v.lEdit = true;
+                 v.oEntryGrid = link;
+             },
              "Meier, Anna: Eintrag bearbeiten", 0, d(10, 3), d(12, 3), 1},
         };
         const AppData app = types();
@@ -109,9 +135,9 @@ private slots:
         const int plain = 65;
         QVERIFY(!f.controls().oBtnTake->isEnabled());
         QVERIFY(f.controls().oLabelInfo->isVisible());
-        QCOMPARE(f.controls().oLabelInfo->text(),
-                 toQt("Der Eintrag \xFC" "berschneidet sich zeitlich mit diesem Eintrag:\n"
-                      "Urlaub, 10.03.2026 - 12.03.2026"));
+        QCOMPARE(f.controls().oLabelInfo->text(), toQt("Der Eintrag \xFC"
+                                                       "berschneidet sich zeitlich mit diesem Eintrag:\n"
+                                                       "Urlaub, 10.03.2026 - 12.03.2026"));
         QCOMPARE(f.height(), plain + 20);
         f.controls().oDatePickerVon->setDate(QDate(2026, 3, 13));  // a free range at once
         QVERIFY(f.controls().oBtnTake->isEnabled());
@@ -143,8 +169,8 @@ private slots:
             QLabel* notice = f.controls().oLabelInfo;
             QVERIFY(notice->isVisible());
             QVERIFY(notice->text().endsWith(QStringLiteral("21.12.2026")));
-            const QRect needed = notice->fontMetrics().boundingRect(
-                QRect(0, 0, notice->width(), 10000), Qt::TextWordWrap, notice->text());
+            const QRect needed = notice->fontMetrics().boundingRect(QRect(0, 0, notice->width(), 10000),
+                                                                    Qt::TextWordWrap, notice->text());
             QVERIFY2(notice->wordWrap() && needed.height() <= notice->height(), qPrintable(notice->text()));
             QVERIFY(notice->geometry().bottom() < f.height());
         }
@@ -155,8 +181,10 @@ private slots:
         std::vector<Entry> handedBack;
         TFormEintrag::Values values;
         values.lEdit = true;
-        values.oEntryGrid = {[] { return std::vector<Entry>{kKrank, kUrlaub}; }, [] { return 1; },
-                        [&](std::vector<Entry> l) { handedBack = std::move(l); }};
+        values.oEntryGrid = {[] {
+                                 return std::vector<Entry>{kKrank, kUrlaub};
+                             },
+                             [] { return 1; }, [&](std::vector<Entry> l) { handedBack = std::move(l); }};
         TFormEintrag f(app, std::move(values));  // edits Krank 20.03.
         f.controls().oCbxEintrag->setCurrentIndex(0);
         f.controls().oDatePickerVon->setDate(QDate(2026, 3, 1));

@@ -13,8 +13,7 @@ using namespace planorix::print;
 namespace {
 
 // The texts at points of a page as (x, y, text), right-aligned ones by their right end.
-std::vector<std::tuple<double, double, std::string>> textsAt(const RecordedPage& page)
-{
+std::vector<std::tuple<double, double, std::string>> textsAt(const RecordedPage& page) {
     std::vector<std::tuple<double, double, std::string>> out;
     for (const Operation& op : page.ops)
         if (const auto* t = std::get_if<TextAtOp>(&op))
@@ -24,8 +23,7 @@ std::vector<std::tuple<double, double, std::string>> textsAt(const RecordedPage&
 
 // The operations of one kind on a page, in order.
 template <class T>
-std::vector<T> opsOf(const RecordedPage& page)
-{
+std::vector<T> opsOf(const RecordedPage& page) {
     std::vector<T> out;
     for (const Operation& op : page.ops)
         if (const auto* t = std::get_if<T>(&op))
@@ -36,16 +34,14 @@ std::vector<T> opsOf(const RecordedPage& page)
 const auto linesOf = opsOf<LineOp>;
 const auto rectTextsOf = opsOf<TextOp>;
 
-RecordedDocument record(const std::function<void(Canvas&)>& layout)
-{
+RecordedDocument record(const std::function<void(Canvas&)>& layout) {
     static FixedMeasurer measurer;
     RecordingJob job(measurer);
     EXPECT_TRUE(runPortraitPrintout(job, 1, "Test", layout));
     return job.document();
 }
 
-std::vector<EntryType> someTypes(int n)
-{
+std::vector<EntryType> someTypes(int n) {
     std::vector<EntryType> types;
     for (int i = 0; i < n; ++i)
         types.push_back({"K" + std::to_string(i), "Typ " + std::to_string(i), 0xFF, 0xFF0000, false, 0});
@@ -58,8 +54,7 @@ const Font kTitleFont{"Arial", 12, true, false};
 
 }  // namespace
 
-TEST(EntryTypeList, DrawsTitleRuleAndOneBoxedRowPerType)
-{
+TEST(EntryTypeList, DrawsTitleRuleAndOneBoxedRowPerType) {
     const std::vector<EntryType> types = {{"U", "Urlaub", 0x0000FF, 0x00FFFF, true, 8},
                                           {"", "Ohne K\xFCrzel", 0x000000, 0x00FF00, false, 0}};
     const auto doc = record([&](Canvas& c) { layoutEntryTypeList(c, types); });
@@ -92,14 +87,13 @@ TEST(EntryTypeList, DrawsTitleRuleAndOneBoxedRowPerType)
     }
 }
 
-TEST(EntryTypeList, BreaksAfter46RowsThenEvery48WithoutEmptyPages)
-{
+TEST(EntryTypeList, BreaksAfter46RowsThenEvery48WithoutEmptyPages) {
     struct Case {
         int types;
         std::vector<std::size_t> rowsPerPage;
     };
-    for (const Case& c : {Case{0, {0}}, Case{46, {46}}, Case{47, {46, 1}}, Case{94, {46, 48}},
-                          Case{95, {46, 48, 1}}}) {
+    for (const Case& c :
+         {Case{0, {0}}, Case{46, {46}}, Case{47, {46, 1}}, Case{94, {46, 48}}, Case{95, {46, 48, 1}}}) {
         SCOPED_TRACE(c.types);
         const auto types = someTypes(c.types);
         const auto doc = record([&](Canvas& canvas) { layoutEntryTypeList(canvas, types); });
@@ -121,12 +115,14 @@ TEST(EntryTypeList, BreaksAfter46RowsThenEvery48WithoutEmptyPages)
     }
 }
 
-TEST(EmployeeSheet, PlacesEveryTextAndRule)
-{
-    EmployeeSheet sheet{"M\xFCller, Anna", "Einkauf", "BY", {true, false, true, false, false, true, false},
-                        {{2012, 30}, {2013, 27.6}},
-                        {{"  Urlaub ", Date(2013, 5, 2), Date(2013, 5, 10)},
-                         {"Krank", Date(2013, 6, 1), Date()}}};
+TEST(EmployeeSheet, PlacesEveryTextAndRule) {
+    EmployeeSheet sheet{
+        "M\xFCller, Anna",
+        "Einkauf",
+        "BY",
+        {true, false, true, false, false, true, false},
+        {{2012, 30}, {2013, 27.6}},
+        {{"  Urlaub ", Date(2013, 5, 2), Date(2013, 5, 10)}, {"Krank", Date(2013, 6, 1), Date()}}};
     const auto doc = record([&](Canvas& c) { layoutEmployeeSheet(c, sheet); });
     ASSERT_EQ(doc.pages.size(), 1u);
     const auto& page = doc.pages[0];
@@ -139,13 +135,13 @@ TEST(EmployeeSheet, PlacesEveryTextAndRule)
 
     using T = std::tuple<double, double, std::string>;
     const std::vector<T> expected = {
-        {200, 250, "Abteilung:"}, {440, 250, "Einkauf"},   {200, 300, "Bundesland:"},
-        {440, 300, "BY"},         {200, 350, "Arbeitstage:"}, {440, 350, "Mo | Mi | Sa"},
-        {200, 450, "Urlaub"},     {200, 500, "Jahr"},      {540, 500, "Urlaubstage"},
-        {200, 550, "2012"},       {340, 550, "30"},        {200, 600, "2013"},
-        {340, 600, "28"},         {900, 450, "Daten"},     {900, 500, "Art"},
-        {1400, 500, "von"},       {1650, 500, "bis"},      {900, 550, "Urlaub"},
-        {1400, 550, "02.05.2013"}, {1650, 550, "10.05.2013"}, {900, 600, "Krank"},
+        {200, 250, "Abteilung:"},  {440, 250, "Einkauf"},      {200, 300, "Bundesland:"},
+        {440, 300, "BY"},          {200, 350, "Arbeitstage:"}, {440, 350, "Mo | Mi | Sa"},
+        {200, 450, "Urlaub"},      {200, 500, "Jahr"},         {540, 500, "Urlaubstage"},
+        {200, 550, "2012"},        {340, 550, "30"},           {200, 600, "2013"},
+        {340, 600, "28"},          {900, 450, "Daten"},        {900, 500, "Art"},
+        {1400, 500, "von"},        {1650, 500, "bis"},         {900, 550, "Urlaub"},
+        {1400, 550, "02.05.2013"}, {1650, 550, "10.05.2013"},  {900, 600, "Krank"},
         {1400, 600, "01.06.2013"}, {1650, 600, "  .  .    "},
     };
     EXPECT_EQ(textsAt(page), expected);
@@ -155,21 +151,21 @@ TEST(EmployeeSheet, PlacesEveryTextAndRule)
             EXPECT_EQ(t->rightAligned, t->text == "Urlaubstage");
         }
 
-    const std::vector<LineOp> rules = {{{200, 215}, {1890, 215}}, {{200, 495}, {540, 495}},
-                                       {{200, 545}, {540, 545}},  {{900, 495}, {1890, 495}},
+    const std::vector<LineOp> rules = {{{200, 215}, {1890, 215}},
+                                       {{200, 495}, {540, 495}},
+                                       {{200, 545}, {540, 545}},
+                                       {{900, 495}, {1890, 495}},
                                        {{900, 545}, {1890, 545}}};
     EXPECT_EQ(linesOf(page), rules);
 }
 
-TEST(EmployeeSheet, WorkingDaysText)
-{
+TEST(EmployeeSheet, WorkingDaysText) {
     EXPECT_EQ(workingDaysText({true, true, true, true, true, false, false}), "Mo | Di | Mi | Do | Fr");
     EXPECT_EQ(workingDaysText({false, false, false, false, false, false, true}), "So");
     EXPECT_EQ(workingDaysText({}), "");
 }
 
-TEST(EmployeeSheet, EmptyListsPrintTheHeadingsOnly)
-{
+TEST(EmployeeSheet, EmptyListsPrintTheHeadingsOnly) {
     const auto doc = record([](Canvas& c) { layoutEmployeeSheet(c, EmployeeSheet{}); });
     ASSERT_EQ(doc.pages.size(), 1u);
     const auto texts = textsAt(doc.pages[0]);
@@ -178,8 +174,7 @@ TEST(EmployeeSheet, EmptyListsPrintTheHeadingsOnly)
     EXPECT_EQ(linesOf(doc.pages[0]).size(), 5u);
 }
 
-TEST(EmployeeSheet, OnlyTheEntriesBreakPages)
-{
+TEST(EmployeeSheet, OnlyTheEntriesBreakPages) {
     // Entry k stands at 500 + 50 k: the 44th reaches 2700, so the 45th opens page 2 at 200.
     for (int count : {44, 45, 95, 96}) {
         SCOPED_TRACE(count);
@@ -216,8 +211,7 @@ TEST(EmployeeSheet, OnlyTheEntriesBreakPages)
     }
 }
 
-TEST(EmployeeSheet, TakesItsDataFromAGridRow)
-{
+TEST(EmployeeSheet, TakesItsDataFromAGridRow) {
     GridRow row;
     row.name = "Meier, Otto";
     row.abteilung = "Vertrieb";
@@ -234,8 +228,7 @@ TEST(EmployeeSheet, TakesItsDataFromAGridRow)
     EXPECT_EQ(sheet.daten, row.daten);
 }
 
-TEST(PortraitPrintout, SetsTheJobUpAndRestoresTheOrientation)
-{
+TEST(PortraitPrintout, SetsTheJobUpAndRestoresTheOrientation) {
     FixedMeasurer measurer;
     RecordingJob job(measurer);
     for (int mode : {1, 2, 0}) {
@@ -243,8 +236,8 @@ TEST(PortraitPrintout, SetsTheJobUpAndRestoresTheOrientation)
         job.setOrientation(Orientation::Landscape);
         job.setPreviewWindow(PreviewWindow::Modeless);
         Orientation during{};
-        EXPECT_TRUE(runPortraitPrintout(job, mode, "Mitarbeiterdaten",
-                                        [&](Canvas&) { during = job.orientation(); }));
+        EXPECT_TRUE(
+            runPortraitPrintout(job, mode, "Mitarbeiterdaten", [&](Canvas&) { during = job.orientation(); }));
         EXPECT_EQ(during, Orientation::Portrait);
         EXPECT_EQ(job.document().orientation, Orientation::Portrait);
         EXPECT_DOUBLE_EQ(job.document().geometry.paperLength, 2970);
@@ -273,8 +266,7 @@ protected:
 };
 }  // namespace
 
-TEST(PortraitPrintout, AJobThatCannotStartRunsNoLayout)
-{
+TEST(PortraitPrintout, AJobThatCannotStartRunsNoLayout) {
     FixedMeasurer measurer;
     RefusingJob job(measurer);
     job.setOrientation(Orientation::Landscape);

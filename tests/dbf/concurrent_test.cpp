@@ -20,16 +20,14 @@ using namespace std::chrono_literals;
 // Readers beside a writer in another process, each for a few seconds; the counts are printed.
 namespace {
 
-std::chrono::steady_clock::duration runTime()
-{
+std::chrono::steady_clock::duration runTime() {
     const char* seconds = std::getenv("PLANORIX_CONCURRENT_SECONDS");
     return std::chrono::seconds(seconds ? std::atoi(seconds) : 3);
 }
 
 // Runs `writer` in a child process until the parent has run `reader` for runTime().
 template <class Writer, class Reader>
-void besideWriter(Writer writer, Reader reader)
-{
+void besideWriter(Writer writer, Reader reader) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         for (;;)
@@ -44,8 +42,7 @@ void besideWriter(Writer writer, Reader reader)
 
 }  // namespace
 
-TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
-{
+TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage) {
     const planorix::testing::ProgramWaits waits;
     TempDir dir;
     const std::string path = dir.file("x.dbf");
@@ -82,8 +79,7 @@ TEST(Concurrent, OpensBesideAMemoWriterFindNoDamage)
 
 // A record whose memo reference straddles a page boundary, rewritten in one write elsewhere
 // between two stored forms; a read can see the first bytes of one and the last of the other.
-TEST(Concurrent, RecordsTornByAWriteElsewhereAreReadAgainNotTakenForDamage)
-{
+TEST(Concurrent, RecordsTornByAWriteElsewhereAreReadAgainNotTakenForDamage) {
     const planorix::testing::ProgramWaits waits;
     TempDir dir;
     const std::string path = dir.file("x.dbf");

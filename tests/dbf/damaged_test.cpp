@@ -18,8 +18,7 @@ constexpr std::size_t kHeader = 32 + 2 * 32 + 1;
 constexpr std::size_t kRecord = 21;
 
 // A good table of three records with memos, as bytes.
-void makeGood(const TempDir& dir)
-{
+void makeGood(const TempDir& dir) {
     Table t;
     ASSERT_TRUE(t.create(dir.file("x"), kFields));
     for (int i = 1; i <= 3; ++i) {
@@ -30,14 +29,12 @@ void makeGood(const TempDir& dir)
     }
 }
 
-void put16(std::string& b, std::size_t at, unsigned v)
-{
+void put16(std::string& b, std::size_t at, unsigned v) {
     b[at] = static_cast<char>(v & 0xFF);
     b[at + 1] = static_cast<char>(v >> 8);
 }
 
-void setPointer(std::string& dbf, long recno, const std::string& pointer)
-{
+void setPointer(std::string& dbf, long recno, const std::string& pointer) {
     dbf.replace(kHeader + (recno - 1) * kRecord + 11, 10, pointer);
 }
 
@@ -45,14 +42,13 @@ struct DamageCase {
     const char* name;
     std::function<void(std::string& dbf, std::string& fpt)> damage;
     const char* namedFile;  // the file the message names
-    long record;            // the record the message names, 0 for none
+    long record;  // the record the message names, 0 for none
     const char* field = nullptr;  // the field the message names
 };
 
 }  // namespace
 
-TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritten)
-{
+TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritten) {
     const std::vector<DamageCase> cases = {
         {"empty file", [](std::string& d, std::string&) { d.clear(); }, "x.dbf", 0},
         {"cut inside the header", [](std::string& d, std::string&) { d.resize(40); }, "x.dbf", 0},
@@ -62,18 +58,46 @@ TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritt
         {"field of length 0", [](std::string& d, std::string&) { d[32 + 16] = 0; }, "x.dbf", 0},
         {"no end of the field list", [](std::string& d, std::string&) { d[kHeader - 1] = 'A'; }, "x.dbf", 0},
         {"more records counted than stored", [](std::string& d, std::string&) { d[4] = 9; }, "x.dbf", 4},
-        {"cut inside a record", [](std::string& d, std::string&) { d.resize(kHeader + kRecord + 5); }, "x.dbf", 2},
-        {"memo pointer past the end", [](std::string& d, std::string&) { setPointer(d, 2, "     99999"); }, "x.fpt", 2},
-        {"memo pointer into the header", [](std::string& d, std::string&) { setPointer(d, 2, "         3"); }, "x.fpt", 2},
-        {"memo pointer not a number", [](std::string& d, std::string&) { setPointer(d, 3, "    12ab  "); }, "x.dbf", 3},
-        {"memo pointer absurdly large", [](std::string& d, std::string&) { setPointer(d, 1, "9999999999"); }, "x.dbf", 1},
-        {"memo length absurd", [](std::string&, std::string& f) { f.replace(9 * 64 + 4, 4, "\x7F\xFF\xFF\xF0"); }, "x.fpt", 2},
-        {"memo cut short", [](std::string&, std::string& f) { f.resize(10 * 64 + 9); f.replace(0, 4, std::string("\0\0\0\x0B", 4)); }, "x.fpt", 3},
-        {"next free block beyond the end", [](std::string&, std::string& f) { f.replace(0, 4, "\x7F\xFF\xFF\xFF"); }, "x.fpt", 0},
-        {"memo field of length 2", [](std::string& d, std::string&) { d[64 + 16] = 2; put16(d, 10, 13); }, "x.dbf", 0, "TEXT"},
-        {"date field of length 3", [](std::string& d, std::string&) { d[32 + 11] = 'D'; d[32 + 16] = 3; put16(d, 10, 14); }, "x.dbf", 0, "NAME"},
+        {"cut inside a record", [](std::string& d, std::string&) { d.resize(kHeader + kRecord + 5); },
+         "x.dbf", 2},
+        {"memo pointer past the end", [](std::string& d, std::string&) { setPointer(d, 2, "     99999"); },
+         "x.fpt", 2},
+        {"memo pointer into the header", [](std::string& d, std::string&) { setPointer(d, 2, "         3"); },
+         "x.fpt", 2},
+        {"memo pointer not a number", [](std::string& d, std::string&) { setPointer(d, 3, "    12ab  "); },
+         "x.dbf", 3},
+        {"memo pointer absurdly large", [](std::string& d, std::string&) { setPointer(d, 1, "9999999999"); },
+         "x.dbf", 1},
+        {"memo length absurd",
+         [](std::string&, std::string& f) { f.replace(9 * 64 + 4, 4, "\x7F\xFF\xFF\xF0"); }, "x.fpt", 2},
+        {"memo cut short",
+         [](std::string&, std::string& f) {
+             f.resize(10 * 64 + 9);
+             f.replace(0, 4, std::string("\0\0\0\x0B", 4));
+         },
+         "x.fpt", 3},
+        {"next free block beyond the end",
+         [](std::string&, std::string& f) { f.replace(0, 4, "\x7F\xFF\xFF\xFF"); }, "x.fpt", 0},
+        {"memo field of length 2",
+         [](std::string& d, std::string&) {
+             d[64 + 16] = 2;
+             put16(d, 10, 13);
+         },
+         "x.dbf", 0, "TEXT"},
+        {"date field of length 3",
+         [](std::string& d, std::string&) {
+             d[32 + 11] = 'D';
+             d[32 + 16] = 3;
+             put16(d, 10, 14);
+         },
+         "x.dbf", 0, "NAME"},
         {"memo header cut", [](std::string&, std::string& f) { f.resize(300); }, "x.fpt", 0},
-        {"memo block size 0", [](std::string&, std::string& f) { f[6] = 0; f[7] = 0; }, "x.fpt", 0},
+        {"memo block size 0",
+         [](std::string&, std::string& f) {
+             f[6] = 0;
+             f[7] = 0;
+         },
+         "x.fpt", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,15 +137,14 @@ TEST(Damaged, EveryDamageIsReportedAsCorruptNamingFileAndRecordAndNothingIsWritt
     }
 }
 
-TEST(Damaged, FuzzFoundInputsAreReadAndWrittenWithoutHarm)
-{
-    const std::filesystem::path folder =
-        std::filesystem::path(PLANORIX_TEST_DATA) / "fixtures" / "fuzz";
+TEST(Damaged, FuzzFoundInputsAreReadAndWrittenWithoutHarm) {
+    const std::filesystem::path folder = std::filesystem::path(PLANORIX_TEST_DATA) / "fixtures" / "fuzz";
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
         const std::string input = readBytes(entry.path().string());
-        const FuzzFiles files = splitFuzzInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        const FuzzFiles files =
+            splitFuzzInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
         TempDir dir;
         writeBytes(dir.file("f.dbf"), files.dbf);
         writeBytes(dir.file("f.fpt"), files.fpt);
@@ -140,8 +163,7 @@ TEST(Damaged, FuzzFoundInputsAreReadAndWrittenWithoutHarm)
     EXPECT_GT(seen, 0);
 }
 
-TEST(Damaged, TableCutShortWhileOpenKeepsTheFailureForTheCaller)
-{
+TEST(Damaged, TableCutShortWhileOpenKeepsTheFailureForTheCaller) {
     TempDir dir;
     makeGood(dir);
     Table t;
@@ -153,8 +175,7 @@ TEST(Damaged, TableCutShortWhileOpenKeepsTheFailureForTheCaller)
     EXPECT_NE(t.lastError().message().find("x.dbf"), std::string::npos) << t.lastError().message();
 }
 
-TEST(Damaged, NextFreeBlockMovedBeyondTheEndWhileOpenIsRefusedWithoutGrowingTheFile)
-{
+TEST(Damaged, NextFreeBlockMovedBeyondTheEndWhileOpenIsRefusedWithoutGrowingTheFile) {
     TempDir dir;
     makeGood(dir);
     Table t;
@@ -173,8 +194,7 @@ TEST(Damaged, NextFreeBlockMovedBeyondTheEndWhileOpenIsRefusedWithoutGrowingTheF
 
 // A sparse memo file in a shared folder can make a memo's length look plausible up to the
 // file's size; no memo here comes near 16 MiB.
-TEST(Damaged, MemoLongerThan16MiBIsDamageThoughTheFileHoldsIt)
-{
+TEST(Damaged, MemoLongerThan16MiBIsDamageThoughTheFileHoldsIt) {
     TempDir dir;
     makeGood(dir);
     std::string fpt = readBytes(dir.file("x.fpt"));
@@ -191,8 +211,7 @@ TEST(Damaged, MemoLongerThan16MiBIsDamageThoughTheFileHoldsIt)
         EXPECT_NE(t.lastError().message().find(part), std::string::npos) << t.lastError().message();
 }
 
-TEST(Damaged, OneLongMemoDoesNotGrowTheReadAheadForGood)
-{
+TEST(Damaged, OneLongMemoDoesNotGrowTheReadAheadForGood) {
     TempDir dir;
     makeGood(dir);
     const std::string longText(12u << 20, 'x');

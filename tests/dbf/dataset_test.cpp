@@ -16,11 +16,11 @@ namespace {
 
 class DataSets : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setLockWait({5ms, 30ms});
         Table t;
-        ASSERT_TRUE(t.create(dir.file("abt"), {{"TEXT", 'C', 20, 0}, {"NR", 'N', 4, 0}, {"INFO", 'M', 10, 0}}));
+        ASSERT_TRUE(
+            t.create(dir.file("abt"), {{"TEXT", 'C', 20, 0}, {"NR", 'N', 4, 0}, {"INFO", 'M', 10, 0}}));
         const char* names[] = {"Vertrieb", "Einkauf", "\xC4mter", "Lager"};
         for (int i = 0; i < 4; ++i) {
             t.beginAppend();
@@ -32,8 +32,7 @@ protected:
     }
     void TearDown() override { setLockWait({}); }
 
-    std::vector<std::string> texts(DataSet& ds)
-    {
+    std::vector<std::string> texts(DataSet& ds) {
         std::vector<std::string> out;
         for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next())
             out.push_back(ds.getString("TEXT").substr(0, ds.getString("TEXT").find_last_not_of(' ') + 1));
@@ -48,8 +47,7 @@ protected:
 
 // Another tool cuts the table short behind the data set: a count cannot go back to the
 // record shown and says so.
-TEST_F(DataSets, AScanThatCannotReturnToTheRecordShownIsAlerted)
-{
+TEST_F(DataSets, AScanThatCannotReturnToTheRecordShownIsAlerted) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ASSERT_TRUE(ds.goTo(2));
@@ -58,12 +56,13 @@ TEST_F(DataSets, AScanThatCannotReturnToTheRecordShownIsAlerted)
     std::filesystem::resize_file(dir.file("abt.dbf"), size - 3 * record - 1);  // record 1 left
     ds.count();
     ASSERT_FALSE(alerts.messages.empty());
-    EXPECT_NE(alerts.messages.back().find("abt.dbf\" ist besch\xE4" "digt (Satz 2)"), std::string::npos)
+    EXPECT_NE(alerts.messages.back().find("abt.dbf\" ist besch\xE4"
+                                          "digt (Satz 2)"),
+              std::string::npos)
         << alerts.messages.back();
 }
 
-TEST_F(DataSets, OrderByColumnIsKeptUntilClearedAndTakesInNewRecords)
-{
+TEST_F(DataSets, OrderByColumnIsKeptUntilClearedAndTakesInNewRecords) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     EXPECT_EQ(texts(ds), (std::vector<std::string>{"Vertrieb", "Einkauf", "\xC4mter"}));
@@ -88,8 +87,7 @@ TEST_F(DataSets, OrderByColumnIsKeptUntilClearedAndTakesInNewRecords)
     EXPECT_TRUE(alerts.messages.empty());
 }
 
-TEST_F(DataSets, CountingAnOrderThatAnotherOpenOutgrewKeepsTheCurrentRecord)
-{
+TEST_F(DataSets, CountingAnOrderThatAnotherOpenOutgrewKeepsTheCurrentRecord) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ds.setOrder("TEXT", true);
@@ -106,8 +104,7 @@ TEST_F(DataSets, CountingAnOrderThatAnotherOpenOutgrewKeepsTheCurrentRecord)
     EXPECT_EQ(ds.getString("TEXT").substr(0, 8), "Vertrieb");
 }
 
-TEST_F(DataSets, PendingRecordsAreStoredByPostAndDroppedByCancel)
-{
+TEST_F(DataSets, PendingRecordsAreStoredByPostAndDroppedByCancel) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ds.append();
@@ -137,8 +134,7 @@ TEST_F(DataSets, PendingRecordsAreStoredByPostAndDroppedByCancel)
     EXPECT_FALSE(check.isLocked(1));
 }
 
-TEST_F(DataSets, PostOfALockedRecordAlertsAndStoresNothing)
-{
+TEST_F(DataSets, PostOfALockedRecordAlertsAndStoresNothing) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     Table other;
@@ -165,8 +161,7 @@ TEST_F(DataSets, PostOfALockedRecordAlertsAndStoresNothing)
 }
 
 // Another process changes record 1 while this one edits it; its exit code tells whether it did.
-int changeInChild(const std::string& path, bool deleteIt)
-{
+int changeInChild(const std::string& path, bool deleteIt) {
     const pid_t pid = fork();
     if (pid == 0) {
         RecordingAlertSink quiet;
@@ -185,15 +180,15 @@ int changeInChild(const std::string& path, bool deleteIt)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-TEST_F(DataSets, AnEditOfARecordChangedElsewhereMeanwhileStoresNothingAndCanBeRetried)
-{
+TEST_F(DataSets, AnEditOfARecordChangedElsewhereMeanwhileStoresNothingAndCanBeRetried) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ds.setNumber("NR", 10);
     ASSERT_EQ(changeInChild(dir.file("abt.dbf"), false), 0);
     EXPECT_EQ(ds.postChecked(), DataSet::PostResult::Conflict);
-    EXPECT_EQ(alerts.messages, std::vector<std::string>{
-        "Der Datensatz wurde inzwischen von einem anderen Benutzer ge\xE4ndert. Die \xC4nderung wird nicht gespeichert."});
+    EXPECT_EQ(alerts.messages,
+              std::vector<std::string>{"Der Datensatz wurde inzwischen von einem anderen Benutzer "
+                                       "ge\xE4ndert. Die \xC4nderung wird nicht gespeichert."});
     EXPECT_FALSE(ds.pending());
     // The data set now shows what the other process stored; nothing of this edit went in.
     EXPECT_EQ(ds.getString("INFO"), "vom anderen");
@@ -213,8 +208,7 @@ TEST_F(DataSets, AnEditOfARecordChangedElsewhereMeanwhileStoresNothingAndCanBeRe
     EXPECT_EQ(alerts.messages.size(), 1u);
 }
 
-TEST_F(DataSets, AnEditOfARecordDeletedElsewhereIsAConflictAndCanBeQuiet)
-{
+TEST_F(DataSets, AnEditOfARecordDeletedElsewhereIsAConflictAndCanBeQuiet) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ds.edit();
@@ -230,8 +224,7 @@ TEST_F(DataSets, AnEditOfARecordDeletedElsewhereIsAConflictAndCanBeQuiet)
     EXPECT_EQ(check.getString("TEXT").substr(0, 8), "Vertrieb");
 }
 
-TEST_F(DataSets, DeleteHidesTheRecordAndPackRemovesIt)
-{
+TEST_F(DataSets, DeleteHidesTheRecordAndPackRemovesIt) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ASSERT_TRUE(ds.goTo(2));
@@ -254,8 +247,7 @@ TEST_F(DataSets, DeleteHidesTheRecordAndPackRemovesIt)
     EXPECT_EQ(texts(ds), (std::vector<std::string>{"Vertrieb", "\xC4mter"}));
 }
 
-TEST_F(DataSets, DeleteInAnOrderMovesToTheNextRecordOfThatOrder)
-{
+TEST_F(DataSets, DeleteInAnOrderMovesToTheNextRecordOfThatOrder) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ds.setOrder("TEXT");
@@ -266,8 +258,7 @@ TEST_F(DataSets, DeleteInAnOrderMovesToTheNextRecordOfThatOrder)
     EXPECT_EQ(texts(ds), (std::vector<std::string>{"Vertrieb", "\xC4mter"}));
 }
 
-TEST_F(DataSets, OpenFailureGoesToTheAlert)
-{
+TEST_F(DataSets, OpenFailureGoesToTheAlert) {
     DataSet ds(alerts);
     Table exclusive;
     ASSERT_TRUE(exclusive.open(dir.file("abt.dbf"), OpenMode::Exclusive));
@@ -279,8 +270,7 @@ TEST_F(DataSets, OpenFailureGoesToTheAlert)
 
 // A value of the wrong type (a master table of an unexpected layout) throws; the record must
 // not stay locked against every other user afterwards.
-TEST_F(DataSets, PostOfAValueOfTheWrongTypeThrowsAndLeavesNoLock)
-{
+TEST_F(DataSets, PostOfAValueOfTheWrongTypeThrowsAndLeavesNoLock) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     ds.setString("TEXT", "Verkauf");
@@ -295,8 +285,7 @@ TEST_F(DataSets, PostOfAValueOfTheWrongTypeThrowsAndLeavesNoLock)
 
 // A caller that read record 2 earlier (a grid) and let the data set move on edits or deletes it
 // as it read it: stored only while the record still holds those bytes, under its record lock.
-TEST_F(DataSets, AnEditAsReadEarlierIsStoredOnlyWhileTheRecordHoldsWhatWasRead)
-{
+TEST_F(DataSets, AnEditAsReadEarlierIsStoredOnlyWhileTheRecordHoldsWhatWasRead) {
     enum Meanwhile { Nothing, Changed, Deleted };
     const struct {
         const char* name;
@@ -344,8 +333,8 @@ TEST_F(DataSets, AnEditAsReadEarlierIsStoredOnlyWhileTheRecordHoldsWhatWasRead)
         const DataSet::PostResult result = ds.postChecked();
 
         EXPECT_EQ(result, c.stored ? DataSet::PostResult::Stored : DataSet::PostResult::Conflict);
-        EXPECT_EQ(alerts.messages, c.stored ? std::vector<std::string>{}
-                                            : std::vector<std::string>{DataSet::kConflictText});
+        EXPECT_EQ(alerts.messages,
+                  c.stored ? std::vector<std::string>{} : std::vector<std::string>{DataSet::kConflictText});
         EXPECT_FALSE(ds.pending());
         other.setHideDeleted(false);
         ASSERT_TRUE(other.goTo(2));
@@ -360,8 +349,7 @@ TEST_F(DataSets, AnEditAsReadEarlierIsStoredOnlyWhileTheRecordHoldsWhatWasRead)
     }
 }
 
-TEST_F(DataSets, ARecordIsFoundByItsBytesNearestToWhereItWasShown)
-{
+TEST_F(DataSets, ARecordIsFoundByItsBytesNearestToWhereItWasShown) {
     DataSet ds(alerts);
     ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
     const std::string first = ds.table().recordBytes();

@@ -12,8 +12,7 @@ using namespace planorix;
 
 namespace {
 
-std::string json(const std::string& win1252)
-{
+std::string json(const std::string& win1252) {
     std::string out = "\"";
     for (unsigned char c : win1252ToUtf8(win1252)) {
         if (c == '"' || c == '\\') {
@@ -30,8 +29,7 @@ std::string json(const std::string& win1252)
     return out + "\"";
 }
 
-std::string json(const Value& v, char type)
-{
+std::string json(const Value& v, char type) {
     if (const auto* s = std::get_if<std::string>(&v))
         return json(type == 'C' ? s->substr(0, s->find_last_not_of(' ') + 1) : *s);
     if (const auto* d = std::get_if<double>(&v)) {
@@ -50,8 +48,7 @@ std::string json(const Value& v, char type)
     return "null";
 }
 
-int dump(const std::string& path)
-{
+int dump(const std::string& path) {
     Table t;
     Result r = t.open(path, OpenMode::Shared);
     t.setHideDeleted(false);
@@ -70,8 +67,7 @@ int dump(const std::string& path)
     return 0;
 }
 
-std::string memoText(int i)
-{
+std::string memoText(int i) {
     switch (i % 6) {
     case 0: return "";
     case 1: return "x";
@@ -82,11 +78,14 @@ std::string memoText(int i)
     }
 }
 
-int write(const std::string& path)
-{
+int write(const std::string& path) {
     Table t;
-    Result r = t.create(path, {{"NAME", 'C', 20, 0}, {"BETRAG", 'N', 10, 2}, {"ANZAHL", 'N', 4, 0},
-                               {"AKTIV", 'L', 1, 0}, {"TAG", 'D', 8, 0}, {"NOTIZ", 'M', 10, 0},
+    Result r = t.create(path, {{"NAME", 'C', 20, 0},
+                               {"BETRAG", 'N', 10, 2},
+                               {"ANZAHL", 'N', 4, 0},
+                               {"AKTIV", 'L', 1, 0},
+                               {"TAG", 'D', 8, 0},
+                               {"NOTIZ", 'M', 10, 0},
                                {"URLAUB", 'M', 10, 0}});
     for (int i = 0; r && i < 12; ++i) {
         t.beginAppend();
@@ -108,8 +107,7 @@ int write(const std::string& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: dbf_tool write|dump table.dbf\n";
         return 2;

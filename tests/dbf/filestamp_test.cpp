@@ -88,7 +88,7 @@ TEST_F(TableStamps, DoubtGivesNoStamp) {
     EXPECT_FALSE(stampTable(dbf, dir.file("missing.fpt")));
     EXPECT_FALSE(stampTable(dir.file("missing.dbf"), ""));
     EXPECT_FALSE(stampTable(dir.path().string(), ""));  // a folder is no table
-    std::filesystem::resize_file(dbf, 4);                // shorter than the header it reads
+    std::filesystem::resize_file(dbf, 4);  // shorter than the header it reads
     EXPECT_FALSE(stamp());
 }
 

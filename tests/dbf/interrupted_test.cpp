@@ -18,11 +18,12 @@ const std::vector<FieldDef> kFields = {{"NAME", 'C', 6, 0}, {"TEXT", 'M', 10, 0}
 constexpr int kRecords = 200;
 
 std::string nameOf(int i) { return "n" + std::to_string(i); }
-std::string memoOf(int i) { return "Text " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), '.'); }
+std::string memoOf(int i) {
+    return "Text " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), '.');
+}
 
 // Records with memos of many lengths; every tenth deleted, so that a pack moves the rest.
-std::string makeTable(const TempDir& dir, int records = kRecords)
-{
+std::string makeTable(const TempDir& dir, int records = kRecords) {
     Table t;
     EXPECT_TRUE(t.create(dir.file("x"), kFields));
     for (int i = 1; i <= records; ++i) {
@@ -36,8 +37,7 @@ std::string makeTable(const TempDir& dir, int records = kRecords)
 }
 
 // What dbfread should list for the records of makeTable not deleted.
-std::string expectedLines(int records = kRecords)
-{
+std::string expectedLines(int records = kRecords) {
     std::string out;
     for (int i = 1; i <= records; ++i)
         if (i % 10 != 0)
@@ -48,8 +48,7 @@ std::string expectedLines(int records = kRecords)
 enum Verdict { kRight = 0, kWrongMemo = 1, kBusy = 2, kOtherFailure = 3 };
 
 // Opens the table shared and checks every memo belongs to its record.
-int readVerdict(const std::string& path)
-{
+int readVerdict(const std::string& path) {
     Table t;
     const Result r = t.open(path);
     if (r.status() == Status::Busy)
@@ -66,8 +65,7 @@ int readVerdict(const std::string& path)
 }
 
 // The records the engine shows (deleted ones hidden), in readWithDbfread's form.
-std::string readWithEngine(const std::string& path)
-{
+std::string readWithEngine(const std::string& path) {
     Table t;
     std::string out;
     if (!t.open(path))
@@ -81,12 +79,11 @@ std::string readWithEngine(const std::string& path)
 
 }  // namespace
 
-TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
-{
+TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair) {
     struct Case {
         int rename;
         int readerVerdict;  // of a reader that cannot finish the pack
-        long countAfter;    // once a writable open has seen it
+        long countAfter;  // once a writable open has seen it
     };
     // The first rename puts the new table in place; until the second brings its memo file the
     // pair does not match.
@@ -99,7 +96,8 @@ TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
             if (t.open(path, OpenMode::Exclusive))
                 (void)t.pack();  // killed on the way; a failure before shows as not killed
         }));
-        EXPECT_EQ(asReaderWithoutWritePermission(dir.path(), [&] { return readVerdict(path); }), c.readerVerdict);
+        EXPECT_EQ(asReaderWithoutWritePermission(dir.path(), [&] { return readVerdict(path); }),
+                  c.readerVerdict);
 
         Table t;
         ASSERT_TRUE(t.open(path));
@@ -114,8 +112,7 @@ TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair)
 
 // A pack killed before its memo file's rename, whose rename cannot be finished (a folder in
 // place of the new memo file): the open says why, naming the file, rather than "busy".
-TEST(Interrupted, PackRenameThatCannotBeFinishedIsToldNamingTheFile)
-{
+TEST(Interrupted, PackRenameThatCannotBeFinishedIsToldNamingTheFile) {
     TempDir dir;
     const std::string path = makeTable(dir);
     std::filesystem::create_directory(dir.file("x.fpt.pack"));
@@ -125,8 +122,7 @@ TEST(Interrupted, PackRenameThatCannotBeFinishedIsToldNamingTheFile)
     EXPECT_NE(r.message().find("x.fpt.pack"), std::string::npos) << r.message();
 }
 
-TEST(Interrupted, KilledAppendIsSeenByNoReader)
-{
+TEST(Interrupted, KilledAppendIsSeenByNoReader) {
     for (const char* step : {"append written", "append counted"}) {
         SCOPED_TRACE(step);
         TempDir dir;
@@ -161,8 +157,7 @@ TEST(Interrupted, KilledAppendIsSeenByNoReader)
 
 namespace {
 int gReady = -1;
-void pauseWhenCounted(const char* step)
-{
+void pauseWhenCounted(const char* step) {
     if (std::string_view(step) == "append counted") {
         ::write(gReady, "x", 1);
         ::pause();
@@ -172,8 +167,7 @@ void pauseWhenCounted(const char* step)
 
 // Between counting the record and giving it its flag, other opens of the engine do not count
 // it yet (an order built meanwhile would otherwise miss it for good).
-TEST(Interrupted, AnAppendUnderWayIsNotCountedByOtherOpens)
-{
+TEST(Interrupted, AnAppendUnderWayIsNotCountedByOtherOpens) {
     TempDir dir;
     const std::string path = makeTable(dir, 3);
     int ready[2];
@@ -204,8 +198,7 @@ TEST(Interrupted, AnAppendUnderWayIsNotCountedByOtherOpens)
     EXPECT_EQ(readWithEngine(path), expectedLines(3));
 }
 
-TEST(Interrupted, ReadOnlyOpenRefusesLocksAtOnceAsWriteProtected)
-{
+TEST(Interrupted, ReadOnlyOpenRefusesLocksAtOnceAsWriteProtected) {
     TempDir dir;
     const std::string path = makeTable(dir, 2);
     setLockWait({10ms, 60s});

@@ -22,8 +22,7 @@ class Locks : public ::testing::Test {
 protected:
     void SetUp() override { setLockWait({10ms, 50ms}); }
     void TearDown() override { setLockWait({}); }
-    std::string makeTable(int records = 0)
-    {
+    std::string makeTable(int records = 0) {
         Table t;
         EXPECT_TRUE(t.create(dir.file("t"), kFields));
         for (int i = 0; i < records; ++i)
@@ -35,16 +34,14 @@ protected:
 
 // Runs `body` in a child process; its exit code is the test's verdict there.
 template <class Body>
-pid_t inChild(Body body)
-{
+pid_t inChild(Body body) {
     const pid_t pid = fork();
     if (pid == 0)
         _exit(body());
     return pid;
 }
 
-int exitCode(pid_t pid)
-{
+int exitCode(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
@@ -58,8 +55,7 @@ struct OpenCase {
     Status expected;
 };
 
-TEST_F(Locks, ExclusiveOpenConflictsWithAnyOtherOpenInThisProcess)
-{
+TEST_F(Locks, ExclusiveOpenConflictsWithAnyOtherOpenInThisProcess) {
     const std::string path = makeTable();
     const std::vector<OpenCase> cases = {
         {OpenMode::Shared, OpenMode::Shared, Status::Ok},
@@ -77,8 +73,7 @@ TEST_F(Locks, ExclusiveOpenConflictsWithAnyOtherOpenInThisProcess)
     }
 }
 
-TEST_F(Locks, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTable)
-{
+TEST_F(Locks, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTable) {
     const std::string path = makeTable();
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -102,8 +97,7 @@ TEST_F(Locks, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTable)
     EXPECT_TRUE(t.open(path, OpenMode::Exclusive));
 }
 
-TEST_F(Locks, RecordAndFileLocksConflictBetweenOpens)
-{
+TEST_F(Locks, RecordAndFileLocksConflictBetweenOpens) {
     const std::string path = makeTable(3);
     Table a, b;
     ASSERT_TRUE(a.open(path));
@@ -123,8 +117,7 @@ TEST_F(Locks, RecordAndFileLocksConflictBetweenOpens)
     EXPECT_TRUE(a.appendBlank());
 }
 
-TEST_F(Locks, SharedWriteNeedsTheRecordLock)
-{
+TEST_F(Locks, SharedWriteNeedsTheRecordLock) {
     const std::string path = makeTable(1);
     Table t;
     ASSERT_TRUE(t.open(path));
@@ -138,8 +131,7 @@ TEST_F(Locks, SharedWriteNeedsTheRecordLock)
     EXPECT_EQ(t.getString("WER"), "ohne      ");
 }
 
-TEST_F(Locks, LockIsRetriedUntilTheOtherSideLetsGo)
-{
+TEST_F(Locks, LockIsRetriedUntilTheOtherSideLetsGo) {
     setLockWait({10ms, 3000ms});
     const std::string path = makeTable(1);
     Table t;
@@ -158,8 +150,7 @@ TEST_F(Locks, LockIsRetriedUntilTheOtherSideLetsGo)
     EXPECT_EQ(exitCode(child), 0);
 }
 
-TEST_F(Locks, TwoProcessesAppendingAtOnceKeepEveryRecordAndMemo)
-{
+TEST_F(Locks, TwoProcessesAppendingAtOnceKeepEveryRecordAndMemo) {
     setLockWait({1ms, 5000ms});
     const std::string path = makeTable();
     constexpr int kEach = 150;
@@ -172,7 +163,8 @@ TEST_F(Locks, TwoProcessesAppendingAtOnceKeepEveryRecordAndMemo)
                 t.beginAppend();
                 t.setString("WER", who);
                 t.setNumber("NR", i);
-                t.setString("TEXT", std::string(static_cast<std::size_t>(50 + i * 7), who[0]) + std::to_string(i));
+                t.setString("TEXT",
+                            std::string(static_cast<std::size_t>(50 + i * 7), who[0]) + std::to_string(i));
                 if (!t.writeRecord())
                     return 1;
             }
@@ -193,7 +185,8 @@ TEST_F(Locks, TwoProcessesAppendingAtOnceKeepEveryRecordAndMemo)
         const int nr = static_cast<int>(t.getNumber("NR"));
         EXPECT_EQ(nr, lastSeen[who] + 1) << "record " << t.recno();
         lastSeen[who] = nr;
-        EXPECT_EQ(t.getString("TEXT"), std::string(static_cast<std::size_t>(50 + nr * 7), who[0]) + std::to_string(nr));
+        EXPECT_EQ(t.getString("TEXT"),
+                  std::string(static_cast<std::size_t>(50 + nr * 7), who[0]) + std::to_string(nr));
     }
     EXPECT_EQ(lastSeen["anna"], kEach);
     EXPECT_EQ(lastSeen["bert"], kEach);

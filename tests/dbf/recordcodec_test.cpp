@@ -15,18 +15,17 @@ const std::string kPath = "plan.dbf";
 
 class Codec : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const std::string header = dbfheader::build(kFields, Date(2024, 1, 1));
         ASSERT_EQ(dbfheader::parse(header, static_cast<long long>(header.size()), layout), "");
     }
 
     // A blank record with the bytes of one field replaced.
-    std::string with(std::string_view field, std::string_view bytes) const
-    {
+    std::string with(std::string_view field, std::string_view bytes) const {
         std::string record = codec.blank();
         const int pos = codec.fieldIndex(field);
-        record.replace(static_cast<std::size_t>(layout.offsets[static_cast<std::size_t>(pos)]), bytes.size(), bytes);
+        record.replace(static_cast<std::size_t>(layout.offsets[static_cast<std::size_t>(pos)]), bytes.size(),
+                       bytes);
         return record;
     }
 
@@ -43,8 +42,7 @@ struct ValueCase {
 
 }  // namespace
 
-TEST_F(Codec, ValuesGoIntoTheirFieldsBytesAndComeBack)
-{
+TEST_F(Codec, ValuesGoIntoTheirFieldsBytesAndComeBack) {
     const std::vector<ValueCase> cases = {
         {"NAME", std::string("M\xFCller"), "M\xFCller    ", std::string("M\xFCller    ")},
         {"NAME", std::string("Abcdefghijklm"), "Abcdefghij", std::string("Abcdefghij")},
@@ -72,8 +70,7 @@ TEST_F(Codec, ValuesGoIntoTheirFieldsBytesAndComeBack)
     }
 }
 
-TEST_F(Codec, ForeignOrDamagedBytesReadAsTheyAlwaysHave)
-{
+TEST_F(Codec, ForeignOrDamagedBytesReadAsTheyAlwaysHave) {
     const std::vector<std::pair<std::string, Value>> cases[] = {
         {{"t", true}, {"Y", true}, {"y", true}, {"?", false}, {" ", false}},
         {{"20240230", Date()}, {"2024-2-1", Date()}, {"        ", Date()}},
@@ -87,8 +84,7 @@ TEST_F(Codec, ForeignOrDamagedBytesReadAsTheyAlwaysHave)
                 << fields[f] << " \"" << bytes << "\"";
 }
 
-TEST_F(Codec, MemoReferencesInTextAndBinaryForm)
-{
+TEST_F(Codec, MemoReferencesInTextAndBinaryForm) {
     struct Case {
         const char* field;
         std::string stored;
@@ -110,17 +106,16 @@ TEST_F(Codec, MemoReferencesInTextAndBinaryForm)
     for (const auto& c : cases) {
         const int pos = codec.fieldIndex(c.field);
         std::uint32_t block = 12345;
-        EXPECT_EQ(codec.memoBlock(with(c.field, c.stored), pos, block), c.isReference) << c.field << " " << c.stored;
+        EXPECT_EQ(codec.memoBlock(with(c.field, c.stored), pos, block), c.isReference)
+            << c.field << " " << c.stored;
         if (c.isReference) {
             EXPECT_EQ(block, c.block) << c.field << " " << c.stored;
         }
     }
 
     const std::vector<Case> written = {
-        {"NOTIZ", "         8", true, 8},
-        {"NOTIZ", "4000000000", true, 4000000000u},
-        {"NOTIZ", "          ", true, 0},
-        {"BILD", std::string("\x08\0\0\0", 4), true, 8},
+        {"NOTIZ", "         8", true, 8},        {"NOTIZ", "4000000000", true, 4000000000u},
+        {"NOTIZ", "          ", true, 0},        {"BILD", std::string("\x08\0\0\0", 4), true, 8},
         {"BILD", std::string(4, '\0'), true, 0},
     };
     for (const auto& c : written) {
@@ -141,12 +136,16 @@ TEST_F(Codec, MemoReferencesInTextAndBinaryForm)
     EXPECT_EQ(record, codec.blank());
 }
 
-TEST_F(Codec, WrongValuesAndMissingFieldsThrowNamingFieldAndTable)
-{
+TEST_F(Codec, WrongValuesAndMissingFieldsThrowNamingFieldAndTable) {
     const std::vector<std::pair<const char*, Value>> wrong = {
-        {"BETRAG", std::string("1")}, {"MENGE", true},       {"TAG", true},
-        {"AKTIV", Date(2024, 1, 1)},  {"NAME", 1.0},         {"NOTIZ", 1.0},
-        {"ART", std::string("abc")},  {"ART", std::monostate{}},
+        {"BETRAG", std::string("1")},
+        {"MENGE", true},
+        {"TAG", true},
+        {"AKTIV", Date(2024, 1, 1)},
+        {"NAME", 1.0},
+        {"NOTIZ", 1.0},
+        {"ART", std::string("abc")},
+        {"ART", std::monostate{}},
     };
     for (const auto& [field, value] : wrong) {
         const std::string record = with("NAME", "unchanged");
@@ -180,8 +179,7 @@ TEST_F(Codec, WrongValuesAndMissingFieldsThrowNamingFieldAndTable)
     }
 }
 
-TEST_F(Codec, BlankRecordAndDeletionMark)
-{
+TEST_F(Codec, BlankRecordAndDeletionMark) {
     std::string record = codec.blank();
     EXPECT_EQ(record, " " + std::string(24, ' ') + "F" + std::string(18, ' ') + std::string(4, '\0') + "   ");
     EXPECT_FALSE(RecordCodec::isDeleted(record));

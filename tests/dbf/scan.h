@@ -9,8 +9,7 @@
 // Opens a table and reads every record and field, memos included, both ways round and with
 // hiding off; the outcome is Ok or the first failure. Shared by the damaged-file tests and
 // the fuzz target.
-inline planorix::Result scanWholeTable(const std::string& path)
-{
+inline planorix::Result scanWholeTable(const std::string& path) {
     using namespace planorix;
     Table t;
     Result r = t.open(path, OpenMode::Shared);
@@ -37,8 +36,7 @@ inline planorix::Result scanWholeTable(const std::string& path)
 // Opens the table exclusively and, unless it is damaged, gives every field of the first
 // record a value of its type and stores it, then appends a record filled the same way; the
 // outcome is Ok or the first failure. Shared by the damaged-file tests and the fuzz target.
-inline planorix::Result writeEveryField(const std::string& path)
-{
+inline planorix::Result writeEveryField(const std::string& path) {
     using namespace planorix;
     Table t;
     Result r = t.open(path, OpenMode::Exclusive);
@@ -76,8 +74,7 @@ struct FuzzFiles {
     std::string fpt;
 };
 
-inline FuzzFiles splitFuzzInput(const std::uint8_t* data, std::size_t size)
-{
+inline FuzzFiles splitFuzzInput(const std::uint8_t* data, std::size_t size) {
     FuzzFiles files;
     if (size < 2)
         return files;

@@ -16,29 +16,28 @@ const std::vector<FieldDef> kFields = {
     {"AKTIV", 'L', 1, 0}, {"TAG", 'D', 8, 0},    {"NOTIZ", 'M', 10, 0},
 };
 
-unsigned little32(const std::string& b, std::size_t at)
-{
+unsigned little32(const std::string& b, std::size_t at) {
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8) |
-           (static_cast<unsigned char>(b[at + 2]) << 16) | (static_cast<unsigned>(static_cast<unsigned char>(b[at + 3])) << 24);
+           (static_cast<unsigned char>(b[at + 2]) << 16) |
+           (static_cast<unsigned>(static_cast<unsigned char>(b[at + 3])) << 24);
 }
-unsigned big32(const std::string& b, std::size_t at)
-{
+unsigned big32(const std::string& b, std::size_t at) {
     return (static_cast<unsigned>(static_cast<unsigned char>(b[at])) << 24) |
            (static_cast<unsigned char>(b[at + 1]) << 16) | (static_cast<unsigned char>(b[at + 2]) << 8) |
            static_cast<unsigned char>(b[at + 3]);
 }
 
 // The raw bytes of field `offset`/`length` in record n of a FoxPro table written by the engine.
-std::string rawField(const std::string& dbf, long n, int offset, int length)
-{
-    const unsigned headerLength = static_cast<unsigned char>(dbf[8]) | (static_cast<unsigned char>(dbf[9]) << 8);
-    const unsigned recordLength = static_cast<unsigned char>(dbf[10]) | (static_cast<unsigned char>(dbf[11]) << 8);
+std::string rawField(const std::string& dbf, long n, int offset, int length) {
+    const unsigned headerLength =
+        static_cast<unsigned char>(dbf[8]) | (static_cast<unsigned char>(dbf[9]) << 8);
+    const unsigned recordLength =
+        static_cast<unsigned char>(dbf[10]) | (static_cast<unsigned char>(dbf[11]) << 8);
     return dbf.substr(headerLength + (n - 1) * recordLength + offset, static_cast<std::size_t>(length));
 }
 
 // A closed table of one record holding `memo`.
-void makeMemoTable(const std::string& path, const std::string& memo)
-{
+void makeMemoTable(const std::string& path, const std::string& memo) {
     Table t;
     ASSERT_TRUE(t.create(path, kFields));
     t.beginAppend();
@@ -48,8 +47,7 @@ void makeMemoTable(const std::string& path, const std::string& memo)
 
 }  // namespace
 
-TEST(Table, CreateWritesFoxProHeaderAndEmptyMemoFile)
-{
+TEST(Table, CreateWritesFoxProHeaderAndEmptyMemoFile) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("plan"), kFields));
@@ -78,8 +76,7 @@ TEST(Table, CreateWritesFoxProHeaderAndEmptyMemoFile)
     EXPECT_EQ((static_cast<unsigned char>(fpt[6]) << 8) | static_cast<unsigned char>(fpt[7]), 64);
 }
 
-TEST(Table, WithoutMemoFieldsVersionIsPlainAndNoMemoFile)
-{
+TEST(Table, WithoutMemoFieldsVersionIsPlainAndNoMemoFile) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("a.dbf"), {{"TEXT", 'C', 80, 0}}));
@@ -88,8 +85,7 @@ TEST(Table, WithoutMemoFieldsVersionIsPlainAndNoMemoFile)
     EXPECT_FALSE(std::filesystem::exists(dir.file("a.fpt")));
 }
 
-TEST(Table, CreateRefusesBadFieldLists)
-{
+TEST(Table, CreateRefusesBadFieldLists) {
     TempDir dir;
     const std::vector<std::vector<FieldDef>> bad = {
         {},
@@ -117,8 +113,7 @@ struct FieldCase {
     Value read;
 };
 
-TEST(Table, FieldValuesAreStoredInTheirWidthAndReadBack)
-{
+TEST(Table, FieldValuesAreStoredInTheirWidthAndReadBack) {
     const std::vector<FieldCase> cases = {
         {"NAME", std::string("M\xFCller"), "M\xFCller    ", std::string("M\xFCller    ")},
         {"NAME", std::string("Abcdefghijklm"), "Abcdefghij", std::string("Abcdefghij")},
@@ -162,8 +157,7 @@ TEST(Table, FieldValuesAreStoredInTheirWidthAndReadBack)
     }
 }
 
-TEST(Table, NumbersAreWrittenWithAPointWhateverTheLocale)
-{
+TEST(Table, NumbersAreWrittenWithAPointWhateverTheLocale) {
     // The GUI kit takes the desktop's locale, whose decimal separator may be a comma.
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         GTEST_SKIP() << "no German locale installed";
@@ -178,8 +172,7 @@ TEST(Table, NumbersAreWrittenWithAPointWhateverTheLocale)
     EXPECT_EQ(rawField(readBytes(dir.file("f.dbf")), 1, 11, 8), "    1.50");
 }
 
-TEST(Table, WrongValueTypeOrUnknownFieldThrows)
-{
+TEST(Table, WrongValueTypeOrUnknownFieldThrows) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("f"), kFields));
@@ -191,8 +184,7 @@ TEST(Table, WrongValueTypeOrUnknownFieldThrows)
     EXPECT_EQ(t.fieldIndex("notiz"), 5);
 }
 
-TEST(Table, MemosOfEverySizeRoundTrip)
-{
+TEST(Table, MemosOfEverySizeRoundTrip) {
     TempDir dir;
     const std::vector<std::size_t> sizes = {0, 1, 55, 56, 57, 63, 64, 65, 120, 4096, 70000};
     Table t;
@@ -248,8 +240,7 @@ TEST(Table, MemosOfEverySizeRoundTrip)
     EXPECT_EQ(big32(fpt, 0), 8 + blocks);
 }
 
-TEST(Table, ChangedMemoGoesToNewBlocksAndEmptyClearsThePointer)
-{
+TEST(Table, ChangedMemoGoesToNewBlocksAndEmptyClearsThePointer) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("m"), kFields));
@@ -268,8 +259,7 @@ TEST(Table, ChangedMemoGoesToNewBlocksAndEmptyClearsThePointer)
     EXPECT_EQ(t.getString("NOTIZ"), "");
 }
 
-TEST(Table, AppendKeepsEndMarkAndCountsAfterTheRecord)
-{
+TEST(Table, AppendKeepsEndMarkAndCountsAfterTheRecord) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("a"), kFields));
@@ -291,8 +281,7 @@ struct NavigationCase {
     std::vector<long> visible;
 };
 
-TEST(Table, DeletedRecordsAreSkippedOnlyWhileHidden)
-{
+TEST(Table, DeletedRecordsAreSkippedOnlyWhileHidden) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("d"), {{"N", 'N', 3, 0}}));
@@ -324,8 +313,7 @@ TEST(Table, DeletedRecordsAreSkippedOnlyWhileHidden)
     EXPECT_EQ(t.getNumber("N"), 0);
 }
 
-TEST(Table, PackRemovesDeletedRecordsWithTheirMemos)
-{
+TEST(Table, PackRemovesDeletedRecordsWithTheirMemos) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("p"), kFields));
@@ -349,7 +337,8 @@ TEST(Table, PackRemovesDeletedRecordsWithTheirMemos)
         EXPECT_FALSE(t.isDeleted());
         names.push_back(t.getString("NAME"));
         const int i = std::stoi(names.back().substr(1));
-        EXPECT_EQ(t.getString("NOTIZ"), std::string(static_cast<std::size_t>(i * 100), static_cast<char>('a' + i)));
+        EXPECT_EQ(t.getString("NOTIZ"),
+                  std::string(static_cast<std::size_t>(i * 100), static_cast<char>('a' + i)));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"r1        ", "r3        ", "r5        "}));
     EXPECT_LT(std::filesystem::file_size(dir.file("p.fpt")), fptBefore);
@@ -362,8 +351,7 @@ TEST(Table, PackRemovesDeletedRecordsWithTheirMemos)
     EXPECT_EQ(t.recordCount(), 4);
 }
 
-TEST(Table, AfterAPackTheMemoFileIsNamedAsItIsNow)
-{
+TEST(Table, AfterAPackTheMemoFileIsNamedAsItIsNow) {
     TempDir dir;
     makeMemoTable(dir.file("p"), "Text");
     Table t;
@@ -375,8 +363,7 @@ TEST(Table, AfterAPackTheMemoFileIsNamedAsItIsNow)
     EXPECT_NE(t.lastError().message().find("p.fpt\""), std::string::npos) << t.lastError().message();
 }
 
-TEST(Table, OpenFinishesAPackInterruptedAfterItsTableWentIntoPlace)
-{
+TEST(Table, OpenFinishesAPackInterruptedAfterItsTableWentIntoPlace) {
     TempDir dir;
     Table t;
     makeMemoTable(dir.file("p"), "alt");
@@ -408,8 +395,7 @@ TEST(Table, OpenFinishesAPackInterruptedAfterItsTableWentIntoPlace)
     EXPECT_FALSE(std::filesystem::exists(dir.file("P.FPT.pack")));
 }
 
-TEST(Table, ExistingFileIsFoundWhateverTheCaseOfItsName)
-{
+TEST(Table, ExistingFileIsFoundWhateverTheCaseOfItsName) {
     TempDir dir;
     Table t;
     makeMemoTable(dir.file("Eintraege.DBF"), "memo");
@@ -419,8 +405,7 @@ TEST(Table, ExistingFileIsFoundWhateverTheCaseOfItsName)
     EXPECT_EQ(t.open(dir.file("fehlt.dbf")).status(), Status::NotFound);
 }
 
-TEST(Table, MissingMemoFileIsReported)
-{
+TEST(Table, MissingMemoFileIsReported) {
     TempDir dir;
     Table t;
     ASSERT_TRUE(t.create(dir.file("m"), kFields));
@@ -431,8 +416,7 @@ TEST(Table, MissingMemoFileIsReported)
     EXPECT_NE(r.message().find("m.fpt"), std::string::npos);
 }
 
-TEST(Table, ForeignFileWithoutEndMarkAndUnpaddedLastMemoIsReadAndExtended)
-{
+TEST(Table, ForeignFileWithoutEndMarkAndUnpaddedLastMemoIsReadAndExtended) {
     TempDir dir;
     makeMemoTable(dir.file("f"), "kurz");
     std::string dbf = readBytes(dir.file("f.dbf"));
@@ -441,7 +425,7 @@ TEST(Table, ForeignFileWithoutEndMarkAndUnpaddedLastMemoIsReadAndExtended)
     writeBytes(dir.file("f.dbf"), dbf);
     std::string fpt = readBytes(dir.file("f.fpt"));
     fpt.resize(512 + 8 + 4);  // the last memo ends where its text ends
-    fpt[0] = 0;               // and the next-free mark lags behind
+    fpt[0] = 0;  // and the next-free mark lags behind
     fpt[1] = 0;
     fpt[2] = 0;
     fpt[3] = 2;

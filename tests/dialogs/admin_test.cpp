@@ -101,9 +101,12 @@ void AdminTest::reorganisationAnsweredNoOrSilent() {
 void AdminTest::aboutBoxShowsTheRelease_data() {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("one digit") << "1.5.2.0" << "1.5.2";
-    QTest::newRow("two digits") << "1.5.2.10" << "1.5.2.";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("one digit") << "1.5.2.0"
+                               << "1.5.2";
+    QTest::newRow("two digits") << "1.5.2.10"
+                                << "1.5.2.";
+    QTest::newRow("none") << ""
+                          << "";
 }
 
 void AdminTest::aboutBoxShowsTheRelease() {

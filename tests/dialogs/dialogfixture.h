@@ -28,7 +28,8 @@ struct MasterFolder {
         m1 = dir.file("m1") + "/";
         std::filesystem::create_directories(m1);
         QDir::setCurrent(QString::fromStdString(dir.path().string()));
-        writeEntryTypes(m1 + "Eintraege.dbf", {{"U", "Urlaub", 0, 65535, true, 8}, {"K", "Krank", 255, 16777215, false, 0}});
+        writeEntryTypes(m1 + "Eintraege.dbf",
+                        {{"U", "Urlaub", 0, 65535, true, 8}, {"K", "Krank", 255, 16777215, false, 0}});
         writeDepartments(m1 + "Abteilungen.dbf", departments);
         writePeriods(m1 + "Betriebsurlaub.dbf", {{Date(2026, 12, 24), Date(2026, 12, 31)}});
         writeHolidays(m1 + "Feiertage.dbf", 19, [](int id, int k) { return id == 1 || k == 2; });
@@ -80,8 +81,8 @@ inline QStringList dbfreadRecords(const std::string& path) {
         "    r = next(dead) if mark == b'*' else next(live)\n"
         "    print(('*' if mark == b'*' else '') + '|'.join(text(v) for v in r.values()))\n";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(merge),
-                                                      QString::fromStdString(path)});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(merge), QString::fromStdString(path)});
     python.waitForFinished(30000);
     QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty())

@@ -158,8 +158,8 @@ private slots:
         plan.edit(1, [](TFormMitarbeiter& d) {
             QVERIFY(d.width() >= d.minimumSizeHint().width());
             QVERIFY(d.height() >= d.minimumSizeHint().height());
-            const QPoint offset = d.geometry().center() -
-                                  QGuiApplication::primaryScreen()->availableGeometry().center();
+            const QPoint offset =
+                d.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
             QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
                      qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
         });
@@ -216,10 +216,12 @@ private slots:
             QCOMPARE(d.result(), 2);
         });
         QCOMPARE(result, 2);
-        QCOMPARE(plan.edit(1, [](TFormMitarbeiter& d) {
-            QTest::keyClicks(d.controls().oEditName, QStringLiteral("y"));
-            d.close();  // the close box
-        }), 0);
+        QCOMPARE(plan.edit(1,
+                           [](TFormMitarbeiter& d) {
+                               QTest::keyClicks(d.controls().oEditName, QStringLiteral("y"));
+                               d.close();  // the close box
+                           }),
+                 0);
         QVERIFY(plan.bytes() == before);
         QVERIFY(!plan.set.pending());
     }
@@ -247,7 +249,8 @@ private slots:
         Plan plan(staff());
         plan.edit(2, [](TFormMitarbeiter& d) {
             d.EditDaten(1, 1);
-            auto* editor = qobject_cast<CellEditor*>(d.controls().oBrwUrlaub->indexWidget(d.controls().oBrwUrlaub->currentIndex()));
+            auto* editor = qobject_cast<CellEditor*>(
+                d.controls().oBrwUrlaub->indexWidget(d.controls().oBrwUrlaub->currentIndex()));
             QVERIFY(editor);
             QTest::keyClicks(editor->control(), QStringLiteral("2031"));
             QTest::mouseClick(d.controls().oBtnTake, Qt::LeftButton);
@@ -369,9 +372,11 @@ private slots:
         Plan plan(staff());
         plan.edit(1, [](TFormMitarbeiter& dialog) {
             const auto d = dialog.controls();
-            const std::pair<QWidget*, const char*> fields[] = {
-                {d.oEditVorname, "Vorname:"}, {d.oEditName, "Name:"}, {d.oEditPersonalNr, "Personalnr.:"},
-                {d.oCbxAbteilung, "Abteilung:"}, {d.oCbxBundesland, "Bundesland:"}};
+            const std::pair<QWidget*, const char*> fields[] = {{d.oEditVorname, "Vorname:"},
+                                                               {d.oEditName, "Name:"},
+                                                               {d.oEditPersonalNr, "Personalnr.:"},
+                                                               {d.oCbxAbteilung, "Abteilung:"},
+                                                               {d.oCbxBundesland, "Bundesland:"}};
             for (const auto& [field, label] : fields) {
                 QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
                 QVERIFY(a);
@@ -395,18 +400,23 @@ private slots:
             list.push_back({"Schule", Date(2026, 4, 1), Date(2026, 4, 2)});
             host.SetArray(list);
         };
-        plan.edit(2, [&](TFormMitarbeiter& d) {
-            d.EditEintraege();  // an empty list: nothing opens
-            d.controls().oBtnBmp3->click();
-            d.controls().oBrwDaten->selectRow(1);
-            const QPoint at = d.controls().oBrwDaten->visualRect(d.controls().oBrwDaten->model()->index(0, 0)).center();
-            QTest::mousePress(d.controls().oBrwDaten->viewport(), Qt::LeftButton, {}, at);
-            QMouseEvent twice(QEvent::MouseButtonDblClick, at, d.controls().oBrwDaten->viewport()->mapToGlobal(at),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(d.controls().oBrwDaten->viewport(), &twice);
-            QTest::mouseRelease(d.controls().oBrwDaten->viewport(), Qt::LeftButton, {}, at);
-            d.controls().oBtnTake->click();
-        }, {openEntryDialog, {}});
+        plan.edit(
+            2,
+            [&](TFormMitarbeiter& d) {
+                d.EditEintraege();  // an empty list: nothing opens
+                d.controls().oBtnBmp3->click();
+                d.controls().oBrwDaten->selectRow(1);
+                const QPoint at =
+                    d.controls().oBrwDaten->visualRect(d.controls().oBrwDaten->model()->index(0, 0)).center();
+                QTest::mousePress(d.controls().oBrwDaten->viewport(), Qt::LeftButton, {}, at);
+                QMouseEvent twice(QEvent::MouseButtonDblClick, at,
+                                  d.controls().oBrwDaten->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(d.controls().oBrwDaten->viewport(), &twice);
+                QTest::mouseRelease(d.controls().oBrwDaten->viewport(), Qt::LeftButton, {}, at);
+                d.controls().oBtnTake->click();
+            },
+            {openEntryDialog, {}});
         QCOMPARE(calls, (std::vector<std::pair<bool, int>>{{false, 0}, {true, 1}}));
         QCOMPARE(ReadEintraege(plan.field(2, "DATEN")).size(), std::size_t(2));
     }
@@ -416,14 +426,16 @@ private slots:
         std::vector<EmployeeSheet> sheets;
         const std::string before = plan.bytes();
         const auto printSheet = [&](const EmployeeSheet& s) { sheets.push_back(s); };
-        plan.edit(2, [&](TFormMitarbeiter& d) {
-            d.controls().oBtnDrucken->click();
-            d.controls().oCbxInaktiv->click();
-            QTest::keyClicks(d.controls().oEditVorname, QStringLiteral(" Ute "));
-            QTest::keyClicks(d.controls().oEditPersonalNr, QStringLiteral("9"));
-            d.controls().oBtnDrucken->click();
-            d.controls().oBtnBmp2->click();
-        }, {{}, printSheet});
+        plan.edit(2,
+                  [&](TFormMitarbeiter& d) {
+                      d.controls().oBtnDrucken->click();
+                      d.controls().oCbxInaktiv->click();
+                      QTest::keyClicks(d.controls().oEditVorname, QStringLiteral(" Ute "));
+                      QTest::keyClicks(d.controls().oEditPersonalNr, QStringLiteral("9"));
+                      d.controls().oBtnDrucken->click();
+                      d.controls().oBtnBmp2->click();
+                  },
+                  {{}, printSheet});
         QCOMPARE(sheets.size(), std::size_t(2));
         QCOMPARE(sheets[0].name, std::string("Berg"));
         QCOMPARE(sheets[0].abteilung, std::string("Lager"));

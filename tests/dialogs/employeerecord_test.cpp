@@ -11,8 +11,8 @@ TEST(ListEntryFor, EqualTextWinsOverALongerEntryThatBeginsWithIt) {
         const char* stored;
         int entry;
     } cases[] = {
-        {"Verkauf", 2},          {"verkauf   ", 2}, {"Verk", 1},  {"  LAGER", 3},
-        {"", 0},                 {"Einkauf", 0},    {"Verkauf Nord Ost", 0},
+        {"Verkauf", 2}, {"verkauf   ", 2},       {"Verk", 1}, {"  LAGER", 3}, {"", 0},
+        {"Einkauf", 0}, {"Verkauf Nord Ost", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(listEntryFor(items, c.stored), c.entry) << c.stored;

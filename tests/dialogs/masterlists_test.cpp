@@ -32,20 +32,25 @@ struct Open {
     explicit Open(std::vector<std::string> departments = {"Lager", "Vertrieb", "Einkauf"})
         : f(std::move(departments)) {
         dlg.emplace(f.app, f.sets(), f.alerts, SetupHooks{});
-        for (DataSetGrid* grid : {dlg->oBrwEintraege, dlg->oBrwAbteilungen, dlg->oBrwBetriebsurlaub, dlg->oBrwFeiertage})
-            new QAbstractItemModelTester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, &*dlg);
+        for (DataSetGrid* grid :
+             {dlg->oBrwEintraege, dlg->oBrwAbteilungen, dlg->oBrwBetriebsurlaub, dlg->oBrwFeiertage})
+            new QAbstractItemModelTester(grid->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest, &*dlg);
         dlg->show();
     }
     DataSetGrid* page(int p) {
         dlg->oFolder2->setCurrentIndex(p - 1);
-        return p == 1 ? dlg->oBrwEintraege : p == 2 ? dlg->oBrwAbteilungen
-                                         : p == 3 ? dlg->oBrwBetriebsurlaub : dlg->oBrwFeiertage;
+        return p == 1   ? dlg->oBrwEintraege
+               : p == 2 ? dlg->oBrwAbteilungen
+               : p == 3 ? dlg->oBrwBetriebsurlaub
+                        : dlg->oBrwFeiertage;
     }
     QStringList departments() { return dbfreadRecords(f.m1 + "Abteilungen.dbf"); }
 };
 
 CellEditor* editorAt(DataSetGrid* grid, int column) {
-    return qobject_cast<CellEditor*>(grid->indexWidget(grid->model()->index(grid->gridModel()->editRow(), column)));
+    return qobject_cast<CellEditor*>(
+        grid->indexWidget(grid->model()->index(grid->gridModel()->editRow(), column)));
 }
 
 void typeInto(DataSetGrid* grid, int column, const QString& text) {
@@ -91,15 +96,14 @@ DataSetGrid* typeDepartment(Open& o, int row, const QString& text) {
     return grid;
 }
 
-
 // Another instance inserts a blank record before record 1, in a process of its own.
 void anotherInstanceInsertsFirst(const std::string& path) {
     const pid_t pid = fork();
     if (pid == 0) {
         RecordingAlertSink quiet;
         DataSet theirs(quiet);
-        const bool ok = theirs.open(path) && theirs.goTo(1) && theirs.lockFile() &&
-                        FT_DBINS(theirs.table(), true);
+        const bool ok =
+            theirs.open(path) && theirs.goTo(1) && theirs.lockFile() && FT_DBINS(theirs.table(), true);
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -182,8 +186,8 @@ void MasterListsTest::pagesColumnsAndToolbar() {
     QCOMPARE(holidays->rowCount(), 19);
     QCOMPARE(holidays->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Baden-\nWürttemberg"));
     QCOMPARE(holidays->headerData(16, Qt::Horizontal).toString(), QString::fromUtf8("Thüringen"));
-    QCOMPARE(holidays->index(0, 5).data().toString(), QStringLiteral("Ja"));   // holiday 1
-    QCOMPARE(holidays->index(3, 2).data().toString(), QStringLiteral("Ja"));   // Bayern
+    QCOMPARE(holidays->index(0, 5).data().toString(), QStringLiteral("Ja"));  // holiday 1
+    QCOMPARE(holidays->index(3, 2).data().toString(), QStringLiteral("Ja"));  // Bayern
     QCOMPARE(holidays->index(3, 3).data().toString(), QStringLiteral("Nein"));
     QAbstractItemModel* types = o.dlg->oBrwEintraege->model();
     QCOMPARE(types->headerData(4, Qt::Horizontal).toString(), QStringLiteral("vom Urlaubs-\nkonto abziehen"));
@@ -263,7 +267,8 @@ void MasterListsTest::deleteAsksAndMarks() {
     for (int row : rows)
         grid->selectionModel()->select(grid->model()->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid->selectionModel()->setCurrentIndex(grid->model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(rows.front(), 0),
+                                            QItemSelectionModel::NoUpdate);
 
     boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
     o.dlg->listItem(4)->trigger();
@@ -409,7 +414,9 @@ void MasterListsTest::tabLeavesTheGridAtItsEnd() {
     QApplication::setActiveWindow(o.dlg.operator->());
     QVERIFY(QTest::qWaitForWindowActive(o.dlg.operator->()));
     DataSetGrid* grid = o.page(2);
-    const auto inGrid = [grid] { return grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid; };
+    const auto inGrid = [grid] {
+        return grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid;
+    };
     grid->setFocus();
     select(grid, 0);
     QTest::keyClick(grid, Qt::Key_Tab);
@@ -667,7 +674,9 @@ void MasterListsTest::anImpossibleDateIsRefusedAndStaysInEditing() {
     typeInto(periods, 0, QStringLiteral("28.02.2026"));
     confirm(periods);
     QTRY_VERIFY(!periods->editing());
-    QVERIFY(dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf").at(newRecord ? 2 : 0).startsWith(QStringLiteral("2026-02-28|")));
+    QVERIFY(dbfreadRecords(o.f.m1 + "Betriebsurlaub.dbf")
+                .at(newRecord ? 2 : 0)
+                .startsWith(QStringLiteral("2026-02-28|")));
 }
 
 void MasterListsTest::everyGridStandsOnItsFirstRecord() {

@@ -54,7 +54,8 @@ protected:
             return r.message();
         std::string out;
         for (Result s = t.first(); s && !t.eof(); s = t.next())
-            out += TRM(t.getString("NACHNAME")) + "|" + t.getString("DATEN") + "|" + t.getString("URLAUB") + "\n";
+            out += TRM(t.getString("NACHNAME")) + "|" + t.getString("DATEN") + "|" + t.getString("URLAUB") +
+                   "\n";
         return t.damaged() ? "damaged" : out;
     }
 
@@ -140,18 +141,21 @@ TEST_F(PlanCopy, RefusalsSayWhy) {
     writePlan(plan("Offen").table, {employee("Alt", "")});
     Table other;
     ASSERT_TRUE(other.open(plan("Offen").table));
-    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)), "Die Datei wird gerade benutzt.");
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)),
+              "Die Datei wird gerade benutzt.");
     other.close();
-    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Team"), false)), "Quelle und Ziel sind dieselbe Datei.");
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Team"), false)),
+              "Quelle und Ziel sind dieselbe Datei.");
     std::filesystem::create_directories(plan("Ordner").table);
-    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Ordner"), false)), "Ein Ordner tr\xE4gt diesen Namen.");
+    EXPECT_EQ(copyRefusalText(copyPlanFiles(plan("Team"), plan("Ordner"), false)),
+              "Ein Ordner tr\xE4gt diesen Namen.");
     const auto before = snapshot();
     // Another user, who may read the folder only: onto a new name and onto an existing plan.
     const int reader = asReaderWithoutWritePermission(dir.path(), [&] {
         const std::string expected = "Zugriff verweigert (keine Berechtigung).";
-        return copyRefusalText(copyPlanFiles(plan("Team"), plan("Neu"), false)) != expected        ? 1
-               : copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)) != expected    ? 2
-                                                                                                    : 0;
+        return copyRefusalText(copyPlanFiles(plan("Team"), plan("Neu"), false)) != expected     ? 1
+               : copyRefusalText(copyPlanFiles(plan("Team"), plan("Offen"), false)) != expected ? 2
+                                                                                                : 0;
     });
     EXPECT_EQ(reader, 0);
     EXPECT_EQ(snapshot(), before);
@@ -196,13 +200,16 @@ TEST_F(PlanCopy, KilledAtEachRenameLeavesTheOldPlanOrTheNewOneWhole) {
                 std::filesystem::remove(plan("Ziel").table);
                 std::filesystem::remove(plan("Ziel").memo);
                 if (onto)
-                    writePlan(plan("Ziel").table, {employee("Alt", "Krank|01.01.2027|02.01.2027", "2026|12")});
-                killed = killedAtStep("rename", step, [&] { copyPlanFiles(plan("Team"), plan("Ziel"), empty); });
+                    writePlan(plan("Ziel").table,
+                              {employee("Alt", "Krank|01.01.2027|02.01.2027", "2026|12")});
+                killed =
+                    killedAtStep("rename", step, [&] { copyPlanFiles(plan("Team"), plan("Ziel"), empty); });
                 const std::string now = contents("Ziel");
                 const std::string before = onto ? oldPlan : "-";
                 const std::string after = empty ? emptied : full;
                 // Between its renames the engine refuses a reader the half-swapped pair.
-                EXPECT_TRUE(now == before || now == after || now == "busy" || (!onto && now == "lone memo")) << now;
+                EXPECT_TRUE(now == before || now == after || now == "busy" || (!onto && now == "lone memo"))
+                    << now;
                 removeAbandonedWork(dir.path().string());  // the next start
                 const std::string next = contents("Ziel");
                 EXPECT_TRUE(next == before || next == after) << next;
@@ -222,7 +229,8 @@ TEST_F(PlanCopy, WorkFoldersOfKilledCopiesGoAtTheNextCopy) {
     ASSERT_TRUE(running.made());
     ASSERT_EQ(hidden().size(), 2u);
     ASSERT_TRUE(copyPlanFiles(plan("Team"), plan("Ziel"), false));
-    EXPECT_EQ(hidden(), std::vector<std::string>{std::filesystem::path(running.newDbf()).parent_path().filename().string()});
+    EXPECT_EQ(hidden(), std::vector<std::string>{
+                            std::filesystem::path(running.newDbf()).parent_path().filename().string()});
 }
 
 TEST_F(PlanCopy, TheLongestPlanNameCanBeCopiedOnto) {

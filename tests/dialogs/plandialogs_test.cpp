@@ -25,7 +25,9 @@ using namespace planorix::testing;
 
 namespace {
 
-const std::string kUebersicht = "\xDC" "bersicht";
+const std::string kUebersicht =
+    "\xDC"
+    "bersicht";
 
 struct Record {
     std::string nachname, daten, urlaub;
@@ -60,8 +62,7 @@ struct Fixture {
 
     // The new-plan dialog, given the name and clicked; true when it closed. `created` is the
     // plan it handed back.
-    bool create(const std::string& name, bool saveAs = false,
-                std::optional<int> staffFrom = std::nullopt) {
+    bool create(const std::string& name, bool saveAs = false, std::optional<int> staffFrom = std::nullopt) {
         TFormDateiNeu dialog(f.app.cDateiOrdner, "Team", saveAs);
         dialog.FormInitialize();
         dialog.oEditFileName->setText(toQt(name));
@@ -136,16 +137,17 @@ private slots:
     void overwriteAsksAndKeepsThePlanIni() {
         Fixture x;
         x.f.writePlanNamed("Alt", {employee("Alt")});
-        must(TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1"), TIni(x.f.files("Alt").ini).path());
+        must(TIni(x.f.files("Alt").ini).SetEntry("Allgemein", "Sortierung2", "1"),
+             TIni(x.f.files("Alt").ini).path());
         const auto before = snapshot(x.plans());
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::No});
         QVERIFY(!x.create("alt"));
         QVERIFY(!x.created);
         QCOMPARE(boxes->shown().size(), std::size_t(1));
         QCOMPARE(boxes->shown()[0].kind, BoxKind::NoYes);
-        QCOMPARE(boxes->shown()[0].text,
-                 toQt("Eine Datei mit der Bezeichnung wurde bereits angelegt.\r\n\r\n"
-                      "Soll sie \xFC" "berschrieben werden?"));
+        QCOMPARE(boxes->shown()[0].text, toQt("Eine Datei mit der Bezeichnung wurde bereits angelegt.\r\n\r\n"
+                                              "Soll sie \xFC"
+                                              "berschrieben werden?"));
         QCOMPARE(snapshot(x.plans()), before);
 
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
@@ -194,14 +196,18 @@ private slots:
         const QString refused = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.\r\n%2");
         QTest::newRow("empty") << " :/ " << 0 << "Bitte geben Sie eine Bezeichnung ein.";
         QTest::newRow("hidden") << " .Team.rebuild" << 0
-                                << refused.arg(".Team.rebuild", "Der Name darf nicht mit einem Punkt beginnen.");
-        QTest::newRow("too long") << QString(240, 'a') << 0 << refused.arg(QString(240, 'a'), "Der Name ist zu lang.");
-        QTest::newRow("employees of itself") << "TEAM" << 1
-                                             << refused.arg("Team", "Quelle und Ziel sind dieselbe Datei.");
-        QTest::newRow("the current plan") << "Team" << 0 << refused.arg("Team", "Die Datei wird gerade benutzt.");
-        QTest::newRow("open elsewhere") << "Offen" << 2 << refused.arg("Offen", "Die Datei wird gerade benutzt.");
-        QTest::newRow("table in the way") << "Ordner" << 0
-                                          << refused.arg("Ordner", toQt("Ein Ordner tr\xE4gt diesen Namen."));
+                                << refused.arg(".Team.rebuild",
+                                               "Der Name darf nicht mit einem Punkt beginnen.");
+        QTest::newRow("too long") << QString(240, 'a') << 0
+                                  << refused.arg(QString(240, 'a'), "Der Name ist zu lang.");
+        QTest::newRow("employees of itself")
+            << "TEAM" << 1 << refused.arg("Team", "Quelle und Ziel sind dieselbe Datei.");
+        QTest::newRow("the current plan")
+            << "Team" << 0 << refused.arg("Team", "Die Datei wird gerade benutzt.");
+        QTest::newRow("open elsewhere")
+            << "Offen" << 2 << refused.arg("Offen", "Die Datei wird gerade benutzt.");
+        QTest::newRow("table in the way")
+            << "Ordner" << 0 << refused.arg("Ordner", toQt("Ein Ordner tr\xE4gt diesen Namen."));
     }
     void refusedNamesAndTargetsChangeNothing() {
         QFETCH(QString, name);
@@ -214,8 +220,8 @@ private slots:
         // A folder where the table should go: the memo file is written, the table cannot be.
         std::filesystem::create_directories(x.table("Ordner") + "/x");
         const auto before = snapshot(x.f.root);
-        QVERIFY(!x.create(fromQt(name), mode == 2, mode == 1 ? std::optional(x.rowOf("Team"))
-                                                               : std::nullopt));
+        QVERIFY(
+            !x.create(fromQt(name), mode == 2, mode == 1 ? std::optional(x.rowOf("Team")) : std::nullopt));
         QVERIFY(!x.created);
         QCOMPARE(boxes->shown().back().kind, BoxKind::Stop);
         QCOMPARE(boxes->shown().back().text, box);
@@ -235,8 +241,9 @@ private slots:
         x.shown.close();
         QVERIFY(!x.create("Team"));
         QVERIFY(!x.created);
-        QCOMPARE(boxes->shown().back().text,
-                 toQt("Die Datei Team konnte nicht angelegt werden.\r\nDie Quelldatei wurde nicht gefunden."));
+        QCOMPARE(
+            boxes->shown().back().text,
+            toQt("Die Datei Team konnte nicht angelegt werden.\r\nDie Quelldatei wurde nicht gefunden."));
         QCOMPARE(snapshot(x.plans()), untouched);
     }
 
@@ -244,7 +251,8 @@ private slots:
         Fixture x;
         QVERIFY(x.create(kUebersicht));
         QCOMPARE(x.created, std::optional<std::string>(kUebersicht));
-        QVERIFY(std::filesystem::exists(x.f.root + "Dateien/\xC3\x9C" "bersicht.dbf"));
+        QVERIFY(std::filesystem::exists(x.f.root + "Dateien/\xC3\x9C"
+                                                   "bersicht.dbf"));
         QVERIFY(x.rowOf(kUebersicht) < int(GETALLJOBFILENAMES(x.plans()).size()));  // listed
     }
 
@@ -255,8 +263,8 @@ private slots:
             dialog.FormInitialize();
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Neue Datei erstellen"));
             QCOMPARE(dialog.oBtnErstellen->text(), QStringLiteral("Erstellen"));
-            QCOMPARE(dialog.oCbxUebernehmen->text(),
-                     toQt("Mitarbeiter aus dieser Datei \xFC" "bernehmen:"));
+            QCOMPARE(dialog.oCbxUebernehmen->text(), toQt("Mitarbeiter aus dieser Datei \xFC"
+                                                          "bernehmen:"));
             QVERIFY(!dialog.oCbxUebernehmen->isChecked());
             QVERIFY(dialog.oCbxUebernehmen->isEnabled());
             QCOMPARE(dialog.oBrwFiles->nArrayAt(), 1);
@@ -312,7 +320,8 @@ private slots:
         x.f.writePlanNamed(kUebersicht, {employee("Meier")});
         TFormDateiOpen dialog(x.f.app.cDateiOrdner);
         dialog.FormInitialize();
-        QCOMPARE(dialog.windowTitle(), toQt("Datei \xF6" "ffnen"));
+        QCOMPARE(dialog.windowTitle(), toQt("Datei \xF6"
+                                            "ffnen"));
         QCOMPARE(dialog.oBrwFiles->names(), GETALLJOBFILENAMES(x.plans()));
         QCOMPARE(dialog.oBrwFiles->nArrayAt(), 1);
         QCOMPARE(dialog.size(), QSize(432, 500));

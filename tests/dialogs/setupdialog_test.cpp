@@ -118,7 +118,7 @@ void SetupDialogTest::everyWayOutStoresOnce() {
         dlg.setColourChooser([](QWidget*, long current) { return current == 15790320 ? 255 : current; });
         dlg.show();
         QTest::mouseClick(dlg.colourLabels[0], Qt::LeftButton);  // Samstag becomes red
-        dlg.oCbxBundeslaender->setCurrentIndex(2);                // Bayern
+        dlg.oCbxBundeslaender->setCurrentIndex(2);  // Bayern
         dlg.oCbxColDivider->setChecked(true);
         dlg.oEditPasswort->setText(QStringLiteral("  neu "));
         dlg.oEditPasswort2->setText(QStringLiteral("neu"));
@@ -145,7 +145,8 @@ void SetupDialogTest::everyWayOutStoresOnce() {
 
 void SetupDialogTest::mismatchKeepsThePasswordOnly() {
     MasterFolder f;
-    must(f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey)), f.app.oIni.path());
+    must(f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey)),
+         f.app.oIni.path());
     f.app.cPasswort = "alt";
     Calls calls;
     {
@@ -190,7 +191,8 @@ void SetupDialogTest::passwordsReadBackAtTheNextStart() {
     QFETCH(QString, password);
     QFETCH(bool, storable);
     MasterFolder f;
-    must(f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey)), f.app.oIni.path());
+    must(f.app.oIni.SetEntry("Allgemein", "Passwort", *passwordIniValue("alt", kPasswordKey)),
+         f.app.oIni.path());
     f.app.cPasswort = "alt";
     const std::string before = f.app.oIni.GetEntry("Allgemein", "Passwort", "?");
     Calls calls;
@@ -238,8 +240,9 @@ void SetupDialogTest::settingsThatCannotBeStoredAreToldNamingTheFile() {
     dlg.oBtnBeenden->click();
     QCOMPARE(boxes->shown().size(), std::size_t(1));
     QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
-    QCOMPARE(boxes->shown()[0].text, QStringLiteral("Die Einstellungen k\u00F6nnen nicht in der Datei \"%1\" gespeichert werden.")
-                                         .arg(QString::fromStdString(f.app.oIni.path())));
+    QCOMPARE(boxes->shown()[0].text,
+             QStringLiteral("Die Einstellungen k\u00F6nnen nicht in der Datei \"%1\" gespeichert werden.")
+                 .arg(QString::fromStdString(f.app.oIni.path())));
 }
 
 void SetupDialogTest::passwordEditsRefuseCharactersWindows1252Lacks() {
@@ -255,8 +258,12 @@ void SetupDialogTest::passwordEditsRefuseCharactersWindows1252Lacks() {
         dlg.oBtnBeenden->click();
     }
     QVERIFY(boxes->shown().empty());
-    QVERIFY(nextStartAccepts(f, "\xF3" "d \x80"));
-    QVERIFY(!nextStartAccepts(f, "?\xF3" "d? \x80"));
+    QVERIFY(nextStartAccepts(f,
+                             "\xF3"
+                             "d \x80"));
+    QVERIFY(!nextStartAccepts(f,
+                              "?\xF3"
+                              "d? \x80"));
 }
 
 void SetupDialogTest::dividersActAtOnce() {

@@ -88,13 +88,20 @@ void CellEditorsTest::typedPointOrCommaIsTheDecimalMark_data() {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("value");
-    QTest::newRow("point, decimal comma") << "@E 99.99" << "7.5" << 7.5;
-    QTest::newRow("comma, decimal comma") << "@E 99.99" << "7,5" << 7.5;
-    QTest::newRow("comma, decimal point") << "@ 99.99" << "7,5" << 7.5;
-    QTest::newRow("point, decimal point") << "@ 99.99" << "7.5" << 7.5;
-    QTest::newRow("a second mark is refused") << "@E 99.99" << "1.2,3" << 1.23;
-    QTest::newRow("thousands picture") << "@E 9,999.99" << "1234.5" << 1234.5;
-    QTest::newRow("no decimals: marks are refused") << "9999" << "1.5" << 15.0;
+    QTest::newRow("point, decimal comma") << "@E 99.99"
+                                          << "7.5" << 7.5;
+    QTest::newRow("comma, decimal comma") << "@E 99.99"
+                                          << "7,5" << 7.5;
+    QTest::newRow("comma, decimal point") << "@ 99.99"
+                                          << "7,5" << 7.5;
+    QTest::newRow("point, decimal point") << "@ 99.99"
+                                          << "7.5" << 7.5;
+    QTest::newRow("a second mark is refused") << "@E 99.99"
+                                              << "1.2,3" << 1.23;
+    QTest::newRow("thousands picture") << "@E 9,999.99"
+                                       << "1234.5" << 1234.5;
+    QTest::newRow("no decimals: marks are refused") << "9999"
+                                                    << "1.5" << 15.0;
 }
 
 void CellEditorsTest::typedPointOrCommaIsTheDecimalMark() {
@@ -143,7 +150,10 @@ void CellEditorsTest::colourButtonTakesTheChoice() {
     CellFormat f = CellFormat::colour();
     long offered = -1;
     long answer = 255;
-    f.chooseColour = [&](QWidget*, long current) { offered = current; return answer; };
+    f.chooseColour = [&](QWidget*, long current) {
+        offered = current;
+        return answer;
+    };
     CellEditor editor(f, nullptr);
     editor.setValue(qlonglong(16777215));
     QSignalSpy edited(&editor, &CellEditor::edited);
@@ -157,7 +167,8 @@ void CellEditorsTest::colourButtonTakesTheChoice() {
 }
 
 void CellEditorsTest::fieldValuesRoundTrip() {
-    QCOMPARE(toCellValue(Value{std::string("\xC4rzte")}, CellKind::Text).toString(), QString::fromUtf8("Ärzte"));
+    QCOMPARE(toCellValue(Value{std::string("\xC4rzte")}, CellKind::Text).toString(),
+             QString::fromUtf8("Ärzte"));
     QCOMPARE(std::get<std::string>(fromCellValue(QString::fromUtf8("Ärzte"), CellKind::Text)), "\xC4rzte");
     QCOMPARE(toCellValue(Value{12632256.0}, CellKind::Colour).toLongLong(), 12632256LL);
     QCOMPARE(std::get<double>(fromCellValue(qlonglong(255), CellKind::Colour)), 255.0);

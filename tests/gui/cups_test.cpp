@@ -42,23 +42,20 @@ const QString kQueue = QStringLiteral("PlanorixPDF");
 const char* const kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 const char* const kBackend = "/usr/lib/cups/backend/cups-pdf";
 
-bool writeFile(const QString& path, const QString& text)
-{
+bool writeFile(const QString& path, const QString& text) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
 }
 
 }  // namespace
 
-bool CupsTest::run(const QString& program, const QStringList& args)
-{
+bool CupsTest::run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void CupsTest::initTestCase()
-{
+void CupsTest::initTestCase() {
     const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"});
     const QString lpadmin = QStandardPaths::findExecutable("lpadmin", {"/usr/sbin", "/usr/bin"});
     if (cupsd.isEmpty() || lpadmin.isEmpty() || !QFile::exists(kPpd) || !QFile::exists(kBackend))
@@ -72,16 +69,18 @@ void CupsTest::initTestCase()
         QVERIFY(QDir(root).mkpath(sub));
     QFile::setPermissions(root + "/tmp", QFileDevice::Permissions(0x7777));
     QFile::setPermissions(root, QFileDevice::Permissions(0x7755));
-    const QString files = QString("ServerRoot %1/etc\nRequestRoot %1/spool\nCacheDir %1/cache\n"
-                                  "StateDir %1/state\nTempDir %1/tmp\nErrorLog %1/log/error_log\n"
-                                  "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                                  "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                                  "SystemGroup root\n")
+    const QString files = QString(
+                              "ServerRoot %1/etc\nRequestRoot %1/spool\nCacheDir %1/cache\n"
+                              "StateDir %1/state\nTempDir %1/tmp\nErrorLog %1/log/error_log\n"
+                              "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                              "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                              "SystemGroup root\n")
                               .arg(root);
-    const QString conf = QString("Listen %1/cups.sock\nBrowsing Off\nWebInterface No\n"
-                                 "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
-                                 "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
-                                 "    Order deny,allow\n  </Limit>\n</Policy>\n")
+    const QString conf = QString(
+                             "Listen %1/cups.sock\nBrowsing Off\nWebInterface No\n"
+                             "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
+                             "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
+                             "    Order deny,allow\n  </Limit>\n</Policy>\n")
                              .arg(root);
     QVERIFY(writeFile(root + "/etc/cups-files.conf", files));
     QVERIFY(writeFile(root + "/etc/cupsd.conf", conf));
@@ -93,8 +92,7 @@ void CupsTest::initTestCase()
     // Every CUPS client of this process, Qt's included, talks to this spooler.
     qputenv("CUPS_SERVER", (root + "/cups.sock").toLocal8Bit());
     QDeadlineTimer ready(10000);
-    while (!QFile::exists(root + "/cups.sock") && !ready.hasExpired() &&
-           cupsd_.state() == QProcess::Running)
+    while (!QFile::exists(root + "/cups.sock") && !ready.hasExpired() && cupsd_.state() == QProcess::Running)
         QTest::qWait(100);
     if (!QFile::exists(root + "/cups.sock")) {
         stopSpooler();
@@ -105,8 +103,7 @@ void CupsTest::initTestCase()
     pdfFolder_ = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_dir) + "/PDF";
 }
 
-void CupsTest::stopSpooler()
-{
+void CupsTest::stopSpooler() {
     if (cupsd_.state() == QProcess::NotRunning)
         return;
     cupsd_.terminate();
@@ -115,21 +112,16 @@ void CupsTest::stopSpooler()
     cupsd_.waitForFinished(2000);
 }
 
-void CupsTest::cleanupTestCase()
-{
-    stopSpooler();
-}
+void CupsTest::cleanupTestCase() { stopSpooler(); }
 
-void CupsTest::defaultQueueIsTheStartPrinter()
-{
+void CupsTest::defaultQueueIsTheStartPrinter() {
     QVERIFY(QPrinterInfo::availablePrinterNames().contains(kQueue));
     Printer printer;  // as at program start
     QCOMPARE(printer.qprinter().outputFormat(), QPrinter::NativeFormat);
     QCOMPARE(printer.qprinter().printerName(), kQueue);
 }
 
-void CupsTest::printsThroughTheSpooler()
-{
+void CupsTest::printsThroughTheSpooler() {
     Printer& printer = Printer::shared();
     printer.qprinter().setPrinterName(kQueue);
     QCOMPARE(printer.qprinter().outputFormat(), QPrinter::NativeFormat);
@@ -161,13 +153,12 @@ void CupsTest::printsThroughTheSpooler()
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\b")), qPrintable(info));
     const QImage page = pdfPage(pdf);
     QVERIFY(!page.isNull());
-    QVERIFY(qGray(page.pixel(400, 600)) < 64);   // the filled box, where the canvas put it
+    QVERIFY(qGray(page.pixel(400, 600)) < 64);  // the filled box, where the canvas put it
     QVERIFY(qGray(page.pixel(800, 600)) > 192);
     QFile::remove(pdf);
 }
 
-void CupsTest::spoolerDownStopsTheJob()
-{
+void CupsTest::spoolerDownStopsTheJob() {
     stopSpooler();
     Printer& printer = Printer::shared();
     printer.qprinter().setPrinterName(kQueue);

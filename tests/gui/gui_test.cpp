@@ -118,11 +118,16 @@ void GuiTest::realBoxesPreselectAndUseGermanButtons_data() {
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<bool>("result");
     const QStringList jn{QStringLiteral("Ja"), QStringLiteral("Nein")};
-    QTest::newRow("yes/no, Nein") << 0 << "Nein" << "Ja" << jn << false;
-    QTest::newRow("yes/no, Ja") << 0 << "Ja" << "Ja" << jn << true;
-    QTest::newRow("no/yes, Ja") << 1 << "Ja" << "Nein" << jn << true;
-    QTest::newRow("no/yes, Nein") << 1 << "Nein" << "Nein" << jn << false;
-    QTest::newRow("stop") << 2 << "OK" << "OK" << QStringList{QStringLiteral("OK")} << true;
+    QTest::newRow("yes/no, Nein") << 0 << "Nein"
+                                  << "Ja" << jn << false;
+    QTest::newRow("yes/no, Ja") << 0 << "Ja"
+                                << "Ja" << jn << true;
+    QTest::newRow("no/yes, Ja") << 1 << "Ja"
+                                << "Nein" << jn << true;
+    QTest::newRow("no/yes, Nein") << 1 << "Nein"
+                                  << "Nein" << jn << false;
+    QTest::newRow("stop") << 2 << "OK"
+                          << "OK" << QStringList{QStringLiteral("OK")} << true;
 }
 
 void GuiTest::realBoxesPreselectAndUseGermanButtons() {

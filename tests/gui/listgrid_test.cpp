@@ -58,9 +58,9 @@ struct Window {
     // control); anything else is typed.
     void run(const QString& script) {
         for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            static const QMap<QString, Qt::Key> keys{
-                {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},     {"Enter", Qt::Key_Return},
-                {"Esc", Qt::Key_Escape}, {"Ins", Qt::Key_Insert}, {"Del", Qt::Key_Delete}};
+            static const QMap<QString, Qt::Key> keys{{"Down", Qt::Key_Down},    {"Up", Qt::Key_Up},
+                                                     {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},
+                                                     {"Ins", Qt::Key_Insert},   {"Del", Qt::Key_Delete}};
             if (word == "Neu")
                 grid->appendRow();
             else if (word == "Bearbeiten")
@@ -86,27 +86,48 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("selected");
-        QTest::newRow("Neu, both cells") << "" << "Neu 2025 Enter 30 Enter" << "2025|30" << 1;
-        QTest::newRow("Neu untouched takes the defaults") << "" << "Neu Enter Enter" << "2026|0" << 1;
-        QTest::newRow("Neu then Esc adds nothing") << "2020|10" << "Neu 2025 Enter Esc" << "2020|10" << 1;
-        QTest::newRow("Down in an empty grid appends") << "" << "Down 2024 Enter Enter" << "2024|0" << 1;
-        QTest::newRow("Down on the last row appends")
-            << "2020|10" << "Down Enter 28 Enter" << "2020|10;2026|28" << 2;
-        QTest::newRow("a year twice stays twice")
-            << "2020|10" << "Neu 2020 Enter 5 Enter" << "2020|10;2020|5" << 2;
-        QTest::newRow("Down on another row only moves")
-            << "2020|10;2021|12" << "Up Down" << "2020|10;2021|12" << 2;
-        QTest::newRow("Bearbeiten then Esc restores both cells")
-            << "2020|10" << "Bearbeiten 2022 Enter 3 Esc" << "2020|10" << 1;
-        QTest::newRow("Bearbeiten changes both cells")
-            << "2020|10" << "Bearbeiten 2022 Enter 3 Enter" << "2022|3" << 1;
-        QTest::newRow("Enter opens the selected cell alone")
-            << "2020|10" << "Enter 2019 Enter" << "2019|10" << 1;
-        QTest::newRow("Enter in an empty grid does nothing") << "" << "Enter 5 Enter" << "" << 0;
-        QTest::newRow("leaving the grid takes the new row")
-            << "" << "Neu 2030 Enter 7 Leave" << "2030|7" << 1;
-        QTest::newRow("four digits at most") << "" << "Neu 123456 Enter Enter" << "1234|0" << 1;
-        QTest::newRow("Insert and Delete do nothing") << "2020|10" << "Ins Del" << "2020|10" << 1;
+        QTest::newRow("Neu, both cells") << ""
+                                         << "Neu 2025 Enter 30 Enter"
+                                         << "2025|30" << 1;
+        QTest::newRow("Neu untouched takes the defaults") << ""
+                                                          << "Neu Enter Enter"
+                                                          << "2026|0" << 1;
+        QTest::newRow("Neu then Esc adds nothing") << "2020|10"
+                                                   << "Neu 2025 Enter Esc"
+                                                   << "2020|10" << 1;
+        QTest::newRow("Down in an empty grid appends") << ""
+                                                       << "Down 2024 Enter Enter"
+                                                       << "2024|0" << 1;
+        QTest::newRow("Down on the last row appends") << "2020|10"
+                                                      << "Down Enter 28 Enter"
+                                                      << "2020|10;2026|28" << 2;
+        QTest::newRow("a year twice stays twice") << "2020|10"
+                                                  << "Neu 2020 Enter 5 Enter"
+                                                  << "2020|10;2020|5" << 2;
+        QTest::newRow("Down on another row only moves") << "2020|10;2021|12"
+                                                        << "Up Down"
+                                                        << "2020|10;2021|12" << 2;
+        QTest::newRow("Bearbeiten then Esc restores both cells") << "2020|10"
+                                                                 << "Bearbeiten 2022 Enter 3 Esc"
+                                                                 << "2020|10" << 1;
+        QTest::newRow("Bearbeiten changes both cells") << "2020|10"
+                                                       << "Bearbeiten 2022 Enter 3 Enter"
+                                                       << "2022|3" << 1;
+        QTest::newRow("Enter opens the selected cell alone") << "2020|10"
+                                                             << "Enter 2019 Enter"
+                                                             << "2019|10" << 1;
+        QTest::newRow("Enter in an empty grid does nothing") << ""
+                                                             << "Enter 5 Enter"
+                                                             << "" << 0;
+        QTest::newRow("leaving the grid takes the new row") << ""
+                                                            << "Neu 2030 Enter 7 Leave"
+                                                            << "2030|7" << 1;
+        QTest::newRow("four digits at most") << ""
+                                             << "Neu 123456 Enter Enter"
+                                             << "1234|0" << 1;
+        QTest::newRow("Insert and Delete do nothing") << "2020|10"
+                                                      << "Ins Del"
+                                                      << "2020|10" << 1;
     }
     void keyRules() {
         QFETCH(QString, start);
@@ -130,7 +151,8 @@ private slots:
         QHeaderView* top = w.grid->horizontalHeader();
         for (int c = 0; c < 2; ++c) {
             w.grid->sortByColumn(c);
-            QVERIFY2(top->sectionSizeHint(c) <= top->sectionSize(c), qPrintable(w.grid->columns()[std::size_t(c)].title));
+            QVERIFY2(top->sectionSizeHint(c) <= top->sectionSize(c),
+                     qPrintable(w.grid->columns()[std::size_t(c)].title));
         }
     }
 
@@ -186,8 +208,8 @@ private slots:
     void typeAheadIgnoresCaseOnlyOnceSorted() {
         std::vector<Entry> entries{{"Urlaub", Date(2026, 1, 5), Date(2026, 1, 6)},
                                    {"Krank", Date(2026, 2, 1), Date(2026, 2, 1)}};
-        ListGrid grid({{"Art", 120, CellFormat::text(0), false, {}},
-                       {"von", 70, CellFormat::date(), false, {}}});
+        ListGrid grid(
+            {{"Art", 120, CellFormat::text(0), false, {}}, {"von", 70, CellFormat::date(), false, {}}});
         grid.setList(std::make_unique<VectorList<Entry>>(
             entries, std::vector{field(&Entry::type), field(&Entry::from)}));
         QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -48,8 +48,7 @@ namespace {
 int layoutRuns = 0;
 
 // A two-page printout; counts how often it runs.
-void twoPages(Canvas& canvas)
-{
+void twoPages(Canvas& canvas) {
     ++layoutRuns;
     canvas.setFont(Font{"Arial", 12, true, false});
     canvas.drawTextAt(200, 150, "Erste");
@@ -57,8 +56,7 @@ void twoPages(Canvas& canvas)
     canvas.drawTextAt(200, 150, "Zweite");
 }
 
-bool runJob(Printer& printer, bool preview)
-{
+bool runJob(Printer& printer, bool preview) {
     printer.setPreview(preview);
     printer.setTitle("Liste der Eintragsarten");
     if (!printer.beginDocument())
@@ -67,8 +65,7 @@ bool runJob(Printer& printer, bool preview)
     return printer.endDocument();
 }
 
-QStringList actionTexts(QWidget& window)
-{
+QStringList actionTexts(QWidget& window) {
     QStringList texts;
     for (QToolBar* bar : window.findChildren<QToolBar*>())
         for (QAction* a : bar->actions())
@@ -77,8 +74,7 @@ QStringList actionTexts(QWidget& window)
     return texts;
 }
 
-void trigger(QWidget& window, const QString& text)
-{
+void trigger(QWidget& window, const QString& text) {
     for (QToolBar* bar : window.findChildren<QToolBar*>())
         for (QAction* a : bar->actions())
             if (a->text() == text)
@@ -87,8 +83,7 @@ void trigger(QWidget& window, const QString& text)
 }
 
 // A document of one empty page, enough to send by mail.
-RecordedDocument onePage(const char* title)
-{
+RecordedDocument onePage(const char* title) {
     RecordedDocument doc;
     doc.title = title;
     doc.pages.resize(1);
@@ -98,8 +93,7 @@ RecordedDocument onePage(const char* title)
 }  // namespace
 
 // The user's documents folder, as the desktop names it, is "Dokumente" in the test folder.
-void PrinterTest::initTestCase()
-{
+void PrinterTest::initTestCase() {
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("config")));
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("Dokumente")));
     QFile dirs(dir_.filePath("config/user-dirs.dirs"));
@@ -109,8 +103,7 @@ void PrinterTest::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
 }
 
-void PrinterTest::init()
-{
+void PrinterTest::init() {
     Printer& printer = Printer::shared();
     printer.setPreviewHook({});
     printer.setPreviewWindow(PreviewWindow::Modal);
@@ -123,8 +116,7 @@ void PrinterTest::init()
 
 // Never the program folder, which is shared: the documents folder, then where the last PDF of
 // this run went.
-void PrinterTest::pdfExportStartsInTheDocumentsFolderThenTheLastOne()
-{
+void PrinterTest::pdfExportStartsInTheDocumentsFolderThenTheLastOne() {
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("Ablage")));
     QStringList suggested;
     auto oldSave = setSaveFileHook([&](QWidget*, const QString& path) {
@@ -140,8 +132,7 @@ void PrinterTest::pdfExportStartsInTheDocumentsFolderThenTheLastOne()
                                      dir_.filePath("Ablage/Mitarbeiterdaten.pdf")}));
 }
 
-void PrinterTest::pdfSaveDialogShowsGermanDatesAndWholeColumns()
-{
+void PrinterTest::pdfSaveDialogShowsGermanDatesAndWholeColumns() {
     const QString folder = dir_.filePath("Liste");
     QVERIFY(QDir().mkpath(folder + "/Archiv mit langem Namen"));
     QFile pdf(folder + "/Urlaubsliste.pdf");
@@ -158,7 +149,9 @@ void PrinterTest::pdfSaveDialogShowsGermanDatesAndWholeColumns()
     auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     QVERIFY(list && list->isVisible());
     QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
-    const auto cell = [&](int row, int column) { return list->model()->index(row, column, list->rootIndex()); };
+    const auto cell = [&](int row, int column) {
+        return list->model()->index(row, column, list->rootIndex());
+    };
     const int pdfRow = cell(0, 0).data().toString() == "Urlaubsliste.pdf" ? 0 : 1;
     QCOMPARE(cell(pdfRow, 3).data().toString(), QStringLiteral("16.12.2026 14:05"));
     QCOMPARE(cell(pdfRow, 1).data().toString(), QLocale(QLocale::German).formattedDataSize(2500));
@@ -170,8 +163,7 @@ void PrinterTest::pdfSaveDialogShowsGermanDatesAndWholeColumns()
         }
 }
 
-void PrinterTest::geometryAndOrientationFollowTheChosenPrinter()
-{
+void PrinterTest::geometryAndOrientationFollowTheChosenPrinter() {
     Printer& printer = Printer::shared();
     printer.qprinter().setPageSize(QPageSize(QPageSize::A4));
     QCOMPARE(printer.pageGeometry().paperWidth, 2100.0);
@@ -186,8 +178,7 @@ void PrinterTest::geometryAndOrientationFollowTheChosenPrinter()
     QVERIFY(area.left >= 0 && area.right <= 2100 && area.bottom <= 2970 && area.width() > 1500);
 }
 
-void PrinterTest::printsToTheChosenPdfFile()
-{
+void PrinterTest::printsToTheChosenPdfFile() {
     Printer& printer = Printer::shared();
     printer.setOrientation(Orientation::Landscape);
     ScriptedBoxes boxes;
@@ -202,8 +193,7 @@ void PrinterTest::printsToTheChosenPdfFile()
     QVERIFY(std::abs(pdfPage(pdf).width() - 2970) <= 1);
 }
 
-void PrinterTest::reportsAJobThatCannotStart()
-{
+void PrinterTest::reportsAJobThatCannotStart() {
     Printer& printer = Printer::shared();
     // No printer set up: the job stops before anything is drawn.
     printer.qprinter().setOutputFileName({});
@@ -230,8 +220,7 @@ void PrinterTest::reportsAJobThatCannotStart()
     QVERIFY(findWord(pdfWords(dir_.filePath("out.pdf")), "Zweite", 2));
 }
 
-void PrinterTest::modalPreviewRepaintsByReplayAndExports()
-{
+void PrinterTest::modalPreviewRepaintsByReplayAndExports() {
     Printer& printer = Printer::shared();
     const QString exported = dir_.filePath("export");
     auto oldSave = setSaveFileHook([&](QWidget*, const QString& suggested) {
@@ -291,8 +280,7 @@ void PrinterTest::modalPreviewRepaintsByReplayAndExports()
     setStartProcessHook(oldStart);
 }
 
-void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
-{
+void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose() {
     Printer& printer = Printer::shared();
     QPointer<PrintPreviewWindow> shown;
     printer.setPreviewHook([&](PrintPreviewWindow& window) { shown = &window; });
@@ -325,8 +313,7 @@ void PrinterTest::modelessPreviewStaysOpenAndFinishesOnClose()
     QCOMPARE(printer.orientation(), Orientation::Portrait);
 }
 
-void PrinterTest::previewCommandsAreReachedByTab()
-{
+void PrinterTest::previewCommandsAreReachedByTab() {
     QString asked;
     auto oldSave = setSaveFileHook([&](QWidget*, const QString& suggested) {
         asked = suggested;
@@ -349,8 +336,7 @@ void PrinterTest::previewCommandsAreReachedByTab()
     QVERIFY(asked.endsWith(QStringLiteral("/Mitarbeiterdaten.pdf")));
 }
 
-void PrinterTest::mailFailureIsReported()
-{
+void PrinterTest::mailFailureIsReported() {
     auto old = setStartProcessHook([](const QString&, const QStringList&) { return false; });
     PrintPreviewWindow window(onePage("Mitarbeiterdaten"), QPageSize(QPageSize::A4), {});
     ScriptedBoxes boxes;
@@ -366,8 +352,7 @@ void PrinterTest::mailFailureIsReported()
 }
 
 // The PDF of staff absences: readable by its owner alone, never left in the temporary folder.
-void PrinterTest::mailAttachmentIsTheOwnersAndRemoved()
-{
+void PrinterTest::mailAttachmentIsTheOwnersAndRemoved() {
     QTemporaryDir temp;
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
@@ -399,8 +384,7 @@ void PrinterTest::mailAttachmentIsTheOwnersAndRemoved()
     qputenv("TMPDIR", oldTemp);
 }
 
-void PrinterTest::mailProgramEndingWithAnErrorIsReported_data()
-{
+void PrinterTest::mailProgramEndingWithAnErrorIsReported_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("boxes");
     QTest::newRow("no mail program set up") << 3 << 1;
@@ -408,8 +392,7 @@ void PrinterTest::mailProgramEndingWithAnErrorIsReported_data()
 }
 
 // The real xdg-email starts and then exits 3 when no mail program is set up.
-void PrinterTest::mailProgramEndingWithAnErrorIsReported()
-{
+void PrinterTest::mailProgramEndingWithAnErrorIsReported() {
     QFETCH(int, exitCode);
     QFETCH(int, boxes);
     QTemporaryDir bin;

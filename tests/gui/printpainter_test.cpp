@@ -20,8 +20,7 @@ private slots:
 
 namespace {
 
-RecordedDocument oneDocument(std::vector<Operation> ops, Orientation o = Orientation::Portrait)
-{
+RecordedDocument oneDocument(std::vector<Operation> ops, Orientation o = Orientation::Portrait) {
     RecordedDocument doc;
     doc.title = "Probe";
     doc.orientation = o;
@@ -30,15 +29,13 @@ RecordedDocument oneDocument(std::vector<Operation> ops, Orientation o = Orienta
     return doc;
 }
 
-TextStyle styled(Align align, double size = 10, bool opaque = false, Color bg = kWhite)
-{
+TextStyle styled(Align align, double size = 10, bool opaque = false, Color bg = kWhite) {
     return TextStyle{Font{"Arial", size, false, false}, align, opaque, bg};
 }
 
 }  // namespace
 
-void PrintPainterTest::textStandsWhereTheCanvasPutItAtItsPointSize()
-{
+void PrintPainterTest::textStandsWhereTheCanvasPutItAtItsPointSize() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("t.pdf");
     const double width = qtTextMeasurer().textWidth(Font{"Arial", 20, false, false}, "Breit");
@@ -51,7 +48,10 @@ void PrintPainterTest::textStandsWhereTheCanvasPutItAtItsPointSize()
         TextAtOp{{1500, 1200}, "Breit", styled(Align::Left, 20), true},
         // Clipped to its rectangle: the second word falls outside.
         TextOp{{200, 1400, 420, 1500}, "Abgeschnitten Weg", styled(Align::Left), {}, TextFlow::SingleLine},
-        TextOp{{200, 1600, 600, 1900}, "eins zwei drei vier f\xFCnf sechs", styled(Align::Left), {},
+        TextOp{{200, 1600, 600, 1900},
+               "eins zwei drei vier f\xFCnf sechs",
+               styled(Align::Left),
+               {},
                TextFlow::WordWrap},
     });
     QVERIFY(writePdf(doc, QPageSize(QPageSize::A4), pdf));
@@ -101,14 +101,16 @@ void PrintPainterTest::textStandsWhereTheCanvasPutItAtItsPointSize()
     QVERIFY2(fonts.contains("LiberationSans"), qPrintable(fonts));
 }
 
-void PrintPainterTest::fillsAndOpaqueTextCarryTheirColours()
-{
+void PrintPainterTest::fillsAndOpaqueTextCarryTheirColours() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("c.pdf");
     // Colour numbers are 0x00BBGGRR: 0x0000FF is red, 0xFF0000 blue.
     RecordedDocument doc = oneDocument({
         FillOp{{100, 100, 300, 300}, 0x0000FF},
-        TextOp{{400, 100, 1400, 300}, "WWWW", styled(Align::Left, 30, true, 0xFF0000), Color(0x00FF00),
+        TextOp{{400, 100, 1400, 300},
+               "WWWW",
+               styled(Align::Left, 30, true, 0xFF0000),
+               Color(0x00FF00),
                TextFlow::SingleLine},
         LineOp{{100, 500}, {1000, 500}},
     });
@@ -133,8 +135,7 @@ void PrintPainterTest::fillsAndOpaqueTextCarryTheirColours()
     QVERIFY2(darkest < 128, qPrintable(QString::number(darkest)));
 }
 
-void PrintPainterTest::measuresArialAsLiberationSans()
-{
+void PrintPainterTest::measuresArialAsLiberationSans() {
     const Font arial{"Arial", 10, false, false};
     QCOMPARE(toQFont(arial).family(), QString("Liberation Sans"));
     QFontInfo info(toQFont(arial));
@@ -148,12 +149,11 @@ void PrintPainterTest::measuresArialAsLiberationSans()
     QVERIFY2(h > 30 && h < 50, qPrintable(QString::number(h)));
 }
 
-void PrintPainterTest::landscapeDocumentsTurnThePaper()
-{
+void PrintPainterTest::landscapeDocumentsTurnThePaper() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("l.pdf");
-    RecordedDocument doc = oneDocument({TextAtOp{{2500, 100}, "Quer", styled(Align::Left), false}},
-                                       Orientation::Landscape);
+    RecordedDocument doc =
+        oneDocument({TextAtOp{{2500, 100}, "Quer", styled(Align::Left), false}}, Orientation::Landscape);
     doc.pages.push_back({{TextAtOp{{100, 1900}, "Zwei", styled(Align::Left), false}}});
     QVERIFY(writePdf(doc, QPageSize(QPageSize::A4), pdf));
     const QImage page = pdfPage(pdf);

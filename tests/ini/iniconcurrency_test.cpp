@@ -21,7 +21,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kRun = std::chrono::seconds(3);
 constexpr int kKeys = 150;
 
-std::string keyOf(int writer, int n) { return "w" + std::to_string(writer) + "k" + std::to_string(n % kKeys); }
+std::string keyOf(int writer, int n) {
+    return "w" + std::to_string(writer) + "k" + std::to_string(n % kKeys);
+}
 
 // Runs `work` in a child process that reports a number back; the parent collects them.
 template <typename Work>

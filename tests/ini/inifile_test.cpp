@@ -21,9 +21,7 @@ namespace {
 
 class IniTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path = (dir / "tafelplan.ini").string();
-    }
+    void SetUp() override { path = (dir / "tafelplan.ini").string(); }
 
     void write(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
     std::string read() const {
@@ -158,8 +156,9 @@ TEST_F(IniTest, ABatchIsOneRewriteAndARefusedEntryKeepsTheOthers) {
         .set("Allgemein", "Tag", Date(2024, 3, 5));
     EXPECT_TRUE(ini.SetEntries(batch));
     EXPECT_EQ(renames.take(), 1);
-    EXPECT_EQ(read(), "[Farben]\r\nSamstag=255\r\nHeute=1.5\r\n\r\n"
-                      "[Allgemein]\r\nPasswort=geheim\r\nFlag=.T.\r\nTag=05.03.2024\r\n");
+    EXPECT_EQ(read(),
+              "[Farben]\r\nSamstag=255\r\nHeute=1.5\r\n\r\n"
+              "[Allgemein]\r\nPasswort=geheim\r\nFlag=.T.\r\nTag=05.03.2024\r\n");
 
     EXPECT_FALSE(ini.SetEntries(IniBatch().set("A", "k", "two\nlines").set("A", "ok", "1")));
     EXPECT_EQ(renames.take(), 1);
@@ -271,6 +270,11 @@ TEST(IniFolder, OnlyPlainNamesAreJoinedToTheFolder) {
         EXPECT_EQ(TIni::inFolder("/daten", name, ini).status(), Status::Invalid);
         EXPECT_EQ(ini.path(), "unver\xE4ndert");
     }
-    ASSERT_TRUE(TIni::inFolder("/daten", "\xDC" "bersicht", ini));
-    EXPECT_EQ(ini.path(), "/daten/\xDC" "bersicht.ini");
+    ASSERT_TRUE(TIni::inFolder("/daten",
+                               "\xDC"
+                               "bersicht",
+                               ini));
+    EXPECT_EQ(ini.path(),
+              "/daten/\xDC"
+              "bersicht.ini");
 }

@@ -17,7 +17,7 @@ TEST(CalendarView, DayCountFromWidthStaysWithinTheDayColumns) {
     const struct {
         int width;
         int days;
-    } cases[] = {{1000, 25}, {1280, 37}, {1920, 64}, {382, 0}, {358, 0},
+    } cases[] = {{1000, 25}, {1280, 37},  {1920, 64},  {382, 0},    {358, 0},
                  {0, 0},     {2829, 101}, {2830, 102}, {2854, 102}, {5000, 102}};
     for (const auto& c : cases)
         EXPECT_EQ(ganttDaysForWidth(c.width), c.days) << c.width;
@@ -65,8 +65,8 @@ struct ShadingCase : ::testing::Test {
     Date today = d(16, 12, 2026);
     std::vector<Period> betriebsurlaub = {{d(21, 12, 2026), d(31, 12, 2026)}};
     HolidayTest holidays = [](Date day, std::string_view state) {
-        return state == "Bayern" && (day == d(25, 12, 2026) || day == d(27, 12, 2026) ||
-                                     day == d(16, 12, 2026));
+        return state == "Bayern" &&
+               (day == d(25, 12, 2026) || day == d(27, 12, 2026) || day == d(16, 12, 2026));
     };
     CellLook look(std::string_view text, Date day, std::string_view state = "Bayern") {
         return ganttCellLook(text, day, today, state, holidays, betriebsurlaub, colours);
@@ -79,13 +79,13 @@ TEST_F(ShadingCase, FirstRuleWins) {
         std::string_view state;
         std::optional<long> colour;
     } cases[] = {
-        {d(16, 12, 2026), "Bayern", 1},   // today before holiday
-        {d(25, 12, 2026), "Bayern", 2},   // holiday of the row's state inside company holiday
-        {d(25, 12, 2026), "Berlin", 5},   // same day, another state: company holiday
-        {d(27, 12, 2026), "Bayern", 2},   // holiday on a Sunday
-        {d(26, 12, 2026), "Bayern", 3},   // Saturday inside company holiday
-        {d(20, 12, 2026), "", 4},         // Sunday, no state
-        {d(22, 12, 2026), "", 5},         // company holiday
+        {d(16, 12, 2026), "Bayern", 1},  // today before holiday
+        {d(25, 12, 2026), "Bayern", 2},  // holiday of the row's state inside company holiday
+        {d(25, 12, 2026), "Berlin", 5},  // same day, another state: company holiday
+        {d(27, 12, 2026), "Bayern", 2},  // holiday on a Sunday
+        {d(26, 12, 2026), "Bayern", 3},  // Saturday inside company holiday
+        {d(20, 12, 2026), "", 4},  // Sunday, no state
+        {d(22, 12, 2026), "", 5},  // company holiday
         {d(15, 12, 2026), "Bayern", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -172,8 +172,7 @@ TEST(CalendarView, NavigationStopsAtTheEndsOfTheDateRange) {
         {d(1, 1, 9999), 3, true, d(1, 1, 9999)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stepDate(c.from, c.unit, 1, c.forward), c.to)
-            << c.from.toText() << " unit " << c.unit;
+        EXPECT_EQ(stepDate(c.from, c.unit, 1, c.forward), c.to) << c.from.toText() << " unit " << c.unit;
     // Stepping on in either direction comes to rest with every shown day a date.
     for (const bool forward : {true, false}) {
         Date cur = d(16, 12, forward ? 9998 : 2);
@@ -197,16 +196,15 @@ GridRow row(std::string name, std::string dept, long recno) {
 }
 
 TEST(CalendarView, SearchInNameThenDepartment) {
-    const std::vector<GridRow> rows = {
-        row("Adam, Bea", "Lager", 1), row("Berg, Ute (17)", "Vertrieb", 2),
-        row("Cohn", "Meierei", 3), row("Meier, Anna", "Meierei", 4),
-        row("\xD6zer", "", 5), row("Zander - inaktiv", "", 6)};
+    const std::vector<GridRow> rows = {row("Adam, Bea", "Lager", 1), row("Berg, Ute (17)", "Vertrieb", 2),
+                                       row("Cohn", "Meierei", 3),    row("Meier, Anna", "Meierei", 4),
+                                       row("\xD6zer", "", 5),        row("Zander - inaktiv", "", 6)};
     const struct {
         std::string_view text;
         std::optional<std::size_t> row;
         int column;
     } cases[] = {
-        {"mei", 2, 2},        // department of row 3 before the name of row 4
+        {"mei", 2, 2},  // department of row 3 before the name of row 4
         {"anna", 3, 1},
         {"(17)", 1, 1},
         {"  lager ", 0, 2},

@@ -81,15 +81,15 @@ TEST_F(DayTests, VacationDays) {
         bool expected;
     };
     const Case cases[] = {
-        {Date(2012, 1, 2), "Bayern", kMoFr, true},          // Monday
+        {Date(2012, 1, 2), "Bayern", kMoFr, true},  // Monday
         {Date(2012, 1, 2), "Bayern", noMonday, false},
-        {Date(2012, 1, 7), "Bayern", kMoFr, false},         // Saturday
+        {Date(2012, 1, 7), "Bayern", kMoFr, false},  // Saturday
         {Date(2012, 1, 7), "Bayern", saturdayToo, true},
-        {Date(2012, 1, 8), "Bayern", saturdayToo, false},   // Sunday
-        {Date(2012, 5, 1), "Bayern", kMoFr, false},         // holiday on a Tuesday
-        {Date(2012, 5, 1), "", kMoFr, true},                // no state, no holidays
-        {Date(2012, 1, 6), "Bayern", kMoFr, true},          // a holiday the state does not keep
-        {Date(2012, 1, 1), "", kMoFr, false},               // Sunday, no state
+        {Date(2012, 1, 8), "Bayern", saturdayToo, false},  // Sunday
+        {Date(2012, 5, 1), "Bayern", kMoFr, false},  // holiday on a Tuesday
+        {Date(2012, 5, 1), "", kMoFr, true},  // no state, no holidays
+        {Date(2012, 1, 6), "Bayern", kMoFr, true},  // a holiday the state does not keep
+        {Date(2012, 1, 1), "", kMoFr, false},  // Sunday, no state
         {Date(), "Bayern", kMoFr, false},
     };
     for (const auto& c : cases)

@@ -37,16 +37,17 @@ TEST(EntryOverlap, InclusiveThreeWayTestAgainstEveryType) {
         {"adjacent after", one, d(13, 3), d(15, 3), std::nullopt},
         {"adjacent before", one, d(7, 3), d(9, 3), std::nullopt},
         {"one day on one day", {{"Krank", d(12, 3), d(12, 3)}}, d(12, 3), d(12, 3), 0},
-        {"stored empty start lies before every day", {{"Urlaub", Date(), d(5, 3)}}, d(1, 3),
-         d(2, 3), 0},
+        {"stored empty start lies before every day", {{"Urlaub", Date(), d(5, 3)}}, d(1, 3), d(2, 3), 0},
         {"new empty start, end inside", one, Date(), d(11, 3), 0},
         {"new empty start, end before", one, Date(), d(9, 3), std::nullopt},
-        {"two conflicts: the first", {{"A", d(1, 3), d(5, 3)}, {"B", d(4, 3), d(8, 3)}}, d(3, 3),
-         d(6, 3), 0},
+        {"two conflicts: the first", {{"A", d(1, 3), d(5, 3)}, {"B", d(4, 3), d(8, 3)}}, d(3, 3), d(6, 3), 0},
         {"second of two", {{"A", d(1, 3), d(2, 3)}, {"B", d(4, 3), d(8, 3)}}, d(3, 3), d(6, 3), 1},
         {"stored reversed entry is enclosed", {{"U", d(10, 5), d(1, 5)}}, d(1, 4), d(20, 5), 0},
-        {"stored reversed entry, range after its start", {{"U", d(10, 5), d(1, 5)}}, d(11, 5),
-         d(12, 5), std::nullopt},
+        {"stored reversed entry, range after its start",
+         {{"U", d(10, 5), d(1, 5)}},
+         d(11, 5),
+         d(12, 5),
+         std::nullopt},
         {"empty list", {}, d(1, 1), d(31, 12), std::nullopt},
     };
     for (const auto& c : cases)
@@ -56,7 +57,8 @@ TEST(EntryOverlap, InclusiveThreeWayTestAgainstEveryType) {
 TEST(EntryOverlap, NoticeNamesTheFirstConflictOrTheReversedRange) {
     const std::vector<Entry> two = {{"Urlaub", d(1, 3), d(5, 3)}, {"Krank", d(4, 3), d(8, 3)}};
     EXPECT_EQ(entryNotice(two, d(3, 3), d(6, 3)),
-              "Der Eintrag \xFC" "berschneidet sich zeitlich mit diesem Eintrag:\r\n"
+              "Der Eintrag \xFC"
+              "berschneidet sich zeitlich mit diesem Eintrag:\r\n"
               "Urlaub, 01.03.2026 - 05.03.2026");
     EXPECT_EQ(entryNotice(two, d(9, 3), d(9, 3)), "");
     // A reversed range is refused even where it meets nothing, and before any overlap.
@@ -91,8 +93,7 @@ TEST(CellEntry, TakesTheShownEntryFromTheRowsOwnList) {
 }
 
 TEST(EntryChangeByValue, AddReplaceRemoveAndVanished) {
-    const Entry a{"Urlaub", d(1, 3), d(2, 3)}, b{"Krank", d(5, 3), d(6, 3)},
-        c{"Urlaub", d(9, 3), d(9, 3)};
+    const Entry a{"Urlaub", d(1, 3), d(2, 3)}, b{"Krank", d(5, 3), d(6, 3)}, c{"Urlaub", d(9, 3), d(9, 3)};
     struct Case {
         const char* name;
         EntryChange change;
@@ -202,8 +203,7 @@ TEST_F(StoreEntries, DeletedOrLockedRecordIsNotWritten) {
     storeElsewhere([](Table& t) { t.setDeleted(true); });
     const std::string deleted = readBytes(path());
     const std::string memoDeleted = readBytes(dir.file("plan.fpt"));
-    EXPECT_EQ(storeEntryList(plan, read, {mine, added}, {std::nullopt, added}).outcome,
-              EntryStore::Deleted);
+    EXPECT_EQ(storeEntryList(plan, read, {mine, added}, {std::nullopt, added}).outcome, EntryStore::Deleted);
     EXPECT_EQ(readBytes(path()), deleted);
     EXPECT_EQ(readBytes(dir.file("plan.fpt")), memoDeleted);
     EXPECT_FALSE(plan.isLocked(2));
@@ -218,8 +218,7 @@ TEST_F(StoreEntries, RecordHoldingAnotherEmployeeIsNotWritten) {
     });
     const std::string before = readBytes(path());
     const std::string memoBefore = readBytes(dir.file("plan.fpt"));
-    EXPECT_EQ(storeEntryList(plan, read, {mine, added}, {std::nullopt, added}).outcome,
-              EntryStore::Replaced);
+    EXPECT_EQ(storeEntryList(plan, read, {mine, added}, {std::nullopt, added}).outcome, EntryStore::Replaced);
     EXPECT_EQ(deleteEmployeeRecord(plan, 2, read.who).outcome, EntryStore::Replaced);
     EXPECT_EQ(readBytes(path()), before);
     EXPECT_EQ(readBytes(dir.file("plan.fpt")), memoBefore);

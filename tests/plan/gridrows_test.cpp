@@ -32,10 +32,9 @@ std::vector<std::string> names(const std::vector<GridRow>& rows) {
 class GridRows : public testing::PlanFiles {
 protected:
     void SetUp() override {
-        testing::writeEntryTypes(dir.file("Eintraege.dbf"),
-                                 {{" U ", " Urlaub ", 0, 65535, true, 8},
-                                  {"K", "Krank", 255, 16777215, false, 8},
-                                  {"", "Leer", 1, 2, false, 0}});
+        testing::writeEntryTypes(dir.file("Eintraege.dbf"), {{" U ", " Urlaub ", 0, 65535, true, 8},
+                                                             {"K", "Krank", 255, 16777215, false, 8},
+                                                             {"", "Leer", 1, 2, false, 0}});
         testing::writeHolidays(dir.file("Feiertage.dbf"), 19, [](int, int k) { return k == 2; });
         ASSERT_TRUE(types.open(dir.file("Eintraege.dbf")));
         ASSERT_TRUE(feiertage.open(dir.file("Feiertage.dbf")));
@@ -55,7 +54,6 @@ protected:
         EXPECT_TRUE(result.status) << result.status.message();
         return result.rows;
     }
-
 };
 
 TEST_F(GridRows, RowValues) {
@@ -71,9 +69,9 @@ TEST_F(GridRows, RowValues) {
     // Entries sorted: Krank is entry 1, Urlaub entry 2.
     EXPECT_EQ(gridCellText(r, 2), "U|0|65535|2");
     EXPECT_EQ(gridCellText(r, 3), "K|255|16777215|1");  // holiday: the vacation entry is not shown
-    EXPECT_EQ(gridCellText(r, 4), "U|0|65535|2");        // both entries: the later one wins
+    EXPECT_EQ(gridCellText(r, 4), "U|0|65535|2");  // both entries: the later one wins
     EXPECT_EQ(gridCellText(r, 6), "U|0|65535|2");
-    EXPECT_EQ(gridCellText(r, 7), "");                   // Saturday
+    EXPECT_EQ(gridCellText(r, 7), "");  // Saturday
     const int expectedIndex[] = {0, 0, 2, 1, 2, 2, 2, 0};
     for (std::size_t column = 0; column < 8; ++column)
         EXPECT_EQ(gridEntryIndex(r, column), expectedIndex[column]) << column;
@@ -130,8 +128,7 @@ TEST_F(GridRows, EmptyInactiveAndDeleted) {
 }
 
 TEST_F(GridRows, OnlyWithEntries) {
-    Employee outside{"Outside"}, unknown{"Unknown"}, weekend{"Weekend"}, shown{"Shown"},
-        blank{"Blank"};
+    Employee outside{"Outside"}, unknown{"Unknown"}, weekend{"Weekend"}, shown{"Shown"}, blank{"Blank"};
     weekend.bundesland = "Bayern";
     outside.daten = line("Krank", "01.07.2012", "02.07.2012");
     unknown.daten = line("urlaub", "30.04.2012", "04.05.2012") + line("Krank ", "02.05.2012", "");
@@ -156,8 +153,8 @@ TEST_F(GridRows, OnlyWithEntries) {
 
 TEST_F(GridRows, VacationOverWeekendAndHoliday) {
     Employee bayern{"Bayern", "", "", "", "Bayern"}, none{"None"}, wrong{"Wrong", "", "", "", "bayern"};
-    const std::string memo = line("Urlaub", "04.05.2012", "07.05.2012") +
-                             line("Urlaub", "16.05.2012", "18.05.2012");
+    const std::string memo =
+        line("Urlaub", "04.05.2012", "07.05.2012") + line("Urlaub", "16.05.2012", "18.05.2012");
     bayern.daten = none.daten = wrong.daten = memo;
     const auto list = rows({bayern, none, wrong});
     ASSERT_EQ(list.size(), 3u);
@@ -209,8 +206,7 @@ TEST_F(GridRows, SortsByBytes) {
     // No department first; "A" before "AB" although "Zander" > "Adam".
     EXPECT_EQ(names(rows(staff, byDepartment)),
               (std::vector<std::string>{"\xD6zer", "Zander", "adam", "Adam", "van Dyk"}));
-    EXPECT_EQ(names(rows(staff)),
-              (std::vector<std::string>{"van Dyk", "Zander", "\xD6zer", "adam", "Adam"}));
+    EXPECT_EQ(names(rows(staff)), (std::vector<std::string>{"van Dyk", "Zander", "\xD6zer", "adam", "Adam"}));
 }
 
 TEST_F(GridRows, DepartmentKeyCutsNamesAt50) {
@@ -292,8 +288,7 @@ TEST_F(GridRows, DamagedMemoIsReportedAndTheRowKept) {
 TEST(MasterLists, SetVariabeln) {
     TempDir dir;
     testing::writeDepartments(dir.file("Abteilungen.dbf"), {" Verkauf ", "Einkauf"});
-    testing::writePeriods(dir.file("Betriebsurlaub.dbf"),
-                          {{Date(2012, 12, 24), Date(2012, 12, 31)}});
+    testing::writePeriods(dir.file("Betriebsurlaub.dbf"), {{Date(2012, 12, 24), Date(2012, 12, 31)}});
     testing::writeEntryTypes(dir.file("Eintraege.dbf"),
                              {{" U ", " Urlaub ", 0, 65535, true, 8}, {"K", "Krank", 1, 2, false, 4}});
     RecordingAlertSink alerts;
@@ -322,8 +317,8 @@ TEST(MasterLists, SetVariabeln) {
     EXPECT_EQ(legend[2].text, "");
     EXPECT_EQ(legend[2].clrText, 0);
     const char* shaded[] = {"Samstag", "Sonntag", "Heute", "Feiertag", "Betriebsurlaub"};
-    const long colours[] = {app.nClrPaneSamstag, app.nClrPaneSonntag, app.nClrPaneHeute,
-                            app.nClrPaneFeiertag, app.nClrPaneBetriebsurlaub};
+    const long colours[] = {app.nClrPaneSamstag, app.nClrPaneSonntag, app.nClrPaneHeute, app.nClrPaneFeiertag,
+                            app.nClrPaneBetriebsurlaub};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(legend[3 + i].text, shaded[i]);
         EXPECT_EQ(legend[3 + i].clrText, -1);

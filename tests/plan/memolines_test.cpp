@@ -20,13 +20,13 @@ TEST(MemoLines, LineBreaks) {
         {"\r\n\r\n", {"", ""}},
         {"a\r\nb", {"a", "b"}},
         {"a\r\nb\r\n", {"a", "b"}},
-        {"a\rb\nc", {"a\rb\nc"}},             // CR or LF alone is a character
-        {"ab\x8d\ncd\r\n", {"abcd"}},         // soft break dropped
-        {"a\r\x8d\n\nb", {"a", "b"}},         // dropping it can join a CR LF
-        {"a|b", {"a |b"}},                    // "|" takes two columns
+        {"a\rb\nc", {"a\rb\nc"}},  // CR or LF alone is a character
+        {"ab\x8d\ncd\r\n", {"abcd"}},  // soft break dropped
+        {"a\r\x8d\n\nb", {"a", "b"}},  // dropping it can join a CR LF
+        {"a|b", {"a |b"}},  // "|" takes two columns
         {"\tx", {"    x"}},
         {"ab\tx", {"ab  x"}},
-        {"a|\tx", {"a | x"}},                 // the blank before "|" counts
+        {"a|\tx", {"a | x"}},  // the blank before "|" counts
     };
     for (const auto& c : cases)
         EXPECT_EQ(memoLines(c.memo), c.lines) << c.memo;
@@ -39,8 +39,7 @@ TEST(MemoLines, WrapsAt250Columns) {
     EXPECT_EQ(memoLines(word + " " + rest), (std::vector<std::string>{word, rest}));
     // No blank: a hard break after 250 columns.
     const std::string longWord(300, 'c');
-    EXPECT_EQ(memoLines(longWord),
-              (std::vector<std::string>{std::string(250, 'c'), std::string(50, 'c')}));
+    EXPECT_EQ(memoLines(longWord), (std::vector<std::string>{std::string(250, 'c'), std::string(50, 'c')}));
     // A blank in the first column does not count.
     const std::string lead = std::string(1, ' ').append(longWord);
     EXPECT_EQ(memoLines(lead), (std::vector<std::string>{lead.substr(0, 250), lead.substr(250)}));
@@ -51,7 +50,7 @@ TEST(MemoLines, WrapsAt250Columns) {
 
 TEST(MemoLines, FieldsOfAPaddedLine) {
     EXPECT_EQ(memoFields("a |b").size(), 2u);
-    EXPECT_EQ(memoFields("a ||b").size(), 3u);       // empty inner field kept
+    EXPECT_EQ(memoFields("a ||b").size(), 3u);  // empty inner field kept
     EXPECT_EQ(memoFields("2012 |").size(), 2u);  // the padding makes a blank field
     // A final "|" in column 250 leaves no field after it.
     const std::string full = std::string(248, 'x') + " |";
@@ -195,8 +194,7 @@ TEST(MemoEntries, TiesDependOnTheMemoOnly) {
 
 TEST(MemoEntries, WriterKeepsOrder) {
     EXPECT_EQ(GetEintraege({}), "");
-    EXPECT_EQ(GetEintraege({{"T", d(2012, 1, 2), d(2012, 1, 6)},
-                            {" A ", d(2012, 1, 1), Date()}}),
+    EXPECT_EQ(GetEintraege({{"T", d(2012, 1, 2), d(2012, 1, 6)}, {" A ", d(2012, 1, 1), Date()}}),
               "T|02.01.2012|06.01.2012\r\nA|01.01.2012|  .  .    \r\n");
 }
 

@@ -55,8 +55,8 @@ protected:
     }
     bool refill(PlanRows& rows, const DayRange& range, const RowOptions& options,
                 const std::string& table = {}) {
-        return rows.refill(plan, table.empty() ? dir.file("plan.dbf") : table, types, holidays,
-                           range, options);
+        return rows.refill(plan, table.empty() ? dir.file("plan.dbf") : table, types, holidays, range,
+                           options);
     }
     // What a fresh read shows.
     std::vector<std::string> freshly(const DayRange& range, const RowOptions& options) {
@@ -64,11 +64,11 @@ protected:
         EXPECT_TRUE(other.open(dir.file("plan.dbf")));
         return cells(ReadDaten(other, types, holidays, range, options).rows);
     }
-
 };
 
 TEST_F(PlanRowsTest, StepOverUnchangedFilesRefillsAsAReadWould) {
-    for (const RowOptions options : {RowOptions{true, false, false, false}, RowOptions{false, false, true, false}}) {
+    for (const RowOptions options :
+         {RowOptions{true, false, false, false}, RowOptions{false, false, true, false}}) {
         PlanRows rows;
         EXPECT_FALSE(refill(rows, kJune, options));  // nothing read yet
         ASSERT_TRUE(read(rows, kMay, options));
@@ -86,14 +86,14 @@ TEST_F(PlanRowsTest, NoRefillOnAnyDoubt) {
     const RowOptions options{false, false, true, false};
     const std::pair<const char*, std::function<bool(PlanRows&)>> doubts[] = {
         {"other options", [&](PlanRows& r) { return refill(r, kJune, RowOptions{}); }},
-        {"other table", [&](PlanRows& r) {
-             return refill(r, kJune, options, dir.file("other.dbf"));
-         }},
-        {"plan closed", [&](PlanRows& r) {
+        {"other table", [&](PlanRows& r) { return refill(r, kJune, options, dir.file("other.dbf")); }},
+        {"plan closed",
+         [&](PlanRows& r) {
              plan.close();
              return refill(r, kJune, options);
          }},
-        {"written meanwhile", [&](PlanRows& r) {
+        {"written meanwhile",
+         [&](PlanRows& r) {
              Table other;
              testing::check(other.open(dir.file("plan.dbf")));
              testing::check(other.goTo(3));
@@ -102,7 +102,8 @@ TEST_F(PlanRowsTest, NoRefillOnAnyDoubt) {
              testing::check(other.writeRecord());
              return refill(r, kJune, options);
          }},
-        {"written too recently to tell", [&](PlanRows& r) {
+        {"written too recently to tell",
+         [&](PlanRows& r) {
              setChangeSettle(60000ms);
              return refill(r, kJune, options);
          }},

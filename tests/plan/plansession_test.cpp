@@ -84,7 +84,8 @@ TEST_F(Session, ARecordHoldingAnotherEmployeeIsNeverWritten) {
     const auto read = editing.readEntries(berg, reach);
     ASSERT_TRUE(read);
     packAside();
-    const std::string before = readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt");
+    const std::string before =
+        readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt");
     const Entry added{"Urlaub", Date(2026, 12, 21), Date(2026, 12, 22)};
     const auto stored = editing.store(*read, {added}, {std::nullopt, added});
     ASSERT_TRUE(stored);

@@ -78,14 +78,13 @@ std::vector<Expected> referenceRows(const std::vector<Employee>& staff, const Da
             rows.push_back(std::move(x));
     }
     const auto key = [&](const Expected& x) {
-        return options.sortByName ? x.name
-                                  : padOrCut(TRM(staff[std::size_t(x.recno - 1)].abteilung), 80) +
-                                        padOrCut(x.name, 50);
+        return options.sortByName
+                   ? x.name
+                   : padOrCut(TRM(staff[std::size_t(x.recno - 1)].abteilung), 80) + padOrCut(x.name, 50);
     };
     if (options.sortByName || options.sortByDepartment)
-        std::stable_sort(rows.begin(), rows.end(), [&](const Expected& a, const Expected& b) {
-            return lessBytes(key(a), key(b));
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const Expected& a, const Expected& b) { return lessBytes(key(a), key(b)); });
     return rows;
 }
 
@@ -106,8 +105,8 @@ protected:
         ASSERT_TRUE(plan.open(dir.file("plan.dbf")));
     }
 
-    void expectRows(ShownRows rows, const DayRange& range,
-                    const RowOptions& options, const std::string& what) {
+    void expectRows(ShownRows rows, const DayRange& range, const RowOptions& options,
+                    const std::string& what) {
         HolidayCalendar own(feiertage, AppData::aBundeslaender);
         const auto expected = referenceRows(staff, range, options, own);
         ASSERT_EQ(rows.size(), expected.size()) << what;
@@ -143,17 +142,18 @@ TEST_F(RowsMatch, BuildsAndStepsOnGeneratedPlans) {
     const DayRange later{monday + 14L, 64, 102};
     const DayRange period = evaluationRange(Date(2026, 11, 20), Date(2027, 1, 10));
     const RowOptions optionSets[] = {
-        {true, false, false, false}, {false, true, true, false}, {false, false, false, true},
+        {true, false, false, false},
+        {false, true, true, false},
+        {false, false, false, true},
         {true, true, true, true},
     };
     for (unsigned seed = 1; seed <= 6; ++seed) {
         usePlan(generatedStaff(seed, 60, monday));
         for (const RowOptions& options : optionSets) {
-            const std::string what = "plan " + std::to_string(seed) + " options " +
-                                     std::to_string(options.sortByName) +
-                                     std::to_string(options.sortByDepartment) +
-                                     std::to_string(options.onlyWithEntries) +
-                                     std::to_string(options.showInactive);
+            const std::string what =
+                "plan " + std::to_string(seed) + " options " + std::to_string(options.sortByName) +
+                std::to_string(options.sortByDepartment) + std::to_string(options.onlyWithEntries) +
+                std::to_string(options.showInactive);
             const RowBuild build = ReadDaten(plan, types, holidays, screen, options);
             ASSERT_TRUE(build.status) << build.status.message();
             expectRows(build.rows, screen, options, what + " read");

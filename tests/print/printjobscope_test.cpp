@@ -31,13 +31,12 @@ struct Exit {
 
 }  // namespace
 
-TEST(PrintJobScope, PutsTheJobBackHoweverThePrintoutEnds)
-{
+TEST(PrintJobScope, PutsTheJobBackHoweverThePrintoutEnds) {
     const Exit exits[] = {
-        {"ended", false, [](PrintJobScope& s) { ASSERT_TRUE(s.beginDocument() && s.endDocument()); },
-         false, 1},
-        {"returned early in the document", false,
-         [](PrintJobScope& s) { ASSERT_TRUE(s.beginDocument()); }, false, 0},
+        {"ended", false, [](PrintJobScope& s) { ASSERT_TRUE(s.beginDocument() && s.endDocument()); }, false,
+         1},
+        {"returned early in the document", false, [](PrintJobScope& s) { ASSERT_TRUE(s.beginDocument()); },
+         false, 0},
         {"thrown out of the document", false,
          [](PrintJobScope& s) {
              ASSERT_TRUE(s.beginDocument());
@@ -45,8 +44,8 @@ TEST(PrintJobScope, PutsTheJobBackHoweverThePrintoutEnds)
          },
          true, 0},
         {"refused", true, [](PrintJobScope& s) { ASSERT_FALSE(s.beginDocument()); }, false, 0},
-        {"thrown before the document", false,
-         [](PrintJobScope&) { throw std::runtime_error("setup"); }, true, 0},
+        {"thrown before the document", false, [](PrintJobScope&) { throw std::runtime_error("setup"); }, true,
+         0},
     };
     FixedMeasurer measurer;
     for (const Exit& exit : exits) {
@@ -75,8 +74,7 @@ TEST(PrintJobScope, PutsTheJobBackHoweverThePrintoutEnds)
     }
 }
 
-TEST(PrintJobScope, AnOrientationPutBackEarlyIsNotPutBackAgain)
-{
+TEST(PrintJobScope, AnOrientationPutBackEarlyIsNotPutBackAgain) {
     FixedMeasurer measurer;
     RecordingJob job(measurer);
     {

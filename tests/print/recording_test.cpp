@@ -10,15 +10,13 @@ using namespace planorix::print;
 namespace {
 
 template <class T>
-const T& opAt(const RecordedPage& page, std::size_t i)
-{
+const T& opAt(const RecordedPage& page, std::size_t i) {
     return std::get<T>(page.ops.at(i));
 }
 
 }  // namespace
 
-TEST(RecordingCanvas, KeepsEachOperationWithTheStyleItWasDrawnIn)
-{
+TEST(RecordingCanvas, KeepsEachOperationWithTheStyleItWasDrawnIn) {
     FixedMeasurer measurer;
     RecordingCanvas canvas(measurer);
     canvas.begin(PageGeometry::a4(Orientation::Portrait));
@@ -63,8 +61,7 @@ TEST(RecordingCanvas, KeepsEachOperationWithTheStyleItWasDrawnIn)
     EXPECT_EQ(canvas.pageNumber(), 2);
 }
 
-TEST(RecordingCanvas, MeasuresInTheCurrentFontAndStartsEachDocumentAfresh)
-{
+TEST(RecordingCanvas, MeasuresInTheCurrentFontAndStartsEachDocumentAfresh) {
     FixedMeasurer measurer;
     RecordingCanvas canvas(measurer);
     EXPECT_THROW(canvas.drawLine({0, 0}, {1, 1}), std::logic_error);
@@ -97,8 +94,7 @@ public:
 
 protected:
     bool canStart() override { return !refuse; }
-    bool deliver(const RecordedDocument&) override
-    {
+    bool deliver(const RecordedDocument&) override {
         ++delivered;
         return !failDelivery;
     }
@@ -106,8 +102,7 @@ protected:
 
 }  // namespace
 
-TEST(RecordingJob, DocumentTakesTitleOrientationAndPages)
-{
+TEST(RecordingJob, DocumentTakesTitleOrientationAndPages) {
     FixedMeasurer measurer;
     RecordingJob job(measurer);
     job.setTitle("Liste der Eintragsarten");
@@ -135,8 +130,7 @@ TEST(RecordingJob, DocumentTakesTitleOrientationAndPages)
     EXPECT_TRUE(doc.pages[1].ops.empty());
 }
 
-TEST(RecordingJob, FinishHookRunsOnceWhenTheDocumentIsDoneWith)
-{
+TEST(RecordingJob, FinishHookRunsOnceWhenTheDocumentIsDoneWith) {
     FixedMeasurer measurer;
     RefusingJob job(measurer);
     int finished = 0;

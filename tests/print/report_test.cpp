@@ -115,9 +115,8 @@ TEST(Report, PageLayout) {
     std::vector<std::string> shown;
     for (const auto& t : c)
         shown.push_back(t.text);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Mitarbeiter", "U", "K", "Name 0", "  0", "  0",
-                                               "Name 1", "  1", " 10", "Name 2", "  2", " 20",
-                                               "   3", "  30"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Mitarbeiter", "U", "K", "Name 0", "  0", "  0", "Name 1",
+                                               "  1", " 10", "Name 2", "  2", " 20", "   3", "  30"}));
     EXPECT_NEAR(c[3].rect.top, c[0].rect.bottom + 6, 1e-9);
     EXPECT_NEAR(c[3].rect.height(), 43.2, 1e-9);
     EXPECT_NEAR(c[12].rect.top, c[11].rect.bottom + 6, 1e-9);  // under the double rule
@@ -142,7 +141,7 @@ TEST(Report, RunningTotalsOnEveryPage) {
     const auto first = cells(pages[0]);
     ASSERT_EQ(first.size(), 3u + 57u * 3u + 2u);
     EXPECT_EQ(first[first.size() - 2].text, "1596");  // 0 + ... + 56
-    EXPECT_EQ(first.back().text, "****");             // 15960 does not fit "@ 9999"
+    EXPECT_EQ(first.back().text, "****");  // 15960 does not fit "@ 9999"
     EXPECT_LE(first.back().rect.bottom, 2870);
     EXPECT_GT(first.back().rect.bottom + 43.2, 2870);
     const auto second = cells(pages[1]);
@@ -268,8 +267,8 @@ TEST(Report, TitleLinesAndNoTotals) {
     for (const auto& t : c)
         shown.push_back(t.text);
     // No totals line: the table ends with the last line.
-    EXPECT_EQ(shown, (std::vector<std::string>{"", "Urlaub", "Mitarbeiter", "Rest", "Name 0",
-                                               "-3", "Name 1", "12.5"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "Urlaub", "Mitarbeiter", "Rest", "Name 0", "-3", "Name 1",
+                                               "12.5"}));
     EXPECT_NEAR(c[2].rect.top, c[0].rect.bottom, 1e-9);
     EXPECT_NEAR(horizontals(job.document().pages[0]).back(), c.back().rect.bottom, 1e-9);
 }

@@ -105,8 +105,8 @@ TEST(CalendarPrintout, DefaultGeometryCellsAndShading) {
     for (const auto& fill : opsOf<FillOp>(page))
         fills.emplace_back((fill.rect.left - tab3) / 56 + 100 * (fill.rect.top == 350), fill.color);
     const std::vector<std::pair<double, Color>> expected = {
-        {0, 1}, {1, 5}, {2, 65535}, {4, 2}, {5, 3}, {6, 4},          // Meier
-        {100, 1}, {101, 5}, {102, 5}, {104, 2}, {105, 3}, {106, 4},  // Li
+        {0, 1},   {1, 5},   {2, 65535}, {4, 2},   {5, 3},   {6, 4},  // Meier
+        {100, 1}, {101, 5}, {102, 5},   {104, 2}, {105, 3}, {106, 4},  // Li
     };
     EXPECT_EQ(fills, expected);
     // Names and captions are drawn transparent after the cells were restored.
@@ -142,9 +142,9 @@ TEST(CalendarPrintout, MonthLabels) {
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {Date(2026, 3, 10), 10, {}},                          // no 1st of a month
-        {Date(2026, 3, 27), 10, {"April 2026"}},              // 1st on day 6: nothing before
-        {Date(2026, 3, 20), 20, {"März 2026", "April 2026"}}, // 1st on day 13: March at the left
+        {Date(2026, 3, 10), 10, {}},  // no 1st of a month
+        {Date(2026, 3, 27), 10, {"April 2026"}},  // 1st on day 6: nothing before
+        {Date(2026, 3, 20), 20, {"März 2026", "April 2026"}},  // 1st on day 13: March at the left
         {Date(2026, 4, 1), 1, {"April 2026"}},
     };
     for (const auto& c : cases) {
@@ -236,9 +236,7 @@ TEST(CalendarPrintout, PeriodsAtTheEndsOfTheDateRange) {
         f.in.settings.datumBis = c.to;
         f.in.settings.blockumbruch = c.blockDays > 0;
         f.in.settings.umbruchTage = c.blockDays;
-        f.rows = ReadDaten(plan.plan, plan.eintraege, plan.holidays,
-                           evaluationRange(c.from, c.to), {})
-                     .rows;
+        f.rows = ReadDaten(plan.plan, plan.eintraege, plan.holidays, evaluationRange(c.from, c.to), {}).rows;
         ASSERT_EQ(f.rows.size(), 1u);
         const auto& doc = f.print();
         std::vector<std::string> labels, cells;
@@ -252,8 +250,7 @@ TEST(CalendarPrintout, PeriodsAtTheEndsOfTheDateRange) {
         EXPECT_EQ(labels, c.labels) << c.from.toText();
         EXPECT_EQ(cells, c.cells) << c.from.toText();
         for (const auto& head : c.heads)
-            EXPECT_TRUE(textAt(doc.pages.back(), head) || textAt(doc.pages.front(), head))
-                << head;
+            EXPECT_TRUE(textAt(doc.pages.back(), head) || textAt(doc.pages.front(), head)) << head;
     }
 }
 

@@ -115,7 +115,8 @@ private slots:
         Folder f(team());
         auto d = f.dialog();
         QCOMPARE(d->windowTitle(), QStringLiteral("Auswertungen"));
-        QCOMPARE(d->controls().oCbxSpaltenDrucken->text(), QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
+        QCOMPARE(d->controls().oCbxSpaltenDrucken->text(),
+                 QStringLiteral("Spalten 'Mitarbeiter' und 'Abteilung' drucken"));
         QCOMPARE(d->controls().oLabelAbteilung->text(), QStringLiteral("Abteilung:"));
         QCOMPARE(d->abteilungen(), (std::vector<std::string>{"Lager", "Verkauf"}));
         QCOMPARE(d->controls().oEditBreite->text(), QStringLiteral("5,6"));
@@ -175,12 +176,21 @@ private slots:
 
     void standardValuesAreTheDefaultsOfTheirFields() {
         Folder f(team());
-        for (const auto& [key, value] :
-             {std::pair{"FontName", "Courier"}, {"FontSize", "14"}, {"FontBold", "1"},
-              {"FontItalic", "1"}, {"Zellenhoehe", "7.0"}, {"Zellenbreite", "8.0"},
-              {"RandOben", "3.0"}, {"RandLinks", "4.0"}, {"KopfNurErste", "1"},
-              {"VertLines", "0"}, {"Querformat", "1"}, {"Blockumbruch", "1"},
-              {"UmbruchTage", "9"}, {"UmbruchArt", "2"}, {"DatumVon", "20260105"}})
+        for (const auto& [key, value] : {std::pair{"FontName", "Courier"},
+                                         {"FontSize", "14"},
+                                         {"FontBold", "1"},
+                                         {"FontItalic", "1"},
+                                         {"Zellenhoehe", "7.0"},
+                                         {"Zellenbreite", "8.0"},
+                                         {"RandOben", "3.0"},
+                                         {"RandLinks", "4.0"},
+                                         {"KopfNurErste", "1"},
+                                         {"VertLines", "0"},
+                                         {"Querformat", "1"},
+                                         {"Blockumbruch", "1"},
+                                         {"UmbruchTage", "9"},
+                                         {"UmbruchArt", "2"},
+                                         {"DatumVon", "20260105"}})
             f.store(key, value);
         auto d = f.dialog();
         EvaluationSettings expected = d->settings();
@@ -205,8 +215,11 @@ private slots:
         const struct {
             int choice;
             bool options, panel, whole;
-        } rows[] = {{2, true, false, true}, {4, false, false, false}, {1, true, true, false},
-                    {6, false, false, false}, {3, true, false, true}};
+        } rows[] = {{2, true, false, true},
+                    {4, false, false, false},
+                    {1, true, true, false},
+                    {6, false, false, false},
+                    {3, true, false, true}};
         for (const auto& r : rows) {
             d->choiceButton(r.choice)->click();
             QCOMPARE(d->controls().oDatePickerVon->isEnabled(), r.options);
@@ -233,7 +246,8 @@ private slots:
 
         d->controls().oDatePickerBis->setDate(d->controls().oDatePickerVon->date().addDays(-1));
         d->controls().oBtnPrint->click();
-        QCOMPARE(boxes->shown().back().text, QStringLiteral("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
+        QCOMPARE(boxes->shown().back().text,
+                 QStringLiteral("Bitte überarbeiten Sie den eingegebenen Zeitraum."));
     }
 
     // The calendar takes its paper from "im Querformat drucken" as it prints, whatever the
@@ -243,11 +257,10 @@ private slots:
         auto d = f.dialog();
         for (const bool landscape : {true, false}) {
             d->controls().oCbxQuerformat->setChecked(landscape);
-            f.job.setOrientation(landscape ? print::Orientation::Portrait
-                                           : print::Orientation::Landscape);
+            f.job.setOrientation(landscape ? print::Orientation::Portrait : print::Orientation::Landscape);
             QVERIFY(d->KalenderDrucken());
-            QCOMPARE(f.job.document().orientation, landscape ? print::Orientation::Landscape
-                                                             : print::Orientation::Portrait);
+            QCOMPARE(f.job.document().orientation,
+                     landscape ? print::Orientation::Landscape : print::Orientation::Portrait);
         }
     }
 

@@ -62,8 +62,7 @@ protected:
 };
 
 TEST_F(ReportFrame, DayTotals) {
-    ASSERT_EQ(runEntryTypeTotals(job, false, plan.rows, testing::reportTypes(), request,
-                                 plan.holidays),
+    ASSERT_EQ(runEntryTypeTotals(job, false, plan.rows, testing::reportTypes(), request, plan.holidays),
               ReportOutcome::Done);
     const auto& doc = job.document();
     EXPECT_EQ(doc.title, "Auswertung der Eintragsarten (Tage)");
@@ -82,8 +81,7 @@ TEST_F(ReportFrame, DayTotals) {
 TEST_F(ReportFrame, HourTotalsOfAPeriod) {
     request.choice = TotalsChoice::Hours;
     request.period = Period{Date(2026, 12, 12), Date(2026, 12, 31)};
-    ASSERT_EQ(runEntryTypeTotals(job, true, plan.rows, testing::reportTypes(), request,
-                                 plan.holidays),
+    ASSERT_EQ(runEntryTypeTotals(job, true, plan.rows, testing::reportTypes(), request, plan.holidays),
               ReportOutcome::Done);
     const auto& page = job.document().pages.at(0);
     EXPECT_EQ(headingsOf(page)[1], "Zeitraum: 12.12.2026 - 31.12.2026");
@@ -106,8 +104,7 @@ TEST_F(ReportFrame, RunningAndGrandTotalsOverPages) {
         staff.back().daten = testing::entryLine("Krank", "01.12.2026", "02.12.2026");
     }
     testing::ReportPlan many(staff);
-    ASSERT_EQ(runEntryTypeTotals(job, false, many.rows, testing::reportTypes(), request,
-                                 many.holidays),
+    ASSERT_EQ(runEntryTypeTotals(job, false, many.rows, testing::reportTypes(), request, many.holidays),
               ReportOutcome::Done);
     const auto& pages = job.document().pages;
     ASSERT_EQ(pages.size(), 2u);
@@ -126,25 +123,26 @@ TEST_F(ReportFrame, ManyTypesPrintLandscapeAndRestoreTheOrientation) {
     auto types = testing::reportTypes();
     for (int k = 0; k < 25; ++k)
         types.push_back({"T" + std::to_string(k), "Typ " + std::to_string(k), 0, 0, false, 1});
-    ASSERT_EQ(runEntryTypeTotals(job, false, plan.rows, types, request, plan.holidays),
-              ReportOutcome::Done);
+    ASSERT_EQ(runEntryTypeTotals(job, false, plan.rows, types, request, plan.holidays), ReportOutcome::Done);
     EXPECT_EQ(job.document().orientation, Orientation::Landscape);
     EXPECT_EQ(job.orientation(), Orientation::Portrait);
     job.setOrientation(Orientation::Landscape);
-    ASSERT_EQ(runEntryTypeTotals(job, true, plan.rows, types, request, plan.holidays),
-              ReportOutcome::Done);
+    ASSERT_EQ(runEntryTypeTotals(job, true, plan.rows, types, request, plan.holidays), ReportOutcome::Done);
     job.previewClosed();
     EXPECT_EQ(job.orientation(), Orientation::Landscape);
 }
 
 TEST_F(ReportFrame, VacationAccounts) {
-    ASSERT_EQ(runVacationAccounts(job, false, plan.rows, testing::reportTypes(), " Mitarbeiter ",
-                                  "Abteilung", kToday, plan.holidays),
+    ASSERT_EQ(runVacationAccounts(job, false, plan.rows, testing::reportTypes(), " Mitarbeiter ", "Abteilung",
+                                  kToday, plan.holidays),
               ReportOutcome::Done);
     const auto& doc = job.document();
-    EXPECT_EQ(doc.title, "Urlaubskonten\xFC" "bersicht");
+    EXPECT_EQ(doc.title,
+              "Urlaubskonten\xFC"
+              "bersicht");
     const auto& page = doc.pages.at(0);
-    EXPECT_EQ(headingsOf(page), (std::vector<std::string>{"Urlaubskonten\xFC" "bersicht",
+    EXPECT_EQ(headingsOf(page), (std::vector<std::string>{"Urlaubskonten\xFC"
+                                                          "bersicht",
                                                           "Druckdatum: 15.12.2026  Seite: 1"}));
     EXPECT_EQ(rowsOf(page), (Rows{{"", "", "Urlaub", "Urlaub", "U", "X"},
                                   {"Mitarbeiter", "Abteilung", "gesamt", "Rest"},
@@ -158,22 +156,18 @@ TEST_F(ReportFrame, VacationAccounts) {
 TEST_F(ReportFrame, NothingToReport) {
     EXPECT_EQ(runEntryTypeTotals(job, false, {}, testing::reportTypes(), request, plan.holidays),
               ReportOutcome::NoData);
-    EXPECT_EQ(runVacationAccounts(job, false, {}, testing::reportTypes(), "", "", kToday,
-                                  plan.holidays),
+    EXPECT_EQ(runVacationAccounts(job, false, {}, testing::reportTypes(), "", "", kToday, plan.holidays),
               ReportOutcome::NoData);
     auto noVacation = testing::reportTypes();
     for (auto& t : noVacation)
         t.urlaub = false;
-    EXPECT_EQ(runVacationAccounts(job, false, plan.rows, noVacation, "", "", kToday,
-                                  plan.holidays),
+    EXPECT_EQ(runVacationAccounts(job, false, plan.rows, noVacation, "", "", kToday, plan.holidays),
               ReportOutcome::NoVacationTypes);
     EXPECT_EQ(job.documentsEnded(), 0);
 
     // No type at all: the name column alone, without a totals line.
-    ASSERT_EQ(runEntryTypeTotals(job, false, plan.rows, {}, request, plan.holidays),
-              ReportOutcome::Done);
-    EXPECT_EQ(rowsOf(job.document().pages.at(0)).back(),
-              std::vector<std::string>{"Dietz, Dora"});
+    ASSERT_EQ(runEntryTypeTotals(job, false, plan.rows, {}, request, plan.holidays), ReportOutcome::Done);
+    EXPECT_EQ(rowsOf(job.document().pages.at(0)).back(), std::vector<std::string>{"Dietz, Dora"});
 }
 
 }  // namespace

@@ -14,8 +14,7 @@
 // holiday (24, 25, 26 and 31 December, 1 and 6 January), and entry types with a duplicate text.
 namespace planorix::testing {
 
-inline std::string entryLine(const std::string& type, const std::string& from,
-                             const std::string& to) {
+inline std::string entryLine(const std::string& type, const std::string& from, const std::string& to) {
     return type + "|" + from + "|" + to + "\r\n";
 }
 
@@ -28,15 +27,15 @@ inline std::vector<EntryType> reportTypes() {
 
 inline std::vector<Employee> reportStaff() {
     Employee anna{"Arndt", "Anna", "", "Verkauf", "Bayern"};
-    anna.daten = entryLine("Krank", "11.12.2026", "14.12.2026") +          // Friday to Monday
+    anna.daten = entryLine("Krank", "11.12.2026", "14.12.2026") +  // Friday to Monday
                  entryLine("Urlaub", "11.12.2026", "14.12.2026") +
                  entryLine("Schulung", "10.12.2026", "12.12.2026") +
-                 entryLine("Krank", "20.12.2026", "19.12.2026");           // reversed
+                 entryLine("Krank", "20.12.2026", "19.12.2026");  // reversed
     anna.urlaub = "2026|30\r\n2027|28\r\n";
     Employee bernd{"Berg", "Bernd", "", "Lager", "Bayern"};
-    bernd.daten = entryLine("Urlaub", "21.12.2026", "08.01.2027") +        // across the year end
+    bernd.daten = entryLine("Urlaub", "21.12.2026", "08.01.2027") +  // across the year end
                   entryLine("Krank", "01.12.2026", "03.12.2026") +
-                  entryLine("Krank", "02.12.2026", "04.12.2026") +         // overlapping
+                  entryLine("Krank", "02.12.2026", "04.12.2026") +  // overlapping
                   entryLine("Unbekannt", "01.12.2026", "31.12.2026");
     Employee clara{"Cramer", "Clara", "", "Lager", ""};  // no state: no holidays
     clara.works = {true, false, false, false, false, true, false};
@@ -57,8 +56,8 @@ public:
         writeEntryTypes(dir.file("Eintraege.dbf"), types);
         writeHolidays(dir.file("Feiertage.dbf"), 19, [](int, int k) { return k == 2; });
         writePlan(dir.file("plan.dbf"), staff);
-        if (!eintraege.open(dir.file("Eintraege.dbf")) ||
-            !feiertage.open(dir.file("Feiertage.dbf")) || !plan.open(dir.file("plan.dbf")))
+        if (!eintraege.open(dir.file("Eintraege.dbf")) || !feiertage.open(dir.file("Feiertage.dbf")) ||
+            !plan.open(dir.file("plan.dbf")))
             throw std::runtime_error("report plan tables do not open");
         rows = ReadDaten(plan, eintraege, holidays, {Date(2026, 11, 30), 102, 102}, {}).rows;
     }

@@ -45,22 +45,28 @@ TEST(Totals, DaysAndHoursPerTypeAndEmployee) {
         // the year end without the holidays 24., 25., 31.12., 1.1. and 6.1., overlapping
         // sickness 3 + 3;
         // Clara (no state) works Monday and Saturday: 26.12. counts; Dora (Bayern) not.
-        {"whole", TotalsChoice::Days, std::nullopt,
+        {"whole",
+         TotalsChoice::Days,
+         std::nullopt,
          {{2, 4, 3, 0}, {10, 6, 0, 0}, {2, 0, 0, 0}, {1, 0, 0, 0}}},
-        {"period", TotalsChoice::Days, december,
-         {{1, 3, 1, 0}, {6, 0, 0, 0}, {2, 0, 0, 0}, {1, 0, 0, 0}}},
-        {"first day inclusive", TotalsChoice::Days, twelfth,
+        {"period", TotalsChoice::Days, december, {{1, 3, 1, 0}, {6, 0, 0, 0}, {2, 0, 0, 0}, {1, 0, 0, 0}}},
+        {"first day inclusive",
+         TotalsChoice::Days,
+         twelfth,
          {{1, 3, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"reversed period", TotalsChoice::Days, reversed,
+        {"reversed period",
+         TotalsChoice::Days,
+         reversed,
          {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"hours", TotalsChoice::Hours, std::nullopt,
-         {{16, 30, 0}, {80, 45, 0}, {16, 0, 0}, {8, 0, 0}}},
-        {"hours in a period", TotalsChoice::Hours, december,
+        {"hours", TotalsChoice::Hours, std::nullopt, {{16, 30, 0}, {80, 45, 0}, {16, 0, 0}, {8, 0, 0}}},
+        {"hours in a period",
+         TotalsChoice::Hours,
+         december,
          {{8, 22.5, 0}, {48, 0, 0}, {16, 0, 0}, {8, 0, 0}}},
     };
     for (const auto& c : cases) {
-        const auto lines = countEntryTypes(plan.rows, chosenTypes(types, c.choice), c.choice,
-                                           c.period, plan.holidays);
+        const auto lines =
+            countEntryTypes(plan.rows, chosenTypes(types, c.choice), c.choice, c.period, plan.holidays);
         EXPECT_EQ(valuesOf(lines), c.expected) << c.what;
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0].name, "Arndt, Anna");
@@ -76,18 +82,15 @@ TEST(Totals, HoursAddUpExactly) {
     staff[0].daten += testing::entryLine("Kurs", "  .  .    ", "05.11.2026");  // no days
     const std::vector<EntryType> types = {{"C", "Kurs", 0, 0, false, 0.1}};
     testing::ReportPlan plan(staff, types);
-    const auto lines = countEntryTypes(plan.rows, types, TotalsChoice::Hours, std::nullopt,
-                                       plan.holidays);
+    const auto lines = countEntryTypes(plan.rows, types, TotalsChoice::Hours, std::nullopt, plan.holidays);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].values, Values{3.0});  // thirty times 0.1, not 3.0000000000000004
-    EXPECT_TRUE(countEntryTypes({}, types, TotalsChoice::Days, std::nullopt, plan.holidays)
-                    .empty());
+    EXPECT_TRUE(countEntryTypes({}, types, TotalsChoice::Days, std::nullopt, plan.holidays).empty());
 }
 
 TEST(Totals, VacationAccounts) {
     testing::ReportPlan plan;
-    const auto lines =
-        countVacationAccounts(plan.rows, vacationTypes(testing::reportTypes()), plan.holidays);
+    const auto lines = countVacationAccounts(plan.rows, vacationTypes(testing::reportTypes()), plan.holidays);
     ASSERT_EQ(lines.size(), 4u);
     struct Expected {
         const char* name;
@@ -138,8 +141,7 @@ TEST(Totals, EntriesAtTheEndsOfTheDateRange) {
         {"the first day", Period{first, first}, {{0, 0, 0, 0}, {1, 1, 1, 0}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(valuesOf(countEntryTypes(plan.rows, types, TotalsChoice::Days, c.period,
-                                           plan.holidays)),
+        EXPECT_EQ(valuesOf(countEntryTypes(plan.rows, types, TotalsChoice::Days, c.period, plan.holidays)),
                   c.expected)
             << c.what;
 

@@ -81,14 +81,12 @@ void TotalsReportsTest::messagesInPlaceOfEmptyReports() {
     QDialog dialog;
     print::RecordingJob job(kMeasurer);
     ScriptedBoxes boxes;
-    QVERIFY(!EintragsartenAuswerten(&dialog, job, false, TotalsChoice::Days, std::nullopt, {},
-                                    "Mitarbeiter", app, plan.holidays));
-    QVERIFY(!Urlaubskonten(&dialog, job, true, {}, "Mitarbeiter", "Abteilung", app,
-                           plan.holidays));
+    QVERIFY(!EintragsartenAuswerten(&dialog, job, false, TotalsChoice::Days, std::nullopt, {}, "Mitarbeiter",
+                                    app, plan.holidays));
+    QVERIFY(!Urlaubskonten(&dialog, job, true, {}, "Mitarbeiter", "Abteilung", app, plan.holidays));
     for (auto& t : app.aEintraege)
         t.urlaub = false;
-    QVERIFY(!Urlaubskonten(&dialog, job, true, plan.rows, "Mitarbeiter", "Abteilung", app,
-                           plan.holidays));
+    QVERIFY(!Urlaubskonten(&dialog, job, true, plan.rows, "Mitarbeiter", "Abteilung", app, plan.holidays));
     QCOMPARE(boxes.shown().size(), std::size_t(3));
     QCOMPARE(boxes.shown()[0].text, QString("Es wurden keine Daten gefunden."));
     QCOMPARE(boxes.shown()[0].kind, BoxKind::Stop);
@@ -109,8 +107,8 @@ void TotalsReportsTest::activeFormIsALiveWindowOnly() {
     QVERIFY(oActiveForm() == first.get());
     {
         QDialog second;
-        EintragsartenAuswerten(&second, job, false, TotalsChoice::Days, std::nullopt, {},
-                               "Mitarbeiter", app, plan.holidays);
+        EintragsartenAuswerten(&second, job, false, TotalsChoice::Days, std::nullopt, {}, "Mitarbeiter", app,
+                               plan.holidays);
         QVERIFY(oActiveForm() == &second);
         first.reset();  // an earlier window going leaves the current one
         QVERIFY(oActiveForm() == &second);
@@ -143,8 +141,8 @@ void TotalsReportsTest::cancelAfterTheFirstPage() {
                 QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
     });
     watcher.start(0);
-    QVERIFY(EintragsartenAuswerten(&dialog, job, false, TotalsChoice::Days, std::nullopt,
-                                   plan.rows, "Mitarbeiter", app, plan.holidays));
+    QVERIFY(EintragsartenAuswerten(&dialog, job, false, TotalsChoice::Days, std::nullopt, plan.rows,
+                                   "Mitarbeiter", app, plan.holidays));
     watcher.stop();
     QVERIFY(dialogDisabled);
     QVERIFY(progressModal);  // the modal dialog does not block its cancel button
@@ -163,8 +161,7 @@ void TotalsReportsTest::cancelAfterTheFirstPage() {
     QCOMPARE(texts[5], std::string("Name157"));  // 57 lines fit on page 1
     const std::size_t linesOnPage2 = (texts.size() - 5 - 4) / 5;
     QVERIFY(linesOnPage2 < 200 - 57);
-    QCOMPARE(QString::fromStdString(texts[texts.size() - 3]).trimmed().toInt(),
-             int(57 + linesOnPage2));
+    QCOMPARE(QString::fromStdString(texts[texts.size() - 3]).trimmed().toInt(), int(57 + linesOnPage2));
 }
 
 void TotalsReportsTest::printedNumbersReadBackFromThePdf() {
@@ -177,23 +174,21 @@ void TotalsReportsTest::printedNumbersReadBackFromThePdf() {
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
     printer.qprinter().setOutputFileName(pdf);
     QVERIFY(EintragsartenAuswerten(nullptr, printer, false, TotalsChoice::Hours,
-                                   Period{Date(2026, 12, 12), Date(2026, 12, 31)}, plan.rows,
-                                   "Mitarbeiter", app, plan.holidays));
+                                   Period{Date(2026, 12, 12), Date(2026, 12, 31)}, plan.rows, "Mitarbeiter",
+                                   app, plan.holidays));
     QString missing = missingLines(
         pdf, {"Auswertung der Eintragsarten (Stunden)", "Zeitraum: 12.12.2026 - 31.12.2026",
-              "Druckdatum: " + QDate::currentDate().toString("dd.MM.yyyy") + " Seite: 1",
-              "Mitarbeiter U K X", "Arndt, Anna 8,00 22,50 0,00", "Berg, Bernd 48,00 0,00 0,00",
-              "Cramer, Clara 16,00 0,00 0,00", "Dietz, Dora 8,00 0,00 0,00",
-              "80,00 22,50 0,00"});
+              "Druckdatum: " + QDate::currentDate().toString("dd.MM.yyyy") + " Seite: 1", "Mitarbeiter U K X",
+              "Arndt, Anna 8,00 22,50 0,00", "Berg, Bernd 48,00 0,00 0,00", "Cramer, Clara 16,00 0,00 0,00",
+              "Dietz, Dora 8,00 0,00 0,00", "80,00 22,50 0,00"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 
-    QVERIFY(Urlaubskonten(nullptr, printer, false, plan.rows, "Mitarbeiter", "Abteilung", app,
-                          plan.holidays));
-    missing = missingLines(
-        pdf, {QString::fromUtf8("Urlaubskonten\u00fcbersicht"), "Urlaub Urlaub U X",
-              "Mitarbeiter Abteilung gesamt Rest", "Arndt, Anna Verkauf 58 56 2 0",
-              "Berg, Bernd Lager 0 -10 10 0", "Cramer, Clara Lager 5 3 2 0",
-              "Dietz, Dora Verkauf 1 0 1 0", "64 49 15 0"});
+    QVERIFY(
+        Urlaubskonten(nullptr, printer, false, plan.rows, "Mitarbeiter", "Abteilung", app, plan.holidays));
+    missing = missingLines(pdf, {QString::fromUtf8("Urlaubskonten\u00fcbersicht"), "Urlaub Urlaub U X",
+                                 "Mitarbeiter Abteilung gesamt Rest", "Arndt, Anna Verkauf 58 56 2 0",
+                                 "Berg, Bernd Lager 0 -10 10 0", "Cramer, Clara Lager 5 3 2 0",
+                                 "Dietz, Dora Verkauf 1 0 1 0", "64 49 15 0"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
@@ -210,8 +205,8 @@ void TotalsReportsTest::modelessPreviewOutlivesTheDialog() {
     auto* dialog = new QDialog;
     dialog->setModal(true);  // as the evaluation dialog runs
     dialog->show();
-    QVERIFY(EintragsartenAuswerten(dialog, printer, true, TotalsChoice::Days, std::nullopt,
-                                   plan.rows, "Mitarbeiter", app, plan.holidays));
+    QVERIFY(EintragsartenAuswerten(dialog, printer, true, TotalsChoice::Days, std::nullopt, plan.rows,
+                                   "Mitarbeiter", app, plan.holidays));
     printer.setPreviewHook(previous);
 
     // The preview stands beside the dialog, which is usable again; its document is landscape,

@@ -86,8 +86,8 @@ TEST_F(AppDataTest, BlankPasswordsMeanNone) {
 
 TEST_F(AppDataTest, OnlyExactlyOneTurnsColumnDividersOn) {
     const std::pair<const char*, bool> cases[] = {
-        {"1", true}, {" 1 ", true}, {"01", false}, {"true", false}, {".T.", false},
-        {"", false}, {"0", false},  {"2", false},
+        {"1", true},    {" 1 ", true}, {"01", false}, {"true", false},
+        {".T.", false}, {"", false},   {"0", false},  {"2", false},
     };
     for (const auto& [stored, on] : cases) {
         SCOPED_TRACE(stored);

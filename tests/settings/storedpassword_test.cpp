@@ -61,7 +61,8 @@ TEST(StoredPassword, RandomPasswordsRoundTripThroughTheIniFile) {
     ASSERT_TRUE(ini.SetEntries(batch));
     int wrong = 0;
     for (std::size_t i = 0; i < passwords.size(); ++i)
-        wrong += passwordFromIni(ini.GetEntry("P", "k" + std::to_string(i), ""), kPasswordKey) != passwords[i];
+        wrong +=
+            passwordFromIni(ini.GetEntry("P", "k" + std::to_string(i), ""), kPasswordKey) != passwords[i];
     std::printf("%zu passwords: %d refused, %d read back wrong, %d stored escaped\n", passwords.size(),
                 refused, wrong, escaped);
     EXPECT_EQ(refused, 0);

@@ -11,11 +11,17 @@ using planorix::testing::writeTable;
 
 namespace {
 
-const std::vector<FieldDef> kFields = {{"TEXT", 'C', 10, 0}, {"ANZAHL", 'N', 5, 0}, {"AKTIV", 'L', 1, 0},
-                           {"AB", 'D', 8, 0},     {"NOTIZ", 'M', 10, 0}};
+const std::vector<FieldDef> kFields = {{"TEXT", 'C', 10, 0},
+                                       {"ANZAHL", 'N', 5, 0},
+                                       {"AKTIV", 'L', 1, 0},
+                                       {"AB", 'D', 8, 0},
+                                       {"NOTIZ", 'M', 10, 0}};
 
 Row row(const std::string& text, bool deleted = false) {
-    return {{{"TEXT", text}, {"ANZAHL", 7.0}, {"AKTIV", true}, {"AB", Date(2024, 5, 1)},
+    return {{{"TEXT", text},
+             {"ANZAHL", 7.0},
+             {"AKTIV", true},
+             {"AB", Date(2024, 5, 1)},
              {"NOTIZ", "Notiz " + text}},
             deleted};
 }
@@ -36,9 +42,8 @@ protected:
             EXPECT_TRUE(table.goTo(n));
             std::string line = table.isDeleted() ? "*" : "";
             const std::string text = TRM(table.getString("TEXT"));
-            const bool blank = text.empty() && table.getNumber("ANZAHL") == 0 &&
-                               !table.getBool("AKTIV") && table.getDate("AB").empty() &&
-                               table.getString("NOTIZ").empty();
+            const bool blank = text.empty() && table.getNumber("ANZAHL") == 0 && !table.getBool("AKTIV") &&
+                               table.getDate("AB").empty() && table.getString("NOTIZ").empty();
             line += blank ? "-" : text + ":" + table.getString("NOTIZ");
             out.push_back(line);
         }
@@ -153,7 +158,8 @@ TEST_F(Insert, KilledAtAnyStepTheNextOpenFinishesOrDropsTheShift) {
             table.close();
             makeTable({row("A"), row("B", true), row("C"), row("D")}, OpenMode::Shared);
             EXPECT_TRUE(table.goTo(2));
-            killed = planorix::testing::killedAtStep(step, nth, [&] { (void)FT_DBINS(table, true); });  // killed on the way
+            killed = planorix::testing::killedAtStep(
+                step, nth, [&] { (void)FT_DBINS(table, true); });  // killed on the way
             table.close();
             ASSERT_TRUE(table.open(path("Liste.dbf"), OpenMode::Shared));
             const auto now = contents();

@@ -15,12 +15,12 @@ using namespace planorix;
 
 namespace {
 
-const std::string kUe = "\xDC";          // "Ü" in Windows-1252
+const std::string kUe = "\xDC";  // "Ü" in Windows-1252
 const std::string kUeUtf8 = "\xC3\x9C";  // and in UTF-8
 
 struct NameCase {
-    std::string name;     // Windows-1252
-    std::string onDisk;   // the table's file name, "" when the name is refused
+    std::string name;  // Windows-1252
+    std::string onDisk;  // the table's file name, "" when the name is refused
 };
 
 TEST(PlanFiles, NamesBecomePathsInsideThePlanFolderOrAreRefused) {
@@ -100,7 +100,10 @@ TEST(PlanFiles, TheLongestNameStillFitsEveryNameDerivedFromIt) {
 TEST(PlanFiles, DeleteForbiddenCharRemovesFileNameCharactersAndControls) {
     EXPECT_EQ(DELETEFORBIDDENCHAR(" Plan: 2025/Q1 "), " Plan 2025Q1 ");
     EXPECT_EQ(DELETEFORBIDDENCHAR("\\/:*?\"<>|"), "");
-    EXPECT_EQ(DELETEFORBIDDENCHAR(std::string("a\r\nb\tc\0d\x7F" "e\x81", 11)), "abcde");
+    EXPECT_EQ(DELETEFORBIDDENCHAR(std::string("a\r\nb\tc\0d\x7F"
+                                              "e\x81",
+                                              11)),
+              "abcde");
     EXPECT_EQ(DELETEFORBIDDENCHAR(kUe + "bersicht.dbf \x80"), kUe + "bersicht.dbf \x80");
 }
 
@@ -150,12 +153,20 @@ std::vector<std::string> folderOrder(const std::string& folder) {
 
 TEST(PlanFiles, ListingShowsOnlyNamesThatOpenTheFileListed) {
     TempDir dir;
-    const std::vector<std::string> listed = {"Team",      "team",    kUeUtf8 + "bersicht",
-                                             "Q1.2025",   "Plan.dbf", "UPPER",
-                                             "Team_bak"};
-    const std::vector<std::string> unlisted = {
-        " Plan.dbf", "Plan .dbf",   ".hidden.dbf",    "bad\xFF.dbf",   "\xE4\xB8\xAD.dbf",
-        "a\nb.dbf",  "Team.fpt",    "notes.txt",      ".dbf",          "a\xC0\xAF" "b.dbf", "x\xC1\x81.dbf"};
+    const std::vector<std::string> listed = {"Team",  "team",    kUeUtf8 + "bersicht", "Q1.2025", "Plan.dbf",
+                                             "UPPER", "Team_bak"};
+    const std::vector<std::string> unlisted = {" Plan.dbf",
+                                               "Plan .dbf",
+                                               ".hidden.dbf",
+                                               "bad\xFF.dbf",
+                                               "\xE4\xB8\xAD.dbf",
+                                               "a\nb.dbf",
+                                               "Team.fpt",
+                                               "notes.txt",
+                                               ".dbf",
+                                               "a\xC0\xAF"
+                                               "b.dbf",
+                                               "x\xC1\x81.dbf"};
     for (const auto& name : listed)
         writeBytes(dir.file(name == "UPPER" ? name + ".DBF" : name + ".dbf"), "x");
     for (const auto& name : unlisted)
@@ -188,7 +199,9 @@ TEST(PlanFiles, ExistingPlanMatchesAToZCaseAndTakesTheFilesSpelling) {
     EXPECT_EQ(existingPlanName(folder, "TEAM"), "Team");
     EXPECT_EQ(existingPlanName(folder, "Team"), "Team");
     EXPECT_EQ(existingPlanName(folder, kUe + "BERSICHT"), kUe + "bersicht");
-    EXPECT_FALSE(existingPlanName(folder, "\xFC" "bersicht"));  // only a-z fold
+    EXPECT_FALSE(existingPlanName(folder,
+                                  "\xFC"
+                                  "bersicht"));  // only a-z fold
     EXPECT_FALSE(existingPlanName(folder, "Other"));
     EXPECT_FALSE(existingPlanName(folder, "../Team"));
     // Case-only twins: the exact spelling wins.

@@ -37,13 +37,17 @@ FieldList oldPlanLayout() { return without(kPlanLayout, {"PERSONALNR", "INAKTIV"
 
 std::vector<Row> planRows() {
     return {
-        {{{"VORNAME", std::string("J\xFCrgen")}, {"NACHNAME", std::string("M\xFCller")},
-          {"MONTAG", true}, {"FREITAG", true},
+        {{{"VORNAME", std::string("J\xFCrgen")},
+          {"NACHNAME", std::string("M\xFCller")},
+          {"MONTAG", true},
+          {"FREITAG", true},
           {"DATEN", std::string("Urlaub|20240102|20240105\r\nKrank|20240301|20240301")},
           {"URLAUB", std::string("2024|30\r\n")}}},
         {{{"VORNAME", std::string("Gel\xF6scht")}, {"DATEN", std::string("weg")}}, true},
-        {{{"VORNAME", std::string("Anna")}, {"NACHNAME", std::string("Schmidt")},
-          {"SONNTAG", true}, {"URLAUB", std::string(3000, 'u')}}},
+        {{{"VORNAME", std::string("Anna")},
+          {"NACHNAME", std::string("Schmidt")},
+          {"SONNTAG", true},
+          {"URLAUB", std::string(3000, 'u')}}},
     };
 }
 
@@ -151,8 +155,8 @@ TEST_F(Structure, OldPlanLayoutGainsTheNewFieldsEmpty) {
     writeTable(path("Plan.dbf"), oldPlanLayout(), planRows());
     EXPECT_TRUE(MODIFYSTRUCTURES("Plan", dir_.string(), false, kPlanLayout));
     EXPECT_EQ(fieldsOf("Plan.dbf"), kPlanLayout);
-    const auto records = readAll(path("Plan.dbf"), {"VORNAME", "NACHNAME", "PERSONALNR", "MONTAG",
-                                                    "FREITAG", "SONNTAG", "INAKTIV", "DATEN", "URLAUB"});
+    const auto records = readAll(path("Plan.dbf"), {"VORNAME", "NACHNAME", "PERSONALNR", "MONTAG", "FREITAG",
+                                                    "SONNTAG", "INAKTIV", "DATEN", "URLAUB"});
     const std::vector<std::string> expected = {
         "J\xFCrgen|M\xFCller||T|T|F|F|Urlaub|20240102|20240105\r\nKrank|20240301|20240301|2024|30\r\n|",
         "Anna|Schmidt||F|F|T|F||" + std::string(3000, 'u') + "|",
@@ -182,13 +186,17 @@ TEST_F(Structure, WidenedMasterTextKeepsRecordsAndBackup) {
 
 TEST_F(Structure, OtherOrderExtraFieldsAndChangedTypes) {
     const FieldList old = {
-        {"TEXT", 'C', 60, 0}, {"EXTRA", 'C', 10, 0}, {"ZEIT", 'C', 6, 0},   {"URLAUB", 'L', 1, 0},
+        {"TEXT", 'C', 60, 0},    {"EXTRA", 'C', 10, 0},   {"ZEIT", 'C', 6, 0},    {"URLAUB", 'L', 1, 0},
         {"CLRPANE", 'N', 10, 0}, {"CLRTEXT", 'C', 10, 0}, {"KUERZEL", 'N', 3, 0},
     };
     writeTable(path("Eintraege.dbf"), old,
-               {{{{"TEXT", std::string(55, 'x') + "abcde"}, {"EXTRA", std::string("weg")},
-                  {"ZEIT", std::string(" 7.25")}, {"URLAUB", true}, {"CLRPANE", 65280.0},
-                  {"CLRTEXT", std::string("12a")}, {"KUERZEL", 42.0}}}});
+               {{{{"TEXT", std::string(55, 'x') + "abcde"},
+                  {"EXTRA", std::string("weg")},
+                  {"ZEIT", std::string(" 7.25")},
+                  {"URLAUB", true},
+                  {"CLRPANE", 65280.0},
+                  {"CLRTEXT", std::string("12a")},
+                  {"KUERZEL", 42.0}}}});
     EXPECT_TRUE(MODIFYSTRUCTURES("Eintraege", dir_.string(), false, kEntryTypeLayout));
     EXPECT_EQ(fieldsOf("Eintraege.dbf"), kEntryTypeLayout);
     // Text cut to 50, "7.25" read as a number, "12a" no number: empty; 42 written as its text.
@@ -339,7 +347,8 @@ TEST_F(Structure, RebuiltTableReadsWithIndependentReaders) {
               "('J\xC3\xBCrgen', 'M\xC3\xBCller', '', True, False, "
               "'Urlaub|20240102|20240105\\r\\nKrank|20240301|20240301', 9)\n"
               "('Anna', 'Schmidt', '', False, False, '', 3000)\n");
-    const std::string pg = run("pgdbf -m '" + path("Plan.fpt") + "' -s cp1252 '" + path("Plan.dbf") + "' 2>&1");
+    const std::string pg =
+        run("pgdbf -m '" + path("Plan.fpt") + "' -s cp1252 '" + path("Plan.dbf") + "' 2>&1");
     EXPECT_NE(pg.find("J\xC3\xBCrgen\tM\xC3\xBCller\t\t\t\tt\tf\tf\tf\tt\tf\tf\tf\t"
                       "Urlaub|20240102|20240105\\r\\nKrank|20240301|20240301\t2024|30\\r\\n\n"),
               std::string::npos)
@@ -356,7 +365,10 @@ TEST_F(Structure, NamesThatAreNoPlainFileNamesAreRefused) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "plans"));
     EXPECT_FALSE(exists("x.dbf"));
     EXPECT_FALSE(std::filesystem::exists("/x.dbf"));
-    EXPECT_TRUE(MODIFYSTRUCTURES("\xDC" "bersicht", path("plans"), false, kPlanLayout));
+    EXPECT_TRUE(
+        MODIFYSTRUCTURES("\xDC"
+                         "bersicht",
+                         path("plans"), false, kPlanLayout));
 }
 
 // Killed at each rename (backup copies, the new files into the work folder, the swap), the
@@ -367,8 +379,9 @@ TEST_F(Structure, RebuildKilledAtEachRenameServesNoMismatchedPairAndLeavesNothin
     std::vector<std::string> names;
     for (int i = 0; i < 60; ++i) {
         names.push_back("Name" + std::to_string(i));
-        rows.push_back({{{"VORNAME", names.back()}, {"DATEN", "Memo " + std::to_string(i) + std::string(i, 'd')}},
-                        i % 7 == 3});
+        rows.push_back(
+            {{{"VORNAME", names.back()}, {"DATEN", "Memo " + std::to_string(i) + std::string(i, 'd')}},
+             i % 7 == 3});
     }
     auto expectedDaten = [&](const std::string& vorname) {
         const int i = std::stoi(vorname.substr(4));
@@ -392,9 +405,8 @@ TEST_F(Structure, RebuildKilledAtEachRenameServesNoMismatchedPairAndLeavesNothin
         for (int rename = 1; killed; ++rename) {
             SCOPED_TRACE("keep " + std::to_string(keep) + ", rename " + std::to_string(rename));
             writeTable(path("Plan.dbf"), oldPlanLayout(), rows);
-            killed = planorix::testing::killedAtStep("rename", rename, [&] {
-                MODIFYSTRUCTURES("Plan", dir_.string(), keep, kPlanLayout);
-            });
+            killed = planorix::testing::killedAtStep(
+                "rename", rename, [&] { MODIFYSTRUCTURES("Plan", dir_.string(), keep, kPlanLayout); });
             // Either layout ends in DATEN, URLAUB.
             std::istringstream lines(planorix::testing::readWithDbfread(path("Plan.dbf")));
             std::size_t seen = 0;
@@ -490,8 +502,8 @@ TEST_F(Structure, ReaderWithoutWritePermissionComparesAndIsToldWhatCannotBeWritt
     const int equal = planorix::testing::asReaderWithoutWritePermission(dir_, [&] {
         try {
             return MODIFYSTRUCTURES("Eintraege", path("m1"), true, kEntryTypeLayout) ? 1
-                   : UPDATEDATABASES(path("m1"), dir_.string()).empty()            ? 0
-                                                                                   : 2;
+                   : UPDATEDATABASES(path("m1"), dir_.string()).empty()              ? 0
+                                                                                     : 2;
         } catch (...) {
             return 3;
         }
@@ -506,7 +518,8 @@ TEST_F(Structure, ReaderWithoutWritePermissionComparesAndIsToldWhatCannotBeWritt
             MODIFYSTRUCTURES("Abteilungen", path("m1"), true, kDepartmentLayout);
             return 1;
         } catch (const NoWriteAccess& e) {
-            if (std::string(e.what()).find("Abteilungen.dbf\" kann nicht beschrieben werden: ") == std::string::npos)
+            if (std::string(e.what()).find("Abteilungen.dbf\" kann nicht beschrieben werden: ") ==
+                std::string::npos)
                 return 2;
         }
         const std::string refused = UPDATEDATABASES(path("m1"), dir_.string());

@@ -17,18 +17,19 @@
 namespace planorix::testing {
 
 struct Employee {
-    explicit Employee(std::string nachname = "", std::string vorname = "",
-                      std::string personalnr = "", std::string abteilung = "",
-                      std::string bundesland = "")
-        : nachname(std::move(nachname)), vorname(std::move(vorname)),
-          personalnr(std::move(personalnr)), abteilung(std::move(abteilung)),
+    explicit Employee(std::string nachname = "", std::string vorname = "", std::string personalnr = "",
+                      std::string abteilung = "", std::string bundesland = "")
+        : nachname(std::move(nachname)),
+          vorname(std::move(vorname)),
+          personalnr(std::move(personalnr)),
+          abteilung(std::move(abteilung)),
           bundesland(std::move(bundesland)) {}
     std::string nachname;
     std::string vorname;
     std::string personalnr;
     std::string abteilung;
     std::string bundesland;
-    std::string daten;   // memo DATEN
+    std::string daten;  // memo DATEN
     std::string urlaub;  // memo URLAUB
     bool inaktiv = false;
     WorkWeek works = {true, true, true, true, true, false, false};
@@ -42,8 +43,8 @@ inline void check(const Result& r) {
 
 // Creates a table and appends one record per element, filled by `fill`.
 template <class T, class Fill>
-void writeTable(const std::string& path, const std::vector<FieldDef>& fields,
-                const std::vector<T>& records, Fill fill) {
+void writeTable(const std::string& path, const std::vector<FieldDef>& fields, const std::vector<T>& records,
+                Fill fill) {
     Table table;
     check(table.create(path, fields));
     for (const auto& record : records) {
@@ -74,13 +75,13 @@ inline void writePlan(const std::string& path, const std::vector<Employee>& staf
 
 inline void writeEntryTypes(const std::string& path, const std::vector<EntryType>& types) {
     writeTable(path, kEntryTypeLayout, types, [](Table& t, const EntryType& e) {
-                   t.setString("TEXT", e.text);
-                   t.setString("KUERZEL", e.kuerzel);
-                   t.setNumber("CLRTEXT", static_cast<double>(e.clrText));
-                   t.setNumber("CLRPANE", static_cast<double>(e.clrPane));
-                   t.setBool("URLAUB", e.urlaub);
-                   t.setNumber("ZEIT", e.zeit);
-               });
+        t.setString("TEXT", e.text);
+        t.setString("KUERZEL", e.kuerzel);
+        t.setNumber("CLRTEXT", static_cast<double>(e.clrText));
+        t.setNumber("CLRPANE", static_cast<double>(e.clrPane));
+        t.setBool("URLAUB", e.urlaub);
+        t.setNumber("ZEIT", e.zeit);
+    });
 }
 
 inline void writeDepartments(const std::string& path, const std::vector<std::string>& names) {

@@ -14,19 +14,26 @@
 namespace planorix::testing {
 
 inline QString shownText(QString text) {
-    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 inline void labelCut(const QLabel* l, QStringList& cut) {
     if (l->text().isEmpty() || Qt::mightBeRichText(l->text()))
         return;
     const QString text = l->buddy() ? shownText(l->text()) : l->text();
-    const QRect room = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+    const QRect room =
+        l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
     const int flags = l->wordWrap() ? Qt::TextWordWrap : 0;
     const QRect need = l->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
     if (need.width() > room.width() || (l->wordWrap() && need.height() > room.height()))
         cut << QStringLiteral("label \"%1\": %2x%3 in %4x%5")
-                   .arg(text).arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+                   .arg(text)
+                   .arg(need.width())
+                   .arg(need.height())
+                   .arg(room.width())
+                   .arg(room.height());
 }
 
 inline void buttonCut(const QAbstractButton* b, QStringList& cut) {
@@ -34,7 +41,10 @@ inline void buttonCut(const QAbstractButton* b, QStringList& cut) {
     if (b->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
         return;
     if (b->sizeHint().width() > b->width())
-        cut << QStringLiteral("button \"%1\": %2 in %3").arg(shownText(b->text())).arg(b->sizeHint().width()).arg(b->width());
+        cut << QStringLiteral("button \"%1\": %2 in %3")
+                   .arg(shownText(b->text()))
+                   .arg(b->sizeHint().width())
+                   .arg(b->width());
 }
 
 inline void groupCut(const QGroupBox* g, QStringList& cut) {
@@ -56,8 +66,12 @@ inline void headerCut(const QHeaderView* h, QStringList& cut) {
             continue;
         if (h->sectionSizeHint(i) > h->sectionSize(i))
             cut << QStringLiteral("header \"%1\": %2 in %3")
-                       .arg(h->model()->headerData(i, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' ')))
-                       .arg(h->sectionSizeHint(i)).arg(h->sectionSize(i));
+                       .arg(h->model()
+                                ->headerData(i, Qt::Horizontal)
+                                .toString()
+                                .replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                       .arg(h->sectionSizeHint(i))
+                       .arg(h->sectionSize(i));
     }
 }
 
@@ -65,7 +79,8 @@ inline void comboCut(const QComboBox* c, QStringList& cut) {
     QStyleOptionComboBox option;
     option.initFrom(c);
     option.editable = c->isEditable();
-    const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
+    const int room =
+        c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
     for (int i = 0; i < c->count(); ++i)
         if (c->fontMetrics().horizontalAdvance(c->itemText(i)) > room)
             cut << QStringLiteral("list entry \"%1\" in %2").arg(c->itemText(i)).arg(room);

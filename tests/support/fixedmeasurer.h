@@ -11,14 +11,10 @@ class FixedMeasurer : public planorix::print::TextMeasurer {
 public:
     explicit FixedMeasurer(double charWidth = 0.2, double lineHeight = 0.4)
         : charWidth_(charWidth), lineHeight_(lineHeight) {}
-    double textWidth(const planorix::print::Font& font, std::string_view text) const override
-    {
+    double textWidth(const planorix::print::Font& font, std::string_view text) const override {
         return double(text.size()) * font.size * charWidth_ * (font.bold ? 1.1 : 1.0);
     }
-    double textHeight(const planorix::print::Font& font) const override
-    {
-        return font.size * lineHeight_;
-    }
+    double textHeight(const planorix::print::Font& font) const override { return font.size * lineHeight_; }
 
 private:
     double charWidth_;

@@ -25,9 +25,15 @@ inline const std::vector<EntryType> kGeneratedTypes = {
     {"F2", "Fortbildung extern langsam", 7, 8, true, 8},  // same 20-byte key as F1
 };
 // Type texts the memos use: known ones, blanks around, another case, unknown.
-inline const std::vector<std::string> kMemoTypes = {
-    "Urlaub", "Krank", "Halber Urlaubstag", " Urlaub ", "urlaub", "Unbekannt", "Leer",
-    "Fortbildung extern lang", "Fortbildung extern langsam"};
+inline const std::vector<std::string> kMemoTypes = {"Urlaub",
+                                                    "Krank",
+                                                    "Halber Urlaubstag",
+                                                    " Urlaub ",
+                                                    "urlaub",
+                                                    "Unbekannt",
+                                                    "Leer",
+                                                    "Fortbildung extern lang",
+                                                    "Fortbildung extern langsam"};
 
 // The entries as a plain reading of the memo gives them: the general line reader, then a
 // stable sort by the entry key.
@@ -54,10 +60,10 @@ inline std::string dateText(std::mt19937& random, Date around) {
 inline std::string memoLine(std::mt19937& random, Date around) {
     const std::string& type = kMemoTypes[random() % kMemoTypes.size()];
     const std::string from = dateText(random, around);
-    const std::string to = random() % 8 == 0 ? dateText(random, around)
-                                             : (Date::fromText(from).empty()
-                                                    ? from
-                                                    : (Date::fromText(from) + long(random() % 12)).toText());
+    const std::string to =
+        random() % 8 == 0
+            ? dateText(random, around)
+            : (Date::fromText(from).empty() ? from : (Date::fromText(from) + long(random() % 12)).toText());
     std::string line = type + "|" + from + "|" + to;
     switch (random() % 14) {
     case 0: line.insert(random() % line.size(), "\x8d\n"); break;
@@ -75,8 +81,8 @@ inline std::vector<Employee> generatedStaff(unsigned seed, int count, Date aroun
     std::vector<Employee> staff;
     for (int i = 0; i < count; ++i) {
         const int state = int(random() % (kFederalStateCount + 2));  // past the last: unknown
-        Employee e(lastNames[random() % lastNames.size()], random() % 4 ? "Anna" : "",
-                   std::to_string(i), random() % 3 ? "Abteilung " + std::to_string(random() % 4) : "",
+        Employee e(lastNames[random() % lastNames.size()], random() % 4 ? "Anna" : "", std::to_string(i),
+                   random() % 3 ? "Abteilung " + std::to_string(random() % 4) : "",
                    state <= kFederalStateCount ? std::string(AppData::aBundeslaender[std::size_t(state)])
                                                : "Atlantis");
         e.inaktiv = random() % 6 == 0;

@@ -19,8 +19,7 @@ namespace planorix::testing {
 namespace interruption {
 inline const char* gStep = nullptr;
 inline int gLeft = 0;
-inline void killAtStep(const char* step)
-{
+inline void killAtStep(const char* step) {
     if (std::strcmp(step, gStep) == 0 && --gLeft == 0)
         ::kill(::getpid(), SIGKILL);
 }
@@ -29,8 +28,7 @@ inline void killAtStep(const char* step)
 // Runs `body` in a child process that is killed at the `nth` (from 1) step named `step`.
 // True when it was killed there, false when the body finished before reaching it.
 template <class Body>
-bool killedAtStep(const char* step, int nth, Body body)
-{
+bool killedAtStep(const char* step, int nth, Body body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         interruption::gStep = step;
@@ -48,16 +46,18 @@ bool killedAtStep(const char* step, int nth, Body body)
 // files of `folder`: as another user when run as root, else with the write bits taken away
 // for the child's run. The child's exit code, 100 when it did not exit.
 template <class Body>
-int asReaderWithoutWritePermission(const std::filesystem::path& folder, Body body)
-{
+int asReaderWithoutWritePermission(const std::filesystem::path& folder, Body body) {
     namespace fs = std::filesystem;
     const bool root = ::geteuid() == 0;
     // Taken away from everybody, given back to the owner (the files are the test's own).
     const auto strip = [&](bool writable) {
         const auto perm = writable ? fs::perm_options::add : fs::perm_options::remove;
-        const auto bits = writable ? fs::perms::owner_write : fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        const auto bits = writable
+                              ? fs::perms::owner_write
+                              : fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
+             it.increment(ec))
             fs::permissions(it->path(), bits, perm, ec);
         fs::permissions(folder, bits, perm, ec);
     };
@@ -80,8 +80,7 @@ int asReaderWithoutWritePermission(const std::filesystem::path& folder, Body bod
 }
 
 // What a shell command writes.
-inline std::string commandOutput(const std::string& command)
-{
+inline std::string commandOutput(const std::string& command) {
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buf[4096];
@@ -94,8 +93,7 @@ inline std::string commandOutput(const std::string& command)
 
 // The records dbfread (the Python reader, which stops at the end mark) finds, deleted ones
 // left out: one line per record, the fields' values joined by "|".
-inline std::string readWithDbfread(const std::string& dbf)
-{
+inline std::string readWithDbfread(const std::string& dbf) {
     const std::string script =
         "import dbfread,sys\n"
         "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
@@ -106,8 +104,7 @@ inline std::string readWithDbfread(const std::string& dbf)
 
 // The records pgdbf (which goes by the file's size and passes over records marked deleted)
 // finds, in readWithDbfread's form; memos read from `fpt`.
-inline std::string readWithPgdbf(const std::string& dbf, const std::string& fpt)
-{
+inline std::string readWithPgdbf(const std::string& dbf, const std::string& fpt) {
     const std::string out = commandOutput("pgdbf -m '" + fpt + "' -s cp1252 '" + dbf + "' 2>&1");
     // The rows between the COPY line and its end mark, columns tab-separated.
     const auto start = out.find("\n", out.find("\\COPY"));

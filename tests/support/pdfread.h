@@ -16,8 +16,7 @@ struct PdfWord {
     QString text;
 };
 
-inline QString runTool(const QString& program, const QStringList& args)
-{
+inline QString runTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
@@ -25,8 +24,7 @@ inline QString runTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-inline std::vector<PdfWord> pdfWords(const QString& pdf)
-{
+inline std::vector<PdfWord> pdfWords(const QString& pdf) {
     const QString html = runTool("pdftotext", {"-bbox", pdf, "-"});
     std::vector<PdfWord> words;
     const double tenths = 254.0 / 72.0;
@@ -47,8 +45,7 @@ inline std::vector<PdfWord> pdfWords(const QString& pdf)
     return words;
 }
 
-inline const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text, int page = 1)
-{
+inline const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text, int page = 1) {
     for (const PdfWord& w : words)
         if (w.text == text && w.page == page)
             return &w;
@@ -56,8 +53,7 @@ inline const PdfWord* findWord(const std::vector<PdfWord>& words, const QString&
 }
 
 // Page `page` of the PDF at 254 dpi.
-inline QImage pdfPage(const QString& pdf, int page = 1)
-{
+inline QImage pdfPage(const QString& pdf, int page = 1) {
     QTemporaryDir dir;
     const QString base = dir.filePath("page");
     QProcess p;

@@ -13,8 +13,7 @@ class RenameCounter {
 public:
     explicit RenameCounter(const std::string& path)
         : name_(std::filesystem::path(path).filename().string()),
-          fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
+          fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         // Created files too: the queue merges an event with an equal one right before it, and
         // each rewrite's temporary file has a name of its own.
@@ -25,8 +24,7 @@ public:
     RenameCounter& operator=(const RenameCounter&) = delete;
 
     // The renames onto the file since the last call.
-    int take()
-    {
+    int take() {
         int count = 0;
         alignas(inotify_event) char buf[8192];
         long got;

@@ -45,13 +45,16 @@ int run(const std::vector<std::string>& args, const fs::path& cwd, std::string& 
     const fs::path outFile = fs::temp_directory_path() / ("sichomat_out_" + std::to_string(getpid()));
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0) _exit(126);
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
         const rlimit limit{limitBytes, limitBytes};
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);  // a write past the cap fails with EFBIG instead
-        if (!freopen(outFile.c_str(), "w", stdout)) _exit(126);
+        if (!freopen(outFile.c_str(), "w", stdout))
+            _exit(126);
         std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -68,7 +71,8 @@ std::set<std::string> tarList(const fs::path& archive) {
     EXPECT_EQ(run({"tar", "-tf", archive.string()}, archive.parent_path(), out), 0);
     std::set<std::string> names;
     std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) names.insert(line);
+    for (std::string line; std::getline(lines, line);)
+        names.insert(line);
     return names;
 }
 
@@ -81,7 +85,8 @@ std::string tarExtract(const fs::path& archive, const std::string& member) {
 std::vector<fs::path> filesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     if (fs::exists(folder))
-        for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(folder))
+            files.push_back(e.path().filename());
     return files;
 }
 
@@ -109,7 +114,7 @@ protected:
     }
 
     fs::path dir;
-    const std::string longName = std::string(120, 'p') + ".dbf";           // needs a pax header
+    const std::string longName = std::string(120, 'p') + ".dbf";  // needs a pax header
     const std::string deepName = std::string(60, 'q') + "/" + std::string(60, 'r') + ".dbf";  // prefix field
 };
 
@@ -123,11 +128,19 @@ TEST_F(SichomatTest, PacksTheSourcesReadablyByTar) {
     EXPECT_EQ(out.archive, dir / "Sicherung" / "Sicherung_20261215_183000.tar");
     EXPECT_EQ(filesIn(dir / "Sicherung"), std::vector<fs::path>{"Sicherung_20261215_183000.tar"});
 
-    const std::set<std::string> expected{
-        "m1/", "m1/Eintraege.DBF", "m1/Feiertage.dbf", "Dateien/", "Dateien/Urlaub 2027.dbf",
-        "Dateien/Urlaub 2027.ini", "Dateien/" + longName, "Dateien/Archiv/",
-        "Dateien/Archiv/" + deepName.substr(0, 60) + "/", "Dateien/Archiv/" + deepName,
-        "Dateivorlage.dbf", "Dateivorlage.fpt", "TAFELPLAN.INI"};
+    const std::set<std::string> expected{"m1/",
+                                         "m1/Eintraege.DBF",
+                                         "m1/Feiertage.dbf",
+                                         "Dateien/",
+                                         "Dateien/Urlaub 2027.dbf",
+                                         "Dateien/Urlaub 2027.ini",
+                                         "Dateien/" + longName,
+                                         "Dateien/Archiv/",
+                                         "Dateien/Archiv/" + deepName.substr(0, 60) + "/",
+                                         "Dateien/Archiv/" + deepName,
+                                         "Dateivorlage.dbf",
+                                         "Dateivorlage.fpt",
+                                         "TAFELPLAN.INI"};
     EXPECT_EQ(tarList(out.archive), expected);
     EXPECT_EQ(tarExtract(out.archive, "Dateien/Urlaub 2027.dbf"), std::string(1500, '\xE4'));
     EXPECT_EQ(tarExtract(out.archive, "Dateien/" + longName), "long");

@@ -31,14 +31,16 @@ void HeaderBar::addItem(const QString& title, int width) {
 }
 
 void HeaderBar::setOffset(int px) {
-    if (px == offset_) return;
+    if (px == offset_)
+        return;
     offset_ = px;
     update();
 }
 
 QSize HeaderBar::sizeHint() const {
     int w = offset_;
-    for (const Item& item : items_) w += item.width;
+    for (const Item& item : items_)
+        w += item.width;
     return {w, kHeight};
 }
 
@@ -60,7 +62,8 @@ void HeaderBar::paintEvent(QPaintEvent*) {
     int x = offset_;
     for (int i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        if (x >= width()) break;
+        if (x >= width())
+            break;
         if (item.width > 0) {
             const QRect r(x, 0, item.width, height());
             p.fillRect(r, face);

@@ -37,7 +37,8 @@ void page(QPainter& p) {
     p.drawPath(sheet);
     p.drawPolyline(QPolygonF({QPointF(20, 2), QPointF(20, 8), QPointF(26, 8)}));
     p.setPen(QPen(QColor(0xA0, 0xA8, 0xB8), 1.2));
-    for (int y = 12; y <= 24; y += 4) p.drawLine(QPointF(9, y), QPointF(22, y));
+    for (int y = 12; y <= 24; y += 4)
+        p.drawLine(QPointF(9, y), QPointF(22, y));
 }
 
 // Round badge in the lower right corner: plus, minus-cross and so on.
@@ -146,7 +147,10 @@ void gear(QPainter& p) {
         const qreal a0 = (i - 0.5) * M_PI / kTeeth, a1 = (i + 0.5) * M_PI / kTeeth;
         const QPointF q0 = c + QPointF(qCos(a0), qSin(a0)) * r;
         const QPointF q1 = c + QPointF(qCos(a1), qSin(a1)) * r;
-        if (i == 0) teeth.moveTo(q0); else teeth.lineTo(q0);
+        if (i == 0)
+            teeth.moveTo(q0);
+        else
+            teeth.lineTo(q0);
         teeth.lineTo(q1);
     }
     teeth.closeSubpath();
@@ -248,11 +252,16 @@ void properties(QPainter& p) {
 
 const std::map<QString, Draw>& drawings() {
     static const std::map<QString, Draw> table{
-        {QStringLiteral("32PageAdd"), pageAdd},   {QStringLiteral("32PageFind"), pageFind},
-        {QStringLiteral("UserAdd"), userAdd},     {QStringLiteral("UserDelete"), userDelete},
-        {QStringLiteral("UserEdit"), userEdit},   {QStringLiteral("32Print"), printer},
-        {QStringLiteral("Settings"), gear},       {QStringLiteral("32Exit"), exitDoor},
-        {QStringLiteral("32Previous"), previous}, {QStringLiteral("32Next"), next},
+        {QStringLiteral("32PageAdd"), pageAdd},
+        {QStringLiteral("32PageFind"), pageFind},
+        {QStringLiteral("UserAdd"), userAdd},
+        {QStringLiteral("UserDelete"), userDelete},
+        {QStringLiteral("UserEdit"), userEdit},
+        {QStringLiteral("32Print"), printer},
+        {QStringLiteral("Settings"), gear},
+        {QStringLiteral("32Exit"), exitDoor},
+        {QStringLiteral("32Previous"), previous},
+        {QStringLiteral("32Next"), next},
         {QStringLiteral("checkno3"), clearMark},
         {QStringLiteral("RecordAppend"), recordAppend},
         {QStringLiteral("RecordInsert"), recordInsert},
@@ -275,7 +284,8 @@ QPixmap render(Draw draw, int size) {
 
 QIcon makeIcon(Draw draw) {
     QIcon result;
-    for (int size : {16, 32, 64}) result.addPixmap(render(draw, size));
+    for (int size : {16, 32, 64})
+        result.addPixmap(render(draw, size));
     return result;
 }
 
@@ -290,7 +300,8 @@ QIcon icon(const QString& name) {
 
 QStringList iconNames() {
     QStringList names;
-    for (const auto& entry : drawings()) names.append(entry.first);
+    for (const auto& entry : drawings())
+        names.append(entry.first);
     return names;
 }
 

@@ -27,8 +27,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            onClick)
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
             onClick();
     }
 
@@ -86,14 +85,17 @@ void ShiftPanel::setBody(QWidget* body) {
 }
 
 void ShiftPanel::setOpen(bool open) {
-    if (open == open_) return;
+    if (open == open_)
+        return;
     open_ = open;
     captionBar_->setOpenLook(open_);
     setFixedWidth(open_ ? kOpenWidth : kClosedWidth);
-    if (body_) body_->setVisible(open_);
+    if (body_)
+        body_->setVisible(open_);
     layoutChildren();
     // Lay out the neighbours now: a handler of toggled() measures their new widths.
-    if (parentWidget() && parentWidget()->layout()) parentWidget()->layout()->activate();
+    if (parentWidget() && parentWidget()->layout())
+        parentWidget()->layout()->activate();
     emit toggled(open_);
 }
 
@@ -105,7 +107,8 @@ void ShiftPanel::layoutChildren() {
         return;
     }
     captionBar_->setGeometry(0, 0, width(), kCaptionHeight);
-    if (body_) body_->setGeometry(0, kCaptionHeight, width(), std::max(0, height() - kCaptionHeight));
+    if (body_)
+        body_->setGeometry(0, kCaptionHeight, width(), std::max(0, height() - kCaptionHeight));
 }
 
 }  // namespace planorix

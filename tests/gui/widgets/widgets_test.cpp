@@ -37,7 +37,8 @@ protected:
 // Clicks whatever child lies at pos, as the window system would.
 void clickAt(QWidget* w, QPoint pos) {
     QWidget* target = w->childAt(pos);
-    if (!target) target = w;
+    if (!target)
+        target = w;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(w, pos));
 }
 
@@ -68,13 +69,13 @@ void WidgetsTest::headerBarPaintsItemsFromOffset() {
     const QImage img = bar.grab().toImage();
     QCOMPARE(img.height(), HeaderBar::kHeight);
     const int top = 1;
-    QCOMPARE(img.pixelColor(49, top), kWindow);   // left of the first item
+    QCOMPARE(img.pixelColor(49, top), kWindow);  // left of the first item
     QCOMPARE(img.pixelColor(50, top), kFace);
     QCOMPARE(img.pixelColor(148, top), kFace);
     QCOMPARE(img.pixelColor(149, top), kBorder);  // right border of item 1
-    QCOMPARE(img.pixelColor(150, top), kFace);    // item 2 starts at once
+    QCOMPARE(img.pixelColor(150, top), kFace);  // item 2 starts at once
     QCOMPARE(img.pixelColor(60, HeaderBar::kHeight - 1), kBorder);  // bottom border
-    QCOMPARE(img.pixelColor(299, top), kFace);    // item 2 is cut off, no border
+    QCOMPARE(img.pixelColor(299, top), kFace);  // item 2 is cut off, no border
 
     // The title is drawn inside its item, left-aligned.
     bool inked = false;
@@ -103,7 +104,8 @@ void WidgetsTest::headerBarClearAndOffset() {
     bar.clear();
     QVERIFY(bar.items().isEmpty());
     img = bar.grab().toImage();
-    for (int x : {0, 33, 100, 199}) QCOMPARE(img.pixelColor(x, 1), kWindow);
+    for (int x : {0, 33, 100, 199})
+        QCOMPARE(img.pixelColor(x, 1), kWindow);
 }
 
 void WidgetsTest::headerBarIgnoresMouse() {
@@ -184,9 +186,10 @@ void WidgetsTest::shiftPanelSetOpenSignalsChangesOnly() {
 }
 
 void WidgetsTest::iconsAreDrawnAndDistinct() {
-    const QStringList toolbar{"32PageAdd", "32PageFind", "UserAdd", "UserDelete",
+    const QStringList toolbar{"32PageAdd", "32PageFind", "UserAdd",  "UserDelete",
                               "UserEdit",  "32Print",    "Settings", "32Exit"};
-    for (const QString& name : toolbar) QVERIFY2(iconNames().contains(name), qPrintable(name));
+    for (const QString& name : toolbar)
+        QVERIFY2(iconNames().contains(name), qPrintable(name));
 
     QList<QImage> seen;
     QStringList all = iconNames();
@@ -195,9 +198,11 @@ void WidgetsTest::iconsAreDrawnAndDistinct() {
         QCOMPARE(img.size(), QSize(32, 32));
         int opaque = 0;
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) opaque += img.pixelColor(x, y).alpha() > 128;
+            for (int x = 0; x < 32; ++x)
+                opaque += img.pixelColor(x, y).alpha() > 128;
         QVERIFY2(opaque > 60, qPrintable(name));
-        for (const QImage& other : seen) QVERIFY2(img != other, qPrintable(name));
+        for (const QImage& other : seen)
+            QVERIFY2(img != other, qPrintable(name));
         seen.append(img);
     }
     QVERIFY(!applicationIcon().pixmap(32, 32).isNull());
