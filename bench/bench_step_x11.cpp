@@ -237,12 +237,23 @@ double percentile(std::vector<double> v, double p) {
     return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
 }
 
+// The median step against the empty plan's of the same run, a figure that holds across machines.
+std::string timesEmpty(const std::map<int, double>& medians, double median) {
+    const auto empty = medians.find(0);
+    if (empty == medians.end() || empty->second <= 0)
+        return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", median / empty->second);
+    return text;
+}
+
 void printAims(const std::map<int, double>& medians) {
     std::printf("\nAims (median):\n");
     for (const auto& [n, aim] : {std::pair{1000, "<= 16 ms"}, std::pair{20000, "<= 20 ms"}}) {
         const std::string what = "step at " + std::to_string(n) + " employees, ms";
         if (const auto it = medians.find(n); it != medians.end())
-            std::printf("  %-34s %7.2f  (aim %s)\n", what.c_str(), it->second, aim);
+            std::printf("  %-34s %7.2f  (aim %s); %s x the empty plan (aim <= 1.5)\n", what.c_str(),
+                        it->second, aim, timesEmpty(medians, it->second).c_str());
         else
             std::printf("  %-34s   (not measured)\n", what.c_str());
     }
@@ -255,7 +266,8 @@ int run(const Options& o) {
         "arrow to the last X damage, %d steps after %d warm-ups, the %lld ms of quiet not "
         "counted\n\n",
         x.name().c_str(), o.steps, o.warmups, static_cast<long long>(o.quiet.count()));
-    std::printf("%10s %10s %10s %10s %10s\n", "employees", "median ms", "p90 ms", "min ms", "max ms");
+    std::printf("%10s %10s %10s %10s %10s %10s\n", "employees", "median ms", "x empty", "p90 ms", "min ms",
+                "max ms");
     std::optional<Arrows> arrows;
     std::map<int, double> medians;
     int failures = 0;
@@ -267,7 +279,8 @@ int run(const Options& o) {
             continue;
         }
         medians[n] = percentile(f.stepsMs, 0.5);
-        std::printf("%10d %10.2f %10.2f %10.2f %10.2f\n", n, medians[n], percentile(f.stepsMs, 0.9),
+        std::printf("%10d %10.2f %10s %10.2f %10.2f %10.2f\n", n, medians[n],
+                    timesEmpty(medians, medians[n]).c_str(), percentile(f.stepsMs, 0.9),
                     *std::min_element(f.stepsMs.begin(), f.stepsMs.end()),
                     *std::max_element(f.stepsMs.begin(), f.stepsMs.end()));
         std::fflush(stdout);
