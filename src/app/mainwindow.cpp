@@ -343,11 +343,8 @@ void TForm1::rebuildWhenStale(const Result& why) {
         QTimer::singleShot(kStaleRetry, this, [this] { rebuildWhenStale(Result::ok()); });
         return;
     }
-    if (!planShown() || !aJobDaten.filesChanged())
-        return;
-    if (const GridRow* row = selectedRow())
-        nCurRecord = row->recno;
-    BuildKalender();
+    if (planShown() && aJobDaten.filesChanged())
+        readAfresh();
 }
 
 void TForm1::BuildKalender(bool lRead) {

@@ -334,6 +334,8 @@ private:
                       const EntryChange& change);
     void entryVanished(long recno, bool say);
     void rebuildKeeping(long recno, const EmployeeIdentity& who);
+    // Reads the plan again, the selected employee kept selected.
+    void readAfresh();
     bool goToSelectedRecord(bool say);
     // Before a printout of the selected row: when the plan's files changed since the rows were
     // read, they are read again; true when the selected row then shows the same employee.

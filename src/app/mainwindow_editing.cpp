@@ -326,11 +326,16 @@ bool TForm1::rowsCurrent() {
         return true;
     const GridRow* row = selectedRow();
     const auto before = row ? std::optional(identityOf(*row)) : std::nullopt;
-    if (row)
-        nCurRecord = row->recno;
-    BuildKalender();
+    readAfresh();
     const GridRow* now = selectedRow();
     return before && now && identityOf(*now) == *before;
+}
+
+void TForm1::readAfresh() {
+    if (const GridRow* row = selectedRow())
+        rebuildKeeping(row->recno, identityOf(*row));
+    else
+        BuildKalender();
 }
 
 bool TForm1::planHasEmployees() { return session_->plan().isOpen() && session_->plan().count() > 0; }
@@ -411,13 +416,8 @@ void TForm1::rebuildKeeping(long recno, const EmployeeIdentity& who) {
     const GridRow* row = selectedRow();
     if (!row || identityOf(*row) == who)
         return;
-    const ShownRows rows = aJobDaten.shown();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (identityOf(rows.asRead(i)) == who) {
-            oBrwDaten->setCurrentIndex(gridModel_->index(int(i), std::max(0, nColSel() - 1)));
-            return;
-        }
-    }
+    if (const auto at = rowOfEmployee(aJobDaten, who))
+        oBrwDaten->setCurrentIndex(gridModel_->index(int(*at), std::max(0, nColSel() - 1)));
 }
 
 void TForm1::entryVanished(long recno, bool say) {

@@ -50,13 +50,42 @@ struct Item {
     const char* caption = nullptr;
 };
 
+void addItem(QMenu* menu, const Item& item) {
+    if (item.caption)
+        menu->addAction(q(item.caption))->setObjectName(QLatin1String(item.name));
+    else
+        menu->addSeparator();
+}
+
 void addItems(QMenu* menu, std::initializer_list<Item> items) {
-    for (const Item& item : items) {
-        if (item.caption)
-            menu->addAction(q(item.caption))->setObjectName(QLatin1String(item.name));
-        else
-            menu->addSeparator();
-    }
+    for (const Item& item : items)
+        addItem(menu, item);
+}
+
+// The entry and employee commands, in "Bearbeiten" and in the grid's popup alike, each under a
+// name of its own in both; {} is a separator.
+struct SharedItem {
+    const char* menu = nullptr;
+    const char* popup = nullptr;
+    const char* caption = nullptr;
+};
+namespace A = ActionName;
+constexpr SharedItem kSharedItems[] = {
+    {A::NeuerEintrag, A::PopupNeuerEintrag, "Neuen Eintrag anlegen"},
+    {A::EintragBearbeiten, A::PopupEintragBearbeiten, "Eintrag bearbeiten"},
+    {A::EintragLoeschen, A::PopupEintragLoeschen, "Eintrag l\xF6schen"},
+    {},
+    {A::EintragKopieren, A::PopupEintragKopieren, "Eintrag kopieren"},
+    {A::EintragEinfuegen, A::PopupEintragEinfuegen, "Eintrag einf\xFCgen"},
+    {},
+    {A::NeuerMitarbeiter, A::PopupNeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
+    {A::MitarbeiterBearbeiten, A::PopupMitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
+    {A::MitarbeiterLoeschen, A::PopupMitarbeiterLoeschen, "Mitarbeiter l\xF6schen"},
+};
+
+void addSharedItems(QMenu* menu, bool popup) {
+    for (const SharedItem& item : kSharedItems)
+        addItem(menu, {popup ? item.popup : item.menu, item.caption});
 }
 
 }  // namespace
@@ -118,7 +147,6 @@ void TForm1::CreateForm() {
 
 void TForm1::createMenus() {
     oMenuDatei = menuBar()->addMenu(q("Datei"));
-    namespace A = ActionName;
     addItems(oMenuDatei, {{A::DateiNeu, "Neu"},
                           {A::DateiOeffnen,
                            "\xD6"
@@ -141,18 +169,8 @@ void TForm1::createMenus() {
     connect(oMenuDatei, &QMenu::aboutToShow, this, &TForm1::updateFileMenu);
 
     oMenuBearbeiten = menuBar()->addMenu(q("Bearbeiten"));
-    addItems(oMenuBearbeiten, {{A::NeuerEintrag, "Neuen Eintrag anlegen"},
-                               {A::EintragBearbeiten, "Eintrag bearbeiten"},
-                               {A::EintragLoeschen, "Eintrag l\xF6schen"},
-                               {},
-                               {A::EintragKopieren, "Eintrag kopieren"},
-                               {A::EintragEinfuegen, "Eintrag einf\xFCgen"},
-                               {},
-                               {A::NeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
-                               {A::MitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
-                               {A::MitarbeiterLoeschen, "Mitarbeiter l\xF6schen"},
-                               {},
-                               {A::Einstellen, "Einstellen"}});
+    addSharedItems(oMenuBearbeiten, false);
+    addItems(oMenuBearbeiten, {{}, {A::Einstellen, "Einstellen"}});
     connect(action(ActionName::Einstellen), &QAction::triggered, this, &TForm1::Einstellen);
     connect(oMenuBearbeiten, &QMenu::aboutToShow, this, &TForm1::updateEditMenu);
 
@@ -166,16 +184,7 @@ void TForm1::createMenus() {
     connect(action(ActionName::Ueber), &QAction::triggered, this, &TForm1::Ueber);
 
     oPopupEintrag = new QMenu(this);
-    addItems(oPopupEintrag, {{A::PopupNeuerEintrag, "Neuen Eintrag anlegen"},
-                             {A::PopupEintragBearbeiten, "Eintrag bearbeiten"},
-                             {A::PopupEintragLoeschen, "Eintrag l\xF6schen"},
-                             {},
-                             {A::PopupEintragKopieren, "Eintrag kopieren"},
-                             {A::PopupEintragEinfuegen, "Eintrag einf\xFCgen"},
-                             {},
-                             {A::PopupNeuerMitarbeiter, "Neuen Mitarbeiter anlegen"},
-                             {A::PopupMitarbeiterBearbeiten, "Mitarbeiter bearbeiten"},
-                             {A::PopupMitarbeiterLoeschen, "Mitarbeiter l\xF6schen"}});
+    addSharedItems(oPopupEintrag, true);
 }
 
 void TForm1::createToolBar() {
@@ -185,7 +194,6 @@ void TForm1::createToolBar() {
     oToolBar1->setIconSize(QSize(32, 32));
     oToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     oToolBar1->setFixedHeight(42);
-    namespace A = ActionName;
     const struct {
         const char* name;
         const char* caption;  // none for a separator

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "dbf/enginewaits.h"
+#include "dbf/filestamp.h"
 #include "dbf/tableimpl.h"
 
 namespace planorix {
@@ -148,11 +149,11 @@ const std::string& Table::path() const { return d_->path; }
 const std::string& Table::memoPath() const { return d_->memoPath; }
 bool Table::replacedOnDisk() const {
     const auto moved = [](int fd, const std::string& path) {
-        struct stat open {
-        }, named{};
-        return fd >= 0 && ::fstat(fd, &open) == 0 &&
-               (::stat(path.c_str(), &named) != 0 || open.st_dev != named.st_dev ||
-                open.st_ino != named.st_ino);
+        struct stat open = {};
+        if (fd < 0 || ::fstat(fd, &open) != 0)
+            return false;
+        const auto named = statFile(path);
+        return !named || named->device != open.st_dev || named->inode != open.st_ino;
     };
     return isOpen() &&
            (moved(d_->fd.get(), d_->path) || (!d_->memoPath.empty() && moved(d_->memo.fd(), d_->memoPath)));

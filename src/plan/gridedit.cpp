@@ -130,6 +130,13 @@ EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read, const st
 
 EmployeeIdentity identityOf(const GridRow& row) { return {row.vorname, row.nachname, row.personalnr}; }
 
+std::optional<std::size_t> rowOfEmployee(ShownRows rows, const EmployeeIdentity& who) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (identityOf(rows.asRead(i)) == who)
+            return i;
+    return std::nullopt;
+}
+
 EntryStoreResult deleteEmployeeRecord(Table& plan, long recno, const EmployeeIdentity& who) {
     return underRecordLock(plan, recno, who, [&](EntryStoreResult& out) {
         plan.setDeleted(true);

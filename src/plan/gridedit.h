@@ -87,6 +87,8 @@ EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read, const st
 
 // The identity of the employee a row shows.
 EmployeeIdentity identityOf(const GridRow& row);
+// The first of the rows that shows employee `who`, found by the rows as read.
+std::optional<std::size_t> rowOfEmployee(ShownRows rows, const EmployeeIdentity& who);
 
 // Marks record `recno` deleted under its record lock, when it still holds employee `who`:
 // Written (deleted), Deleted (gone or deleted already), Replaced or Failed, as for entries.
