@@ -2,7 +2,7 @@
 # its own. Folders joined by "|" stand on one level and may not use each other. src/ and
 # tests/ add their folders in this order, and tests/layers_test.cpp checks the includes
 # against the same list.
-set(PLANORIX_LAYERS base "dbf|ini" store settings print gui plan "calendar|dialogs|reports" app)
+set(PLANORIX_LAYERS base "dbf|ini" store settings print "gui|plan" "calendar|dialogs|reports" app)
 
 # The folders of every layer, in the order of the list.
 function(planorix_layer_folders out)

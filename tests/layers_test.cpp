@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The folders of src/ are layers: a file includes its own folder and the layers below it,
 // never a layer above nor a sibling on the same level.
@@ -69,6 +71,59 @@ std::set<Include> violations(const fs::path& src) {
     return found;
 }
 
+// The folders of window code; every other folder is model code, but for a subsystem's window
+// files: those its CMakeLists.txt puts outside its planorix_<folder>_model library.
+const std::set<std::string> kWindowFolders = {"gui", "app"};
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sources of the folder's model library, when its CMakeLists.txt has one.
+std::set<std::string> modelSources(const fs::path& folder) {
+    const std::string lists = readText(folder / "CMakeLists.txt");
+    const std::string start = "add_library(planorix_" + folder.filename().string() + "_model";
+    std::set<std::string> sources;
+    const auto begin = lists.find(start);
+    if (begin == std::string::npos)
+        return sources;
+    std::istringstream words(
+        lists.substr(begin + start.size(), lists.find(')', begin) - begin - start.size()));
+    for (std::string word; words >> word;)
+        if (word.ends_with(".cpp"))
+            sources.insert(word);
+    return sources;
+}
+
+// The model files under src/ (relative paths): the files of model folders, a subsystem's model
+// sources, and every file of src/ these include, followed through their own includes.
+std::set<std::string> modelFiles(const fs::path& src) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::string> todo;
+    for (const auto& [folder, level] : kLevel) {
+        if (kWindowFolders.count(folder) || !fs::is_directory(src / folder))
+            continue;
+        const std::set<std::string> model = modelSources(src / folder);
+        for (const auto& entry : fs::recursive_directory_iterator(src / folder))
+            if (entry.is_regular_file() && (model.empty() || model.count(entry.path().filename().string())))
+                todo.push_back(fs::relative(entry.path(), src).generic_string());
+    }
+    std::set<std::string> files;
+    while (!todo.empty()) {
+        const std::string file = todo.back();
+        todo.pop_back();
+        if (!files.insert(file).second)
+            continue;
+        std::istringstream lines(readText(src / file));
+        std::smatch m;
+        for (std::string line; std::getline(lines, line);)
+            if (std::regex_search(line, m, include) && fs::is_regular_file(src / std::string(m[1])))
+                todo.push_back(m[1]);
+    }
+    return files;
+}
+
 TEST(Layers, EveryFolderIsALayer) {
     std::string unknown;
     for (const auto& entry : fs::directory_iterator(fs::path(PLANORIX_SOURCE_DIR)))
@@ -85,6 +140,25 @@ TEST(Layers, NoIncludeRunsUpOrSideways) {
         if (!kKnown.count({file, target}))
             unexpected += "  " + file + " includes " + target + "\n";
     EXPECT_TRUE(unexpected.empty()) << "includes against the layers:\n" << unexpected;
+}
+
+// Model code is plain C++: no Qt header, nor one of src/ that brings one in.
+TEST(Layers, ModelFilesIncludeNoQtHeader) {
+    const fs::path src = fs::path(PLANORIX_SOURCE_DIR);
+    const std::set<std::string> model = modelFiles(src);
+    ASSERT_TRUE(model.count("dbf/table.h"));
+    ASSERT_TRUE(model.count("dialogs/plancopy.cpp"));
+    ASSERT_FALSE(model.count("dialogs/reorgadialog.cpp"));
+    static const std::regex qt(R"re(^\s*#\s*include\s*<(Q[A-Za-z0-9_]*(/[^>]*)?)>)re");
+    std::string found;
+    for (const std::string& file : model) {
+        std::istringstream lines(readText(src / file));
+        std::smatch m;
+        for (std::string line; std::getline(lines, line);)
+            if (std::regex_search(line, m, qt))
+                found += "  " + file + " includes <" + std::string(m[1]) + ">\n";
+    }
+    EXPECT_TRUE(found.empty()) << "Qt in model code:\n" << found;
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ public:
     Result create(const std::string& path, const std::vector<FieldDef>& fields,
                   OpenMode mode = OpenMode::Exclusive);
     // Opens an existing table, its name found whatever its case. An exclusive open that
-    // another open prevents fails with Busy; a damaged file with Corrupt. A rebuild or a pack
-    // interrupted between its renames is finished first when this open can have the table to
+    // another open prevents fails with Busy; a damaged file with Corrupt. A swap of the table's
+    // files (see fileswap.h) that was interrupted is finished first when this open can have the table to
     // itself and may write; otherwise the open fails with Busy rather than read a table and a
     // memo file that do not belong together. Without write permission the table opens for
     // reading only: writes and locks are then refused at once as write-protected.
@@ -169,8 +169,8 @@ public:
     bool isLocked(long recno) const;
     bool fileLocked() const;
 
-    // Removes the deleted records: the new files are written beside the old ones and renamed
-    // into place. Needs an exclusive open (Invalid otherwise). Ends on the first record.
+    // Removes the deleted records: the new files are written beside the old ones and swapped
+    // into place (fileswap.h). Needs an exclusive open (Invalid otherwise). Ends on the first record.
     Result pack();
 
     // True once a damaged part was found; writes are then refused with Corrupt.

@@ -126,9 +126,7 @@ struct Table::Impl {
     long finishedCount(long count) const;
     Result readCount();
     Result openFiles(const std::string& dbfPath, OpenMode openMode);
-    enum class PackLeft { Nothing, Leftovers, MemoToFollow };
-    PackLeft packLeft() const;
-    Result recoverPack(PackLeft left);
+    Result finishSwapLeft();
     bool exclusiveForRepair();
 
     // Pack (tablepack.cpp).

@@ -10,11 +10,11 @@
 #include "base/files.h"
 #include "base/win1252.h"
 #include "dbf/locks.h"
-#include "dbf/rebuildswap.h"
+#include "dbf/fileswap.h"
 #include "dbf/tableimpl.h"
 
-// Making and opening a table: the header read and checked, and what an interrupted rebuild,
-// pack or append left finished or passed over.
+// Making and opening a table: the header read and checked, and what an interrupted swap or
+// append left finished or passed over.
 namespace planorix {
 
 namespace {
@@ -69,31 +69,22 @@ Result Table::Impl::readCount() {
     return Result::ok();
 }
 
-// What an interrupted pack left: its new table written but not in place (the old pair is
-// whole; the leftovers go), or its new table in place and its memo file still to follow
-// (the pair does not match until the memo file is renamed too).
-Table::Impl::PackLeft Table::Impl::packLeft() const {
-    const std::string fptPack = memoPath + ".pack";
-    if (::access((path + ".pack").c_str(), F_OK) == 0)
-        return PackLeft::Leftovers;
-    if (!memoPath.empty() && ::access(fptPack.c_str(), F_OK) == 0)
-        return PackLeft::MemoToFollow;
-    return PackLeft::Nothing;
-}
-
-Result Table::Impl::recoverPack(PackLeft left) {
-    const std::string fptPack = memoPath + ".pack";
-    if (left == PackLeft::MemoToFollow)
-        return renameFile(fptPack, memoPath);
-    ::unlink((path + ".pack").c_str());
-    if (!memoPath.empty())
-        ::unlink(fptPack.c_str());
-    return Result::ok();
-}
-
 // Takes this open's lock up to exclusive, so that an interrupted swap can be finished.
 bool Table::Impl::exclusiveForRepair() {
     return exclusive() || (writable && locks::tryLock(fd.get(), F_WRLCK, locks::kOpenByte, 1));
+}
+
+// A swap of the files an interruption left: finished by a writer, refused to a reader while
+// the pair may not match; leftovers of one killed before its marker are passed over.
+Result Table::Impl::finishSwapLeft() {
+    const fileswap::Left left = fileswap::left(path);
+    if (left == fileswap::Left::Nothing)
+        return Result::ok();
+    if (!exclusiveForRepair())
+        return left == fileswap::Left::Pending ? busy() : Result::ok();
+    Result r = fileswap::finish(path);
+    replacedWhileOpening = r.isOk();
+    return r ? busy() : r;
 }
 
 Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode) {
@@ -119,14 +110,8 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode) {
         replacedWhileOpening = true;
         return busy();
     }
-    // A rebuild interrupted between its renames: finished by a writer, refused to a reader.
-    if (rebuildswap::pending(path)) {
-        if (!exclusiveForRepair())
-            return busy();
-        Result r = rebuildswap::finish(path);
-        replacedWhileOpening = r.isOk();
-        return r ? busy() : r;
-    }
+    if (Result r = finishSwapLeft(); !r)
+        return r;
 
     std::string head(dbfheader::kFixedSize, '\0');
     long got = fileio::readAt(fd.get(), head.data(), head.size(), 0);
@@ -152,15 +137,6 @@ Result Table::Impl::openFiles(const std::string& dbfPath, OpenMode openMode) {
         memoPath = found.value_or(wanted);
         if (!found)
             return {Status::NotFound, "Die Memodatei " + quotedPath(wanted) + " fehlt."};
-    }
-    if (const PackLeft left = packLeft(); left != PackLeft::Nothing) {
-        if (exclusiveForRepair()) {
-            Result r = recoverPack(left);
-            replacedWhileOpening = r.isOk();
-            return r ? busy() : r;
-        }
-        if (left == PackLeft::MemoToFollow)
-            return busy();
     }
     if (layout.hasMemo()) {
         Result r = memo.open(memoPath, writable);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "base/files.h"
+#include "dbf/fileswap.h"
 #include "dbf/locks.h"
 #include "dbf/tableimpl.h"
 
@@ -57,14 +58,14 @@ Result Table::pack() {
         return {Status::Invalid,
                 "Zum Packen wird die Tabelle " + quotedPath(d_->path) + " exklusiv ben\xF6tigt."};
     Impl& d = *d_;
-    const std::string dbfPack = d.path + ".pack";
-    const std::string fptPack = d.memoPath + ".pack";
+    const std::string dbfPack = fileswap::newDbfBeside(d.path);
+    const std::string fptPack = fileswap::newFptBeside(d.path);
     const bool withMemo = d.memo.isOpen();
     std::string header(static_cast<std::size_t>(d.layout.headerLength), '\0');
     if (fileio::readAt(d.fd.get(), header.data(), header.size(), 0) != static_cast<long>(header.size()))
         return d.ioError("Lesen von");
 
-    fileio::Fd out(::open(dbfPack.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    fileio::Fd out(::open(dbfPack.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     // Locked before it goes into place, so nobody opens the new table half done.
     if (!out.valid() || !locks::tryLock(out.get(), F_WRLCK, locks::kOpenByte, 1))
         return d.ioError("Anlegen der neuen Tabelle zu");
@@ -78,7 +79,8 @@ Result Table::pack() {
         return failure;
     };
     if (withMemo) {
-        fileio::Fd memoOut(::open(fptPack.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        fileio::Fd memoOut(
+            ::open(fptPack.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!memoOut.valid() || !MemoFile::writeEmpty(memoOut.get(), d.memo.blockSize()))
             return cleanUp(d.ioError("Anlegen der neuen Memodatei zu"));
         if (!(r = newMemo.open(fptPack, true)))
@@ -92,14 +94,14 @@ Result Table::pack() {
     auto* h = reinterpret_cast<unsigned char*>(header.data());
     dbfheader::putDate(h + 1, today);
     dbfheader::putLittle32(h + 4, static_cast<unsigned long>(written));
-    if (!fileio::writeAt(out.get(), header.data(), header.size(), 0) || ::fsync(out.get()) != 0 ||
-        (withMemo && ::fsync(newMemo.fd()) != 0))
+    if (!fileio::writeAt(out.get(), header.data(), header.size(), 0))
         return cleanUp(d.ioError("Schreiben der neuen Tabelle zu"));
-    // The table's rename is the moment the pack takes effect; an open finishes the memo file's.
-    if (!renameFile(dbfPack, d.path))
-        return cleanUp(d.ioError("Umbenennen der neuen Tabelle zu"));
-    if (withMemo && !(r = renameFile(fptPack, d.memoPath)))
+    if (!(r = fileswap::swapIn(d.path, dbfPack, withMemo ? fptPack : std::string()))) {
+        if (fileswap::left(d.path) != fileswap::Left::Pending)
+            return cleanUp(r);
+        close();  // marked: the next open finishes the swap
         return r;
+    }
     d.fd = std::move(out);
     if (withMemo) {
         // Opened again under its own name, which messages then give.

@@ -21,8 +21,8 @@ private:
 
 // Copies the source's table and memo file onto the target's: afterwards both target files
 // are the fresh copy, or nothing changed. Both are written in a hidden work folder beside the
-// target and handed over by the engine's rebuild swap, so that a copy killed between its
-// renames is finished by the target's next open, its next copy or the next start; work
+// target and handed over by the engine's file swap, so that a copy killed after its marker
+// is finished by the target's next open, its next copy or the next start; work
 // folders of killed copies are removed then. A source without a memo file removes the
 // target's. With `emptyEntries` the copy's entries (DATEN) are emptied and the copy packed
 // before it goes into place, so it keeps no trace of the source's entries.

@@ -12,9 +12,8 @@
 namespace planorix {
 
 // The longest file name the program derives from a plan name is the engine's temporary copy
-// of a rebuild's backup, "<name>_bak.dbf.copy-XXXXXX"; the rebuild's work folder
-// ".<name>.rebuild", the pack's "<name>.dbf.pack" and the plan copy's ".<name>.copy-XXXXXX"
-// are shorter.
+// of a rebuild's backup, "<name>_bak.dbf.copy-XXXXXX"; the work folders ".<name>.copy-XXXXXX"
+// and the file swap's ".<name>.swap.dbf" are shorter.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 inline constexpr std::size_t kMaxPlanNameBytes = kMaxFileNameBytes - 20;  // UTF-8 bytes
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "dbf/rebuildswap.h"
+#include "dbf/fileswap.h"
 #include "base/kptools.h"
 #include "base/numbers.h"
 #include "base/win1252.h"
@@ -251,7 +251,7 @@ bool MODIFYSTRUCTURES(const std::string& name, const std::string& folder, bool k
     // Whatever an interrupted rebuild left: the half-written table, copies that are not kept.
     removeAbandonedWork(folder, files.stem());
     removeInterruptedCopies(files);
-    check(rebuildswap::finish(existing(files.dbf())));
+    check(fileswap::finish(existing(files.dbf())));
     if (!structureDiffers(original.fields(), layout))
         return false;
     WorkFolder work(existing(files.dbf()));

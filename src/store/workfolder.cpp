@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "base/files.h"
-#include "dbf/rebuildswap.h"
+#include "dbf/fileswap.h"
 #include "dbf/table.h"
 
 namespace planorix {
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::string_view kWorkMark = ".copy-";
 constexpr std::size_t kUniquePart = 6;  // the XXXXXX of mkdtemp
-constexpr std::string_view kRebuildMark = ".rebuild";
 
 int openFolder(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -35,9 +35,7 @@ bool sameInode(int fd, const std::string& path) {
            open.st_ino == named.st_ino;
 }
 
-std::string leaf(const std::string& path) { return fs::path(path).filename().string(); }
-
-// The table a work folder or rebuild folder name belongs to, when it is one.
+// The table a work folder name belongs to, when it is one.
 std::string tableOfWorkFolder(const std::string& name) {
     if (name.size() <= 1 + kWorkMark.size() + kUniquePart || name[0] != '.')
         return {};
@@ -45,12 +43,6 @@ std::string tableOfWorkFolder(const std::string& name) {
     if (name.compare(mark, kWorkMark.size(), kWorkMark) != 0)
         return {};
     return name.substr(1, mark - 1);
-}
-
-std::string tableOfRebuildFolder(const std::string& name) {
-    if (name.size() <= 1 + kRebuildMark.size() || name[0] != '.' || !name.ends_with(kRebuildMark))
-        return {};
-    return name.substr(1, name.size() - 1 - kRebuildMark.size());
 }
 
 // Removes the work folder when nobody holds it.
@@ -65,14 +57,11 @@ void removeIfAbandoned(const std::string& path) {
     ::close(fd);
 }
 
-// An interrupted hand-over of an existing table is finished by its next writer's open; one
-// that only left its rebuild folder behind is cleared under an exclusive open.
+// An interrupted hand-over of an existing table is finished by its next writer's open. One
+// that fails (the table held elsewhere, a rename refused) stays for the open after.
 void finishSwapOfExistingTable(const std::string& dbf) {
     Table table;
-    // A folder that cannot be removed now is removed, or its failure told, by the finish
-    // that begins the table's next hand-over.
-    if (table.open(dbf, OpenMode::Exclusive))
-        (void)rebuildswap::finish(dbf);
+    (void)table.open(dbf, OpenMode::Exclusive);
 }
 
 }  // namespace
@@ -102,24 +91,24 @@ WorkFolder::WorkFolder(const std::string& dbfPath) : dbf_(dbfPath) {
 
 WorkFolder::~WorkFolder() {
     std::error_code ignored;
-    if (!path_.empty())
+    if (!path_.empty() && !marked_)
         fs::remove_all(path_, ignored);
     if (fd_ >= 0)
         ::close(fd_);
 }
 
 std::string WorkFolder::file(const std::string& name) const { return (fs::path(path_) / name).string(); }
-std::string WorkFolder::newDbf() const { return file(leaf(rebuildswap::newDbf(dbf_))); }
-std::string WorkFolder::newFpt() const { return file(leaf(rebuildswap::newFpt(dbf_))); }
+std::string WorkFolder::newDbf() const { return file("new.dbf"); }
+std::string WorkFolder::newFpt() const { return file("new.fpt"); }
 
 Result WorkFolder::putInPlace() {
-    // A rebuild folder a finished swap left behind would stand in the way of the rename.
-    if (Result r = rebuildswap::finish(dbf_); !r)
+    // A marker a killed swap left would stand in the way of this one's.
+    if (Result r = fileswap::finish(dbf_); !r)
         return r;
-    if (Result r = renameFile(path_, rebuildswap::workFolder(dbf_)); !r)
-        return r;
-    path_.clear();
-    return rebuildswap::finish(dbf_);
+    Result r = fileswap::swapIn(dbf_, newDbf(), fileExists(newFpt()) ? newFpt() : std::string());
+    // Once marked, the new files stay here for the finish of the table's next open.
+    marked_ = !r && fileswap::left(dbf_) == fileswap::Left::Pending;
+    return r;
 }
 
 FolderLock::FolderLock(const std::string& folder) : fd_(openFolder(folder.empty() ? "." : folder)) {
@@ -133,38 +122,42 @@ FolderLock::~FolderLock() {
 }
 
 Result finishSwapOfMissingTable(const std::string& dbfPath) {
-    if (fileExists(dbfPath) || !rebuildswap::pending(dbfPath))
+    if (fileExists(dbfPath) || fileswap::left(dbfPath) == fileswap::Left::Nothing)
         return Result::ok();
     const FolderLock lock(fs::path(dbfPath).parent_path().string());
-    return fileExists(dbfPath) ? Result::ok() : rebuildswap::finish(dbfPath);
+    return fileExists(dbfPath) ? Result::ok() : fileswap::finish(dbfPath);
 }
 
 void removeAbandonedWork(const std::string& folder, const std::string& table) {
     const std::string in = folder.empty() ? "." : folder;
-    std::vector<std::string> names;
+    std::vector<std::string> folders;
+    std::set<std::string> swapped;
     std::error_code ec;
     for (fs::directory_iterator it(in, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
-        if (it->is_directory(kind) && !it->is_symlink(kind))
-            names.push_back(it->path().filename().string());
-    }
-    for (const std::string& name : names) {
-        const std::string work = tableOfWorkFolder(name);
-        if (!work.empty() && (table.empty() || work == table))
-            removeIfAbandoned((fs::path(in) / name).string());
-        const std::string rebuilt = tableOfRebuildFolder(name);
-        if (rebuilt.empty() || (!table.empty() && rebuilt != table))
+        const std::string name = it->path().filename().string();
+        if (it->is_symlink(kind))
             continue;
-        const std::string dbf = (fs::path(in) / (rebuilt + ".dbf")).string();
-        if (fileExists(dbf)) {
+        if (it->is_directory(kind))
+            folders.push_back(name);
+        else if (const std::string of = fileswap::tableOf(name);
+                 !of.empty() && (table.empty() || of == table))
+            swapped.insert(of);
+    }
+    // Swaps first: a marked one still needs the new files in its work folder.
+    for (const std::string& name : swapped) {
+        const std::string dbf = (fs::path(in) / (name + ".dbf")).string();
+        if (fileExists(dbf))
             finishSwapOfExistingTable(dbf);
-        } else {
-            const FolderLock lock(in);
-            // One that fails stays pending: finishSwapOfMissingTable tells it when that table
-            // is wanted (a copy onto it, its creation).
-            if (!fileExists(dbf))
-                (void)rebuildswap::finish(dbf);
-        }
+        else
+            (void)finishSwapOfMissingTable(dbf);  // one that fails is told when that table is wanted
+    }
+    for (const std::string& name : folders) {
+        const std::string work = tableOfWorkFolder(name);
+        const std::string dbf = (fs::path(in) / (work + ".dbf")).string();
+        if (!work.empty() && (table.empty() || work == table) &&
+            fileswap::left(dbf) != fileswap::Left::Pending)
+            removeIfAbandoned((fs::path(in) / name).string());
     }
 }
 

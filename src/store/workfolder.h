@@ -5,7 +5,7 @@
 #include "base/status.h"
 
 // New tables are written in a hidden folder of their own beside the table they replace, and
-// handed over by the engine's rebuild swap, so that whoever opens the table next finishes a
+// handed over by the engine's file swap, so that whoever opens the table next finishes a
 // hand-over that was interrupted. Nothing is created under a fixed name in a shared folder.
 namespace planorix {
 
@@ -26,15 +26,15 @@ public:
     std::string newDbf() const;
     std::string newFpt() const;
 
-    // Hands the new table over: this folder becomes the table's rebuild folder in one rename
-    // (from then on the next writer's open finishes the swap), and the memo file and then the
-    // table are renamed into place. The caller holds the table exclusively, or, when it does
+    // Hands the new table over by the engine's file swap (from its marker on, the next
+    // writer's open finishes it). The caller holds the table exclusively, or, when it does
     // not exist, a FolderLock on its folder.
     Result putInPlace();
 
 private:
     std::string dbf_;
     std::string path_;
+    bool marked_ = false;  // a swap of its files was marked but not finished: the folder stays
     int fd_ = -1;
     int error_ = 0;
 };
@@ -52,12 +52,13 @@ private:
     int fd_ = -1;
 };
 
-// Finishes a hand-over onto a table that does not exist yet and was interrupted between its
-// renames (only a memo file is in place). Ok when there is none.
+// Finishes a hand-over onto a table that does not exist yet and was interrupted after its
+// marker (at most a memo file is in place). Ok when there is none.
 Result finishSwapOfMissingTable(const std::string& dbfPath);
 
-// What killed processes left in `folder`: work folders that no instance holds are removed,
-// interrupted hand-overs are finished (a table held elsewhere is left for its next open).
+// What killed processes left in `folder`: interrupted hand-overs are finished (a table held
+// elsewhere is left for its next open), then work folders that no instance holds and no
+// unfinished hand-over needs are removed.
 // With a table name (as spelled on disk, without ".dbf"), only that table's are looked at.
 void removeAbandonedWork(const std::string& folder, const std::string& table = {});
 

@@ -45,25 +45,6 @@ std::string expectedLines(int records = kRecords) {
     return out;
 }
 
-enum Verdict { kRight = 0, kWrongMemo = 1, kBusy = 2, kOtherFailure = 3 };
-
-// Opens the table shared and checks every memo belongs to its record.
-int readVerdict(const std::string& path) {
-    Table t;
-    const Result r = t.open(path);
-    if (r.status() == Status::Busy)
-        return kBusy;
-    if (!r)
-        return kOtherFailure;
-    t.setHideDeleted(false);
-    for (Result s = t.first(); s && !t.eof(); s = t.next()) {
-        const int i = std::stoi(t.getString("NAME").substr(1));
-        if (t.getString("TEXT") != memoOf(i))
-            return kWrongMemo;
-    }
-    return t.damaged() ? kOtherFailure : kRight;
-}
-
 // The records the engine shows (deleted ones hidden), in readWithDbfread's form.
 std::string readWithEngine(const std::string& path) {
     Table t;
@@ -79,47 +60,22 @@ std::string readWithEngine(const std::string& path) {
 
 }  // namespace
 
-TEST(Interrupted, PackKilledAtEachRenameIsNeverReadThroughAMismatchedPair) {
-    struct Case {
-        int rename;
-        int readerVerdict;  // of a reader that cannot finish the pack
-        long countAfter;  // once a writable open has seen it
-    };
-    // The first rename puts the new table in place; until the second brings its memo file the
-    // pair does not match.
-    for (const Case c : {Case{1, kRight, kRecords}, Case{2, kBusy, kRecords - kRecords / 10}}) {
-        SCOPED_TRACE(c.rename);
-        TempDir dir;
-        const std::string path = makeTable(dir);
-        ASSERT_TRUE(killedAtStep("rename", c.rename, [&] {
-            Table t;
-            if (t.open(path, OpenMode::Exclusive))
-                (void)t.pack();  // killed on the way; a failure before shows as not killed
-        }));
-        EXPECT_EQ(asReaderWithoutWritePermission(dir.path(), [&] { return readVerdict(path); }),
-                  c.readerVerdict);
-
-        Table t;
-        ASSERT_TRUE(t.open(path));
-        EXPECT_EQ(t.recordCount(), c.countAfter);
-        t.close();
-        EXPECT_EQ(readVerdict(path), kRight);
-        EXPECT_EQ(readWithDbfread(path), expectedLines());
-        EXPECT_FALSE(std::filesystem::exists(path + ".pack"));
-        EXPECT_FALSE(std::filesystem::exists(dir.file("x.fpt.pack")));
-    }
-}
-
-// A pack killed before its memo file's rename, whose rename cannot be finished (a folder in
+// A pack killed after its marker, whose memo file's rename cannot be finished (a folder in
 // place of the new memo file): the open says why, naming the file, rather than "busy".
 TEST(Interrupted, PackRenameThatCannotBeFinishedIsToldNamingTheFile) {
     TempDir dir;
     const std::string path = makeTable(dir);
-    std::filesystem::create_directory(dir.file("x.fpt.pack"));
+    ASSERT_TRUE(killedAtStep("swap marked", 1, [&] {
+        Table t;
+        if (t.open(path, OpenMode::Exclusive))
+            (void)t.pack();
+    }));
+    std::filesystem::remove(dir.file(".x.swap.fpt"));
+    std::filesystem::create_directory(dir.file(".x.swap.fpt"));
     Table t;
     const Result r = t.open(path);
     EXPECT_EQ(r.status(), Status::IoError);
-    EXPECT_NE(r.message().find("x.fpt.pack"), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find(".x.swap.fpt"), std::string::npos) << r.message();
 }
 
 TEST(Interrupted, KilledAppendIsSeenByNoReader) {

@@ -5,6 +5,7 @@
 
 #include "dbf/memofile.h"
 #include "dbf/table.h"
+#include "support/interruption.h"
 #include "support/tempdir.h"
 
 using namespace planorix;
@@ -363,36 +364,35 @@ TEST(Table, AfterAPackTheMemoFileIsNamedAsItIsNow) {
     EXPECT_NE(t.lastError().message().find("p.fpt\""), std::string::npos) << t.lastError().message();
 }
 
-TEST(Table, OpenFinishesAPackInterruptedAfterItsTableWentIntoPlace) {
+// A pack killed between its renames, of a table whose memo file is named in capitals: the
+// open finishes it under that name, and the table reads its new memos.
+TEST(Table, OpenFinishesAPackInterruptedAfterItsMemoFileWentIntoPlace) {
     TempDir dir;
-    Table t;
     makeMemoTable(dir.file("p"), "alt");
-    // The pack's memo file still waiting beside a table that points into it.
-    makeMemoTable(dir.file("q"), "neu und l\xE4nger als vorher");
-    std::filesystem::rename(dir.file("q.dbf"), dir.file("p.dbf"));
-    std::filesystem::rename(dir.file("q.fpt"), dir.file("p.fpt.pack"));
-    ASSERT_TRUE(t.open(dir.file("p.dbf")));
-    EXPECT_EQ(t.getString("NOTIZ"), "neu und l\xE4nger als vorher");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("p.fpt.pack")));
-
-    // Interrupted before: the old table stays, the half-written new files go.
-    t.close();
-    writeBytes(dir.file("p.dbf.pack"), "half");
-    writeBytes(dir.file("p.fpt.pack"), "half");
-    ASSERT_TRUE(t.open(dir.file("p.dbf")));
-    EXPECT_EQ(t.getString("NOTIZ"), "neu und l\xE4nger als vorher");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("p.dbf.pack")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("p.fpt.pack")));
-
-    // A memo file named in capitals: the pack left its new one under that name.
-    t.close();
-    makeMemoTable(dir.file("r"), "dritte");
     std::filesystem::rename(dir.file("p.fpt"), dir.file("P.FPT"));
-    std::filesystem::rename(dir.file("r.dbf"), dir.file("p.dbf"));
-    std::filesystem::rename(dir.file("r.fpt"), dir.file("P.FPT.pack"));
+    {
+        Table t;
+        ASSERT_TRUE(t.open(dir.file("p.dbf")));
+        t.beginAppend();
+        t.setString("NOTIZ", "neu und l\xE4nger als vorher");
+        ASSERT_TRUE(t.writeRecord());
+        ASSERT_TRUE(t.goTo(1));
+        ASSERT_TRUE(t.lockRecord(1));
+        t.setDeleted(true);
+        ASSERT_TRUE(t.writeRecord());
+    }
+    ASSERT_TRUE(planorix::testing::killedAtStep("swap memo moved", 1, [&] {
+        Table t;
+        if (t.open(dir.file("p.dbf"), OpenMode::Exclusive))
+            (void)t.pack();
+    }));
+    Table t;
     ASSERT_TRUE(t.open(dir.file("p.dbf")));
-    EXPECT_EQ(t.getString("NOTIZ"), "dritte");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("P.FPT.pack")));
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.getString("NOTIZ"), "neu und l\xE4nger als vorher");
+    EXPECT_EQ(t.memoPath(), dir.file("P.FPT"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.fpt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".p.swap")));
 }
 
 TEST(Table, ExistingFileIsFoundWhateverTheCaseOfItsName) {

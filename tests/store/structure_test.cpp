@@ -162,7 +162,7 @@ TEST_F(Structure, OldPlanLayoutGainsTheNewFieldsEmpty) {
         "Anna|Schmidt||F|F|T|F||" + std::string(3000, 'u') + "|",
     };
     EXPECT_EQ(records, expected);
-    for (const char* gone : {"Plan_bak.dbf", "Plan_bak.fpt", ".Plan.rebuild"})
+    for (const char* gone : {"Plan_bak.dbf", "Plan_bak.fpt", ".Plan.swap"})
         EXPECT_FALSE(exists(gone)) << gone;
 }
 
@@ -257,23 +257,24 @@ TEST_F(Structure, UpdateDatabasesCreatesTemplateAndMasterTables) {
 }
 
 TEST_F(Structure, InterruptedSwapIsFinishedAndHalfBuiltTableDropped) {
-    // Killed after the new memo file was moved into place: only the new .dbf is left.
+    // Killed after the new memo file was moved into place: the next call finishes the swap.
     writeTable(path("Plan.dbf"), oldPlanLayout(), planRows());
-    std::filesystem::create_directory(dir_ / ".Plan.rebuild");
-    writeTable(path(".Plan.rebuild/new.dbf"), kPlanLayout,
-               {{{{"VORNAME", std::string("Neu")}, {"DATEN", std::string("neuer Memo")}}}});
-    ASSERT_TRUE(renameFile(path(".Plan.rebuild/new.fpt"), path("Plan.fpt")));
+    ASSERT_TRUE(planorix::testing::killedAtStep(
+        "swap memo moved", 1, [&] { MODIFYSTRUCTURES("Plan", dir_.string(), false, kPlanLayout); }));
     EXPECT_FALSE(MODIFYSTRUCTURES("Plan", dir_.string(), false, kPlanLayout));
-    EXPECT_EQ(readAll(path("Plan.dbf"), {"VORNAME", "DATEN"}), (std::vector<std::string>{"Neu|neuer Memo|"}));
-    EXPECT_FALSE(exists(".Plan.rebuild"));
+    EXPECT_EQ(fieldsOf("Plan.dbf"), kPlanLayout);
+    EXPECT_EQ(readAll(path("Plan.dbf"), {"VORNAME"}), (std::vector<std::string>{"J\xFCrgen|", "Anna|"}));
 
-    // Killed while the new table was written: the old table is whole and rebuilt anew.
+    // Killed once the new table was written, before the swap was marked: the old table is
+    // whole and rebuilt anew.
     writeTable(path("Alt.dbf"), oldPlanLayout(), planRows());
-    std::filesystem::create_directory(dir_ / ".Alt.rebuild");
-    writeTable(path(".Alt.rebuild/tmp.dbf"), kPlanLayout, {});
+    ASSERT_TRUE(planorix::testing::killedAtStep(
+        "swap synced", 1, [&] { MODIFYSTRUCTURES("Alt", dir_.string(), false, kPlanLayout); }));
+    EXPECT_EQ(fieldsOf("Alt.dbf"), oldPlanLayout());
     EXPECT_TRUE(MODIFYSTRUCTURES("Alt", dir_.string(), false, kPlanLayout));
     EXPECT_EQ(readAll(path("Alt.dbf"), {"VORNAME"}), (std::vector<std::string>{"J\xFCrgen|", "Anna|"}));
-    EXPECT_FALSE(exists(".Alt.rebuild"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST_F(Structure, PlansNamedLikeTheRebuildFilesAreOtherPlans) {
@@ -317,7 +318,7 @@ TEST_F(Structure, KilledAtAnyMomentLeavesAWholeTable) {
             Table t;
             ASSERT_TRUE(t.open(path("Plan.dbf"), OpenMode::Shared)) << delayUs;
             ASSERT_TRUE(t.fields() == oldPlanLayout() || t.fields() == kPlanLayout) << delayUs;
-            if (t.fields() == kPlanLayout && !exists(".Plan.rebuild/new.dbf")) {
+            if (t.fields() == kPlanLayout && !exists(".Plan.swap")) {
                 ASSERT_EQ(t.recordCount(), 1500) << delayUs;
                 EXPECT_TRUE(t.goTo(1500));
                 EXPECT_EQ(t.getString("DATEN"), std::string(200 + 1499 % 100, 'd')) << delayUs;
@@ -444,7 +445,9 @@ TEST_F(Structure, LinksPlantedUnderTemporaryNamesAreNotFollowed) {
     writeBytes(path("elsewhere/tmp.dbf.new"), "keep me");
     for (const char* name : {"Eintraege.dbf.new", "Eintraege.fpt.new", "Plan.dbf.new", "Plan.fpt.new"})
         std::filesystem::create_symlink(path("victim"), path(name));
-    std::filesystem::create_directory_symlink(path("elsewhere"), path(".Plan.rebuild"));
+    for (const char* name : {".Plan.swap", ".Plan.swap.dbf", ".Plan.swap.fpt"})
+        std::filesystem::create_symlink(path("victim"), path(name));
+    std::filesystem::create_directory_symlink(path("elsewhere"), path(".Plan.copy-planted"));
     EXPECT_TRUE(MODIFYSTRUCTURES("Eintraege", dir_.string(), true, kEntryTypeLayout));
     EXPECT_TRUE(MODIFYSTRUCTURES("Plan", dir_.string(), false, kPlanLayout));
     EXPECT_EQ(readBytes(path("victim")), "keep me");

@@ -1,9 +1,9 @@
 #pragma once
 
 // The engine as the program sets it up, without the waits for a writer elsewhere: no test
-// has one beside it unless it says so (ProgramWaits). Tests of the dbf layer, which does not
-// link the store, set the waits alone.
-#ifdef PLANORIX_TEST_DBF_LAYER
+// has one beside it unless it says so (ProgramWaits). Tests of the layers that do not link
+// the store (dbf, gui) set the waits alone.
+#ifdef PLANORIX_TEST_WITHOUT_STORE
 #include "dbf/enginewaits.h"
 #else
 #include "store/enginesetup.h"
@@ -12,7 +12,7 @@
 namespace planorix::testing {
 
 inline void setUpTestEngine() {
-#ifdef PLANORIX_TEST_DBF_LAYER
+#ifdef PLANORIX_TEST_WITHOUT_STORE
     setEngineWaits(EngineWaits::none());
 #else
     setUpEngine(EngineWaits::none());
