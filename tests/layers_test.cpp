@@ -161,4 +161,47 @@ TEST(Layers, ModelFilesIncludeNoQtHeader) {
     EXPECT_TRUE(found.empty()) << "Qt in model code:\n" << found;
 }
 
+// The folders whose layer a file includes.
+std::set<std::string> includedFolders(const fs::path& file) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"/]+)/)re");
+    std::set<std::string> folders;
+    std::istringstream lines(readText(file));
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, m, include))
+            folders.insert(m[1]);
+    return folders;
+}
+
+// A library links only the layers its files include: a link nothing uses would let a later
+// include of that layer pass unnoticed by the build.
+TEST(Layers, EveryLinkedLayerIsIncluded) {
+    const fs::path src = fs::path(PLANORIX_SOURCE_DIR);
+    static const std::regex link(R"re(target_link_libraries\(planorix_(\w+) PUBLIC([^)]*)\))re");
+    std::string unused;
+    for (const auto& [folder, level] : kLevel) {
+        const std::string lists = readText(src / folder / "CMakeLists.txt");
+        const std::set<std::string> model = modelSources(src / folder);
+        for (std::sregex_iterator it(lists.begin(), lists.end(), link), end; it != end; ++it) {
+            const std::string target = (*it)[1];
+            const bool modelTarget = target == folder + "_model";
+            std::set<std::string> used;
+            for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
+                const std::string stem = entry.path().stem().string() + ".cpp";
+                if (entry.is_regular_file() && (model.empty() || model.count(stem) == modelTarget))
+                    used.merge(includedFolders(entry.path()));
+            }
+            std::istringstream libraries((*it)[2].str());
+            for (std::string library; libraries >> library;) {
+                const std::string linked = library.substr(std::string("planorix_").size());
+                if (!library.starts_with("planorix_") || linked == "flags" || linked == folder + "_model")
+                    continue;
+                if (!used.count(linked.substr(0, linked.find("_model"))))
+                    unused += "  planorix_" + target + " links " + library + "\n";
+            }
+        }
+    }
+    EXPECT_TRUE(unused.empty()) << "links no file of the library needs:\n" << unused;
+}
+
 }  // namespace
