@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <QAction>
 #include <QApplication>
@@ -94,10 +95,37 @@ std::string programFolderOf(std::string given) {
     return given;
 }
 
-// The data layer's alert: a stop box.
+// The data layer's alert: a stop box. One failure gives one box: the rest of the command that
+// met it (the rebuild after a store, which reads the plan again) meets it again, so until the
+// event loop runs again the same message is not shown twice, nor a second one of a file told
+// missing or damaged (the same damage met at another record).
 class BoxAlerts : public AlertSink {
 public:
-    void alert(const std::string& message) override { stopBox(toQt(message)); }
+    void alert(const std::string& message) override { tell(message, message); }
+    void alertFailure(const Result& failure) override {
+        const bool ofTheFile = failure.status() == Status::NotFound || failure.status() == Status::Corrupt;
+        tell(failure.message(), ofTheFile ? fileNamed(failure.message()) : failure.message());
+    }
+
+private:
+    void tell(const std::string& message, std::string failure) {
+        if (told_.contains(failure))
+            return;
+        stopBox(toQt(message));
+        if (told_.empty())
+            QTimer::singleShot(0, &forget_, [this] { told_.clear(); });
+        told_.insert(std::move(failure));
+    }
+
+    // The first name in quotes (the messages quote the file they are about), else the message.
+    static std::string fileNamed(const std::string& message) {
+        const auto open = message.find('"');
+        const auto close = open == std::string::npos ? open : message.find('"', open + 1);
+        return close == std::string::npos ? message : message.substr(open, close - open + 1);
+    }
+
+    std::set<std::string> told_;  // since the event loop last ran
+    QObject forget_;
 };
 
 }  // namespace

@@ -153,7 +153,7 @@ void TForm1::DeleteMitarbeiter() {
     if (!deleted)
         return;  // the plan's files could not be opened: alerted
     if (deleted->result.outcome == EntryStore::Failed)
-        alerts_->alert(deleted->result.result.message());
+        alerts_->alertFailure(deleted->result.result);
     if (deleted->result.outcome != EntryStore::Replaced) {
         nCurRecord = deleted->select;
         BuildKalender();
@@ -356,7 +356,8 @@ bool TForm1::selectCellAt(QPoint pos) {
 }
 
 // The selected employee's entries as stored now. A record gone or marked deleted by another
-// instance is not edited: the calendar is rebuilt instead.
+// instance, or one whose memo cannot be read (told), is not edited: the calendar is rebuilt
+// instead.
 std::optional<EntryListRead> TForm1::readSelectedEntries() {
     const GridRow* row = selectedRow();
     if (!row)
@@ -368,6 +369,8 @@ std::optional<EntryListRead> TForm1::readSelectedEntries() {
     if (!read) {
         if (reach == EntryEditing::Reach::Other)
             stopBox(q(DataSet::kConflictText));
+        if (reach == EntryEditing::Reach::Damaged)
+            alerts_->alertFailure(session_->plan().table().lastError());
         rebuildKeeping(recno, who);
     }
     return read;
@@ -393,7 +396,7 @@ void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& e
     }
     const EntryStoreResult& stored = *result;
     switch (stored.outcome) {
-    case EntryStore::Failed: alerts_->alert(stored.result.message()); break;
+    case EntryStore::Failed: alerts_->alertFailure(stored.result); break;
     case EntryStore::Vanished:
         if (change.after || changedElsewhere(read.entries, stored.stored, *change.before))
             stopBox(q(kChangedMeanwhile));

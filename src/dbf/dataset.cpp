@@ -33,7 +33,7 @@ DataSet::DataSet(AlertSink& alerts) : alerts_(alerts) {}
 
 bool DataSet::report(const Result& result) {
     if (!result)
-        alerts_.alert(result.message());
+        alerts_.alertFailure(result);
     return result.isOk();
 }
 
@@ -413,7 +413,7 @@ bool DataSet::pack(BusyAlert busy) {
     const bool reopened = reopen();
     if (!r) {
         if (busy == BusyAlert::Show || r.status() != Status::Busy)
-            alerts_.alert(r.message());
+            alerts_.alertFailure(r);
         return false;
     }
     return reopened;

@@ -15,6 +15,8 @@ class AlertSink {
 public:
     virtual ~AlertSink() = default;
     virtual void alert(const std::string& message) = 0;
+    // A failed result; its message unless a sink makes more of the status.
+    virtual void alertFailure(const Result& failure) { alert(failure.message()); }
 };
 
 // An alert sink that keeps the messages.

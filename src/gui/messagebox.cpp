@@ -1,8 +1,17 @@
 #include "gui/messagebox.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <utility>
 
 namespace planorix {
@@ -46,29 +55,80 @@ std::vector<Button> buttonsOf(BoxKind kind) {
     }
 }
 
-// A word longer than a line, such as a long plan name, gets places where it may wrap;
-// without them it would run past the box.
-QString wrappable(const QString& text) {
-    constexpr int kLongestPiece = 40;
-    QString out;
-    int run = 0;
-    for (const QChar ch : text) {
-        run = ch.isSpace() ? 0 : run + 1;
-        if (run > kLongestPiece) {
-            out += QChar(0x200B);  // zero-width space
-            run = 1;
-        }
-        out += ch;
+// The message as the box shows it, in place of the box's own label: the text unchanged (what a
+// screen reader reads and Ctrl+C copies is the message, a path included), wrapped at word
+// boundaries and, in a word longer than a line (a long path or plan name), anywhere; selectable
+// by mouse and keyboard.
+class MessageText : public QTextEdit {
+public:
+    MessageText(const QString& text, const QLabel& label, QWidget* parent) : QTextEdit(parent) {
+        setObjectName(QStringLiteral("messageText"));
+        setFont(label.font());
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+        colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+        setPalette(colours);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document()->setDocumentMargin(0);
+        setPlainText(text);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFixedSize(fittingSize());
     }
-    return out;
+
+    // The selection, or the whole message when nothing is selected.
+    QString copyText() const {
+        const QTextCursor cursor = textCursor();
+        return cursor.hasSelection() ? cursor.selection().toPlainText() : toPlainText();
+    }
+
+private:
+    // As wide as the longest line up to a line of about 60 characters, as high as the text
+    // wrapped at that width.
+    QSize fittingSize() const {
+        const QFontMetricsF metrics(font());
+        const qreal widest = 60 * metrics.averageCharWidth();
+        const std::unique_ptr<QTextDocument> layout(document()->clone());
+        layout->setDefaultTextOption(document()->defaultTextOption());
+        layout->setTextWidth(-1);
+        const qreal width = std::ceil(std::min(widest, layout->idealWidth())) + 1;
+        layout->setTextWidth(width);
+        return {int(width), int(std::ceil(layout->size().height()))};
+    }
+};
+
+// Shows `text` through a MessageText where the box's label stands, and lets Ctrl+C copy it.
+// The label keeps the text as well, for the box's own text() and its accessible value.
+void showSelectable(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int at = grid && label ? grid->indexOf(label) : -1;
+    if (at < 0) {
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        return;  // a Qt that lays its box out otherwise: its own label, selectable
+    }
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    auto* shown = new MessageText(text, *label, &box);
+    label->hide();
+    grid->addWidget(shown, row, column, rows, columns);
+    auto* copy = new QAction(&box);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(copy, &QAction::triggered, shown,
+                     [shown] { QGuiApplication::clipboard()->setText(shown->copyText()); });
+    box.addAction(copy);
 }
 
 BoxAnswer show(BoxKind kind, const QString& text, const QString& caption) {
     const BoxRequest request{kind, text, caption.isEmpty() ? QApplication::applicationName() : caption};
     if (hook())
         return hook()(request);
-    QMessageBox box(iconOf(kind), request.caption, wrappable(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(iconOf(kind), request.caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    showSelectable(box, text);
     const std::vector<Button> buttons = buttonsOf(kind);
     std::vector<QPushButton*> made;
     for (const Button& b : buttons)

@@ -1,6 +1,7 @@
 #include "gui/printer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -9,6 +10,7 @@
 #include "gui/messagebox.h"
 #include "gui/printpainter.h"
 #include "gui/printpreview.h"
+#include "gui/qtext.h"
 
 namespace planorix {
 
@@ -98,14 +100,22 @@ bool Printer::canStart() {
     return false;
 }
 
+void Printer::reportNotWritten(const QString& file) const {
+    stopBox(toQt("Der Ausdruck konnte nicht vollst\xE4ndig geschrieben werden: ") +
+            QDir::toNativeSeparators(file));
+}
+
 bool Printer::printDocument(const print::RecordedDocument& document) {
-    if (printerReady()) {
-        auto device = printerLike(*printer_);
-        if (replayDocument(*device, document))
-            return true;
+    auto device = printerReady() ? printerLike(*printer_) : nullptr;
+    if (!device || !replayDocument(*device, document)) {
+        reportNotStarted();
+        return false;
     }
-    reportNotStarted();
-    return false;
+    if (device->outputFormat() == QPrinter::PdfFormat && !pdfWrittenWhole(device->outputFileName())) {
+        reportNotWritten(device->outputFileName());
+        return false;
+    }
+    return true;
 }
 
 bool Printer::deliver(const print::RecordedDocument& document) {

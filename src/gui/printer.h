@@ -7,6 +7,7 @@
 #include "print/recording.h"
 
 class QPrinter;
+class QString;
 class QWidget;
 
 // The one printer object of the run. Printouts draw on its recording canvas; the finished
@@ -34,7 +35,8 @@ public:
     void setOrientation(print::Orientation orientation) override;
 
     // Puts a finished document on the chosen printer; a job that cannot start shows the stop
-    // box "Der Ausdruck konnte nicht gestartet werden." and gives false.
+    // box "Der Ausdruck konnte nicht gestartet werden.", a PDF file not written whole (a full
+    // disk) a stop box naming the file; both give false.
     bool printDocument(const print::RecordedDocument& document);
 
     // Called with every preview window before it is shown (tests look at it there).
@@ -49,6 +51,7 @@ protected:
 private:
     bool printerReady() const;
     void reportNotStarted() const;
+    void reportNotWritten(const QString& file) const;
     void showPreview(const print::RecordedDocument& document);
 
     std::unique_ptr<QPrinter> printer_;

@@ -1,5 +1,7 @@
 #include "gui/printpainter.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -234,13 +236,46 @@ bool replayDocument(QPrinter& printer, const RecordedDocument& document) {
     return painter.end();
 }
 
+namespace {
+
+// The file ends with the cross-reference offset and "%%EOF", and "xref" stands at that offset:
+// a write that failed at the end or in between (the offsets count every byte) does not pass.
+bool pdfFileWhole(const QString& path) {
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    constexpr qint64 kTail = 1024;
+    if (size < 64 || !file.seek(std::max<qint64>(0, size - kTail)))
+        return false;
+    const QByteArray tail = file.readAll().trimmed();
+    const qsizetype at = tail.lastIndexOf("startxref");
+    if (!tail.endsWith("%%EOF") || at < 0)
+        return false;
+    bool isNumber = false;
+    const qint64 xref = tail.mid(at + 9, tail.size() - 5 - at - 9).trimmed().toLongLong(&isNumber);
+    return isNumber && xref > 0 && xref < size && file.seek(xref) && file.read(4) == "xref";
+}
+
+}  // namespace
+
+bool pdfWrittenWhole(const QString& path) {
+    if (pdfFileWhole(path))
+        return true;
+    // Only a file of our own making: not a device or the target of a link.
+    if (const QFileInfo info(path); info.isFile() && !info.isSymLink())
+        QFile::remove(path);
+    return false;
+}
+
 bool writePdf(const RecordedDocument& document, const QPageSize& pageSize, const QString& path) {
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(path);
     pdf.setPageSize(pageSize);
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    return replayDocument(pdf, document);
+    return replayDocument(pdf, document) && pdfWrittenWhole(path);
 }
 
 }  // namespace planorix

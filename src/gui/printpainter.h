@@ -36,7 +36,13 @@ void replayPage(QPainter& painter, const print::RecordedPage& page);
 // unwritable file).
 bool replayDocument(QPrinter& printer, const print::RecordedDocument& document);
 
-// Writes the document as a PDF file with real text.
+// Whether the PDF file that a PDF printer has just written is there whole. Qt's PDF printer
+// reports no write errors: a full disk leaves an empty or cut-off file behind a print that
+// "worked". Such a file holds no document and is removed.
+bool pdfWrittenWhole(const QString& path);
+
+// Writes the document as a PDF file with real text; false when the file cannot be begun or
+// is not written whole.
 bool writePdf(const print::RecordedDocument& document, const QPageSize& pageSize, const QString& path);
 
 }  // namespace planorix

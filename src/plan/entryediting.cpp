@@ -18,6 +18,10 @@ std::optional<EntryListRead> EntryEditing::readEntries(const GridRow& row, Reach
         return std::nullopt;
     DataSet& plan = session_.plan();
     EntryListRead read{plan.recno(), plan.getString("DATEN"), {}, identityOf(row)};
+    if (plan.table().damaged()) {
+        reach = Reach::Damaged;
+        return std::nullopt;
+    }
     read.entries = ReadEintraege(read.memo);
     return read;
 }

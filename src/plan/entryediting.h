@@ -19,11 +19,13 @@ public:
     explicit EntryEditing(PlanSession& session) : session_(session) {}
 
     // Where the plan data set stands after goToRecord: on the row's record; the record is gone
-    // or deleted; it holds another employee now (an outside pack, a backup copied back).
-    enum class Reach { Here, Gone, Other };
+    // or deleted; it holds another employee now (an outside pack, a backup copied back); on the
+    // record, whose entries cannot be read (a damaged memo, told by the table's lastError).
+    enum class Reach { Here, Gone, Other, Damaged };
     Reach goToRecord(const GridRow& row);
     // The row's employee's entries as stored now; nothing when the record is not `Here`, and
-    // `reach` says why.
+    // `reach` says why. A plan whose memos cannot all be read is not edited: nothing could
+    // be written to it, and a memo read as empty is no list to begin from.
     std::optional<EntryListRead> readEntries(const GridRow& row, Reach& reach);
     // Stores the changed list under the record lock (see storeEntryList); nothing when the
     // plan's files cannot be opened (alerted).

@@ -108,6 +108,10 @@ EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read, const st
                                 const EntryChange& change) {
     return underRecordLock(plan, read.recno, read.who, [&](EntryStoreResult& out) {
         const std::string stored = plan.getString(kDaten);
+        if (plan.damaged()) {  // a memo read as empty: the failure names the damaged file
+            out = {EntryStore::Failed, plan.lastError(), {}, {}};
+            return;
+        }
         std::vector<Entry> list = entries;
         if (stored != read.memo) {
             out.stored = ReadEintraege(stored);

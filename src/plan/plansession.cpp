@@ -52,7 +52,7 @@ void PlanSession::readRows(const DayRange& range, const RowOptions& options, boo
     if (table.empty() || !plan_.open(table))
         return;  // the data set has alerted; no rows
     if (const Result status = rows_.read(plan_, table, eintraege_, holidays_, range, options); !status)
-        alerts_.alert(status.message());
+        alerts_.alertFailure(status);
 }
 
 bool PlanSession::filesOpen() { return !plan_.table().replacedOnDisk() || plan_.reopen(); }

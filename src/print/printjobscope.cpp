@@ -1,5 +1,6 @@
 #include "print/printjobscope.h"
 
+#include <exception>
 #include <utility>
 
 namespace planorix::print {
@@ -8,14 +9,26 @@ PrintJobScope::PrintJobScope(PrintJob& job)
     : job_(job),
       orientation_(job.orientation()),
       preview_(job.preview()),
-      previewWindow_(job.previewWindow()) {}
+      previewWindow_(job.previewWindow()),
+      unwinding_(std::uncaught_exceptions()) {}
 
-PrintJobScope::~PrintJobScope() {
-    if (inDocument_)
-        job_.abortDocument();
-    restoreOrientation();
-    job_.setPreview(preview_);
-    job_.setPreviewWindow(previewWindow_);
+PrintJobScope::~PrintJobScope() noexcept(false) {
+    std::exception_ptr failed;
+    const auto step = [&failed](auto&& undo) {
+        try {
+            undo();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+    };
+    if (std::exchange(inDocument_, false))
+        step([this] { job_.abortDocument(); });
+    step([this] { restoreOrientation(); });
+    step([this] { job_.setPreview(preview_); });
+    step([this] { job_.setPreviewWindow(previewWindow_); });
+    if (failed && std::uncaught_exceptions() == unwinding_)
+        std::rethrow_exception(failed);
 }
 
 bool PrintJobScope::beginDocument() {

@@ -12,10 +12,15 @@ namespace planorix::print {
 // Remembers the job's orientation and preview settings when made and puts them back when it
 // ends. A document begun through the scope and not ended by then is aborted, else every later
 // print would find a document in work. Make it where the settings to come back to stand.
+//
+// Every step of that runs, also after one of them threw. What threw there goes on to the
+// caller (and the error handler) when the scope ends normally; while an exception already
+// leaves the scope, that one goes on and the later failure is dropped, rather than ending
+// the program.
 class PrintJobScope {
 public:
     explicit PrintJobScope(PrintJob& job);
-    ~PrintJobScope();
+    ~PrintJobScope() noexcept(false);
     PrintJobScope(const PrintJobScope&) = delete;
     PrintJobScope& operator=(const PrintJobScope&) = delete;
 
@@ -31,6 +36,7 @@ private:
     bool preview_;
     PreviewWindow previewWindow_;
     bool inDocument_ = false;
+    int unwinding_;  // exceptions in flight when the scope was made
 };
 
 }  // namespace planorix::print

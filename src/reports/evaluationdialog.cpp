@@ -418,8 +418,7 @@ bool TFormAuswerten::KalenderDrucken() {
     if (!scope.beginDocument())
         return false;
     layoutCalendar(printer_, in);
-    scope.endDocument();
-    return true;
+    return scope.endDocument();  // a print that fails has been reported by the printer
 }
 
 void TFormAuswerten::setOrientation(bool landscape) {

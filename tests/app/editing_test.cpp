@@ -653,6 +653,55 @@ private slots:
         QCOMPARE(f.bytes(), before);
     }
 
+    // One failure, one box, naming the file that fails: the plan's files gone or its memo file cut
+    // short under an open dialog, or the memo cut short before the dialog opens, which then
+    // does not open on entries it cannot read.
+    void aFailingPlanFileIsToldOnceByName() {
+        const auto cutShort = [](const std::string& memo) { std::filesystem::resize_file(memo, 512); };
+        const struct {
+            const char* name;
+            bool inDialog;
+            std::function<void(Folder&)> damage;
+            const char* told;
+        } cases[] = {
+            {"the plan's files deleted", true,
+             [](Folder& f) {
+                 std::filesystem::remove(f.plan());
+                 std::filesystem::remove(f.memoFile());
+             },
+             "Die Tabelle \"%1\" wurde nicht gefunden."},
+            {"the memo file deleted", true, [](Folder& f) { std::filesystem::remove(f.memoFile()); },
+             "Die Memodatei \"%2\" fehlt."},
+            {"the memo cut short under the dialog", true, [&](Folder& f) { cutShort(f.memoFile()); },
+             "Die Memodatei \"%2\" ist besch\xE4"
+             "digt"},
+            {"the memo cut short before", false, [&](Folder& f) { cutShort(f.memoFile()); },
+             "Die Memodatei \"%2\" ist besch\xE4"
+             "digt"},
+        };
+        for (const auto& c : cases) {
+            Folder f;
+            auto w = openWindow(f);
+            boxes.emplace();
+            select(*w, 1, column(d(22, 12)));
+            DialogWatch watch([&](TFormEintrag& dialog) {
+                if (c.inDialog)
+                    c.damage(f);
+                dialog.BtnTakeClick();
+            });
+            if (!c.inDialog)
+                c.damage(f);
+            w->EditMitarbeiter(false);
+            QTest::qWait(50);  // what the rebuild left for the event loop
+            QVERIFY2(bool(watch.seen) == c.inDialog, c.name);
+            const QString told = toQt(c.told)
+                                     .replace(QStringLiteral("%1"), toQt(f.plan()))
+                                     .replace(QStringLiteral("%2"), toQt(f.memoFile()));
+            QVERIFY2(boxTexts().size() == 1 && boxTexts()[0].startsWith(told),
+                     qPrintable(QString::fromUtf8(c.name) + ": " + boxTexts().join(" | ")));
+        }
+    }
+
     void recordDeletedElsewhereIsNeverWritten() {
         Folder f;
         auto w = openWindow(f);

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <optional>
 
@@ -109,6 +111,34 @@ private slots:
         QVERIFY(!page.isNull());
         const QColor cell = page.pixelColor(int(abbr->xMin) - 8, int((abbr->yMin + abbr->yMax) / 2));
         QCOMPARE(cell, QColor(255, 255, 0));
+    }
+
+    // A PDF that cannot be written whole (a full disk) is told for the calendar and the totals
+    // report alike, naming the file.
+    void printoutsThatCannotBeWrittenWholeSaySo() {
+        Folder f;
+        Printer& printer = Printer::shared();
+        printer.setPreviewHook({});
+        printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = QString::fromStdString(f.f.root + "voll.pdf");
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), pdf));
+        printer.qprinter().setOutputFileName(pdf);
+        bool seen = false;
+        whenModal<TFormAuswerten>(
+            [&](TFormAuswerten& d) {
+                d.controls().oBtnPrint->click();
+                d.choiceButton(2)->click();
+                d.controls().oBtnPrint->click();
+                d.controls().oButton2->click();
+            },
+            &seen);
+        f.main->Auswerten();
+        QVERIFY(seen);
+        const QString told =
+            QString::fromUtf8("Der Ausdruck konnte nicht vollständig geschrieben werden: ") + pdf;
+        QCOMPARE(boxes->shown().size(), std::size_t(2));
+        for (const BoxRequest& box : boxes->shown())
+            QCOMPARE(box.text, told);
     }
 };
 

@@ -1,4 +1,6 @@
+#include <QAccessible>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
@@ -8,7 +10,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -72,6 +76,8 @@ private slots:
     void hookAnswersEveryKind();
     void realBoxesPreselectAndUseGermanButtons_data();
     void realBoxesPreselectAndUseGermanButtons();
+    void boxTextIsTheMessageWrappedSelectableAndCopied_data();
+    void boxTextIsTheMessageWrappedSelectableAndCopied();
     void errorInEventHandlerIsLoggedAndIgnored();
     void retryDeliversTheEventAgain();
     void quitRunsTheQuitAction();
@@ -149,6 +155,56 @@ void GuiTest::realBoxesPreselectAndUseGermanButtons() {
     QStringList offered = clicker.buttons;
     offered.sort();
     QTEST(offered, "buttons");
+}
+
+void GuiTest::boxTextIsTheMessageWrappedSelectableAndCopied_data() {
+    QTest::addColumn<QString>("message");
+    const QString folder = QStringLiteral("/srv/freigabe/planorix/Dateien/");
+    QTest::newRow("long path") << QStringLiteral(
+                                      "Die Tabelle \"%1Urlaubsplanung_Abteilung_Vertrieb_2027/"
+                                      "Mitarbeiterliste_und_Vertretungen.dbf\" wurde nicht gefunden.")
+                                      .arg(folder);
+    QTest::newRow("word longer than the screen")
+        << QStringLiteral("Die Memodatei \"%1%2.fpt\" fehlt.").arg(folder, QString(240, QChar(0xE4)));
+}
+
+// The box shows the message as it is (a screen reader reads it, Ctrl+C copies it): nothing put
+// into a long word, which wraps all the same, inside the box.
+void GuiTest::boxTextIsTheMessageWrappedSelectableAndCopied() {
+    QFETCH(QString, message);
+    QGuiApplication::clipboard()->clear();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        const auto closeBox = qScopeGuard([box] { box->buttons().value(0)->click(); });
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->text(), message);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Value), message);
+        auto* text = box->findChild<QTextEdit*>(QStringLiteral("messageText"));
+        QVERIFY(text && text->isVisible());
+        QCOMPARE(text->toPlainText(), message);
+        QCOMPARE(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Value), message);
+        // Every line within the box, the whole text in view.
+        QVERIFY(text->document()->idealWidth() <= text->viewport()->width());
+        QVERIFY(text->document()->size().height() <= text->viewport()->height());
+        QVERIFY(text->document()->size().height() > 1.5 * text->fontMetrics().height());  // wrapped
+        QVERIFY(box->rect().contains(QRect(text->mapTo(box, QPoint(0, 0)), text->size())));
+        QVERIFY(box->width() <= 1000);
+
+        // Ctrl+C on the box copies the message; a selection made by keyboard copies just that.
+        QCOMPARE(QApplication::focusWidget(), box->defaultButton());
+        QTest::keyClick(box->defaultButton(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), message);
+        text->setFocus();
+        for (int i = 0; i < 11; ++i)
+            QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), message.left(11));
+        seen = true;
+    });
+    stopBox(message);
+    QVERIFY(seen);
 }
 
 void GuiTest::errorInEventHandlerIsLoggedAndIgnored() {

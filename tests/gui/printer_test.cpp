@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +33,8 @@ private slots:
     void geometryAndOrientationFollowTheChosenPrinter();
     void printsToTheChosenPdfFile();
     void reportsAJobThatCannotStart();
+    void aPdfNotWrittenWholeIsReported_data();
+    void aPdfNotWrittenWholeIsReported();
     void modalPreviewRepaintsByReplayAndExports();
     void modelessPreviewStaysOpenAndFinishesOnClose();
     void previewCommandsAreReachedByTab();
@@ -218,6 +222,47 @@ void PrinterTest::reportsAJobThatCannotStart() {
     QVERIFY(runJob(printer, false));
     QVERIFY(boxes.shown().empty());
     QVERIFY(findWord(pdfWords(dir_.filePath("out.pdf")), "Zweite", 2));
+}
+
+void PrinterTest::aPdfNotWrittenWholeIsReported_data() {
+    QTest::addColumn<bool>("smallDisk");
+    QTest::newRow("a device that is always full") << false;
+    QTest::newRow("a file system that fills up") << true;
+}
+
+// Qt's PDF printer says nothing of a write that fails: the file is looked at afterwards. The
+// print and the preview's export name the file; no cut-off file is left.
+void PrinterTest::aPdfNotWrittenWholeIsReported() {
+    QFETCH(bool, smallDisk);
+    QTemporaryDir disk;
+    const QString target = disk.filePath(QStringLiteral("Kalender.pdf"));
+    if (!smallDisk)
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), target));
+    else if (QProcess::execute(QStringLiteral("mount"),
+                               {"-t", "tmpfs", "-o", "size=4k", "tmpfs", disk.path()}))
+        QSKIP("a small file system needs mount (root)");
+    const auto unmount = qScopeGuard([&] {
+        if (smallDisk)
+            QProcess::execute(QStringLiteral("umount"), {disk.path()});
+    });
+    Printer& printer = Printer::shared();
+    printer.qprinter().setOutputFileName(target);
+    {
+        ScriptedBoxes boxes;
+        QVERIFY(!runJob(printer, false));
+        QCOMPARE(boxes.shown().size(), std::size_t(1));
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Stop);
+        QCOMPARE(boxes.shown()[0].text,
+                 QString::fromUtf8("Der Ausdruck konnte nicht vollständig geschrieben werden: ") + target);
+        QCOMPARE(QFileInfo::exists(target), !smallDisk);
+    }
+    auto oldSave = setSaveFileHook([&](QWidget*, const QString&) { return target; });
+    const auto restore = qScopeGuard([&] { setSaveFileHook(oldSave); });
+    PrintPreviewWindow window(printer.document(), QPageSize(QPageSize::A4), {});
+    ScriptedBoxes boxes;
+    QVERIFY(!window.exportPdf());
+    QCOMPARE(boxes.shown().size(), std::size_t(1));
+    QVERIFY(boxes.shown()[0].text.contains(target));
 }
 
 void PrinterTest::modalPreviewRepaintsByReplayAndExports() {

@@ -90,3 +90,38 @@ TEST(PrintJobScope, AnOrientationPutBackEarlyIsNotPutBackAgain) {
     EXPECT_EQ(job.document().orientation, Orientation::Landscape);
     EXPECT_EQ(job.orientation(), Orientation::Landscape);
 }
+
+// A job whose abort fails (its finish hook throws) while the scope puts it back: the program goes
+// on, the job is put back all the same, and the failure that is reported is the first one.
+TEST(PrintJobScope, AnAbortThatThrowsNeitherEndsTheProgramNorStopsThePuttingBack) {
+    struct Case {
+        const char* name;
+        bool layoutThrows;
+        const char* reported;
+    };
+    for (const Case& c : {Case{"returned early", false, "abort"}, Case{"thrown out", true, "layout"}}) {
+        SCOPED_TRACE(c.name);
+        FixedMeasurer measurer;
+        RecordingJob job(measurer);
+        auto print = [&] {
+            PrintJobScope scope(job);
+            job.setOrientation(Orientation::Landscape);
+            job.setPreview(true);
+            job.setPreviewWindow(PreviewWindow::Modeless);
+            job.whenFinished([] { throw std::logic_error("abort"); });
+            ASSERT_TRUE(scope.beginDocument());
+            if (c.layoutThrows)
+                throw std::runtime_error("layout");
+        };
+        try {
+            print();
+            ADD_FAILURE() << "nothing reported";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), c.reported);
+        }
+        EXPECT_FALSE(job.inDocument());
+        EXPECT_EQ(job.orientation(), Orientation::Portrait);
+        EXPECT_FALSE(job.preview());
+        EXPECT_EQ(job.previewWindow(), PreviewWindow::Modal);
+    }
+}

@@ -91,6 +91,12 @@ std::vector<Employee> team() {
 }
 
 // A job whose drawing fails once, as a layout that throws halfway.
+// A job whose printer fails at the end of the document (and has said so).
+struct UndeliveredJob : print::RecordingJob {
+    using RecordingJob::RecordingJob;
+    bool deliver(const print::RecordedDocument&) override { return false; }
+};
+
 struct FailingOnceJob : print::RecordingJob {
     using RecordingJob::RecordingJob;
     bool fail = true;
@@ -273,6 +279,10 @@ private slots:
         QVERIFY(d.KalenderDrucken());  // the next print works
         QCOMPARE(job.documentsEnded(), 1);
         QCOMPARE(job.document().title, std::string("Kalender"));
+
+        UndeliveredJob undelivered(f.measurer);
+        QVERIFY(!TFormAuswerten(f.source(), undelivered, nullptr).KalenderDrucken());
+        QCOMPARE(undelivered.documentsEnded(), 1);
     }
 
     // The millimetre fields take a typed "." as the decimal mark as well as ",".
