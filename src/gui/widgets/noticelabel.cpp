@@ -1,6 +1,7 @@
 #include "gui/widgets/noticelabel.h"
 
 #include <QAccessibleWidget>
+#include <utility>
 
 namespace planorix {
 namespace {
@@ -17,12 +18,21 @@ public:
     }
 };
 
+NoticeWatcher& noticeWatcher() {
+    static NoticeWatcher watcher;
+    return watcher;
+}
+
 QAccessibleInterface* noticeAccessible(const QString&, QObject* object) {
     auto* label = qobject_cast<NoticeLabel*>(object);
     return label ? new NoticeAccessible(label) : nullptr;
 }
 
 }  // namespace
+
+NoticeWatcher setNoticeWatcher(NoticeWatcher watcher) {
+    return std::exchange(noticeWatcher(), std::move(watcher));
+}
 
 NoticeLabel::NoticeLabel(QWidget* parent) : QLabel(parent) {
     static const bool installed = (QAccessible::installFactory(noticeAccessible), true);
@@ -41,6 +51,8 @@ void NoticeLabel::showNotice(const QString& text) {
     QAccessible::updateAccessibility(&shown);
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    if (noticeWatcher())
+        noticeWatcher()(*this);
 }
 
 }  // namespace planorix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <functional>
 
 namespace planorix {
 
@@ -15,5 +16,10 @@ public:
     // Shows the text, or hides the line when the text is empty.
     void showNotice(const QString& text);
 };
+
+// Sees each notice as it goes out to assistive technology (which Qt sends only while a screen
+// reader listens); returns the previous watcher.
+using NoticeWatcher = std::function<void(NoticeLabel& notice)>;
+NoticeWatcher setNoticeWatcher(NoticeWatcher watcher);
 
 }  // namespace planorix
