@@ -80,6 +80,7 @@ void TFormZugang::CreateForm() {
     oLabelPW->adjustSize();
     oEditPW = new QLineEdit(oBevelAnmeldung);
     oEditPW->setGeometry(64, 40, 98, 20);
+    oLabelPW->setBuddy(oEditPW);  // its name for screen readers
     oEditPW->setEchoMode(QLineEdit::Password);
     oEditPW->setValidator(new Win1252Validator(oEditPW));  // else "\u0141" would match "?"
     QFont bold = oEditPW->font();

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -55,6 +56,7 @@ namespace {
 
 constexpr char kSection[] = "Allgemein";
 constexpr int kStaleRetry = 250;  // ms between looks for the end of a dialog
+constexpr int kNoticeShown = 15000;  // ms a command's word stays in the status bar
 
 // The toolbar's commands on the open plan.
 constexpr const char* kPlanTools[] = {ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
@@ -341,9 +343,21 @@ void TForm1::BrwDatenRButtonUp(QPoint pos) {
     oPopupEintrag->popup(oBrwDaten->viewport()->mapToGlobal(pos - QPoint(4, 0)));
 }
 
+// The backup runs on its own; the status bar says where it writes, as its INI names the folder.
 void TForm1::startBackup() {
     const QString folder = QFile::decodeName(programFolder_.c_str());
-    QProcess::startDetached(folder + QStringLiteral("Sichomat"), {QStringLiteral("backup.ini")}, folder);
+    if (!QProcess::startDetached(folder + QStringLiteral("Sichomat"), {QStringLiteral("backup.ini")},
+                                 folder)) {
+        statusBar()->showMessage(toQt("Das Sicherungsprogramm Sichomat konnte nicht gestartet werden."),
+                                 kNoticeShown);
+        return;
+    }
+    const TIni ini(programFolder_ + "backup.ini");
+    const QString target = toQt(TRM(ini.GetEntry("Sicherung", "Zielordner", "Sicherung")));
+    statusBar()->showMessage(toQt("Datensicherung gestartet: Sicherung_<Datum>_<Uhrzeit>.tar in %1")
+                                 .arg(QDir::toNativeSeparators(QDir(folder).absoluteFilePath(
+                                     target.isEmpty() ? QStringLiteral("Sicherung") : target))),
+                             kNoticeShown);
 }
 
 // The desktop's viewer says nothing when it has no file to show, so the program says it.

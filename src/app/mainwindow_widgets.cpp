@@ -268,8 +268,10 @@ void TForm1::createGridArea(QWidget* parent) {
     auto* bar = new QHBoxLayout(oPanel1);
     bar->setContentsMargins(2, 3, 2, 3);
     bar->setSpacing(1);
-    bar->addWidget(new QLabel(q("Suche:"), oPanel1));
+    auto* searchLabel = new QLabel(q("Suche:"), oPanel1);
+    bar->addWidget(searchLabel);
     oEditSuchen = new QLineEdit(oPanel1);
+    searchLabel->setBuddy(oEditSuchen);
     oEditSuchen->setFixedWidth(90);
     keepOwnEnter(oEditSuchen);  // Enter searches, it does not move on
     oEditSuchen->installEventFilter(this);
@@ -290,6 +292,7 @@ void TForm1::createGridArea(QWidget* parent) {
     oCbxVorZurueck->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(oCbxVorZurueck);
     oEditVorZurueck = new StepCountBox(oPanel1);
+    oEditVorZurueck->setAccessibleName(q("Anzahl zum Bl\xE4ttern"));  // the list beside it says of what
     oEditVorZurueck->setFixedWidth(oEditVorZurueck->sizeHint().width());  // its widest value
     bar->addWidget(oEditVorZurueck);
     const auto arrow = [this](const char* image) {
@@ -321,6 +324,7 @@ void TForm1::createGridArea(QWidget* parent) {
     }
 
     oBrwDaten = new FixedColumnsView(oBevelBrowse);
+    oBrwDaten->setAccessibleName(q("Kalender"));
     gridModel_ = new CalendarGridModel(this);
     gridModel_->setTitle(1, "Mitarbeiter");
     gridModel_->setTitle(2, "Abteilung");

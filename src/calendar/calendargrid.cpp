@@ -129,11 +129,21 @@ CellLook LegendModel::look(int index, int column) const {
 }
 
 QVariant LegendModel::data(const QModelIndex& index, int role) const {
-    return cellLookData(look(index.row(), index.column() + 1), role);
+    QModelRoleData data(role);
+    multiData(index, data);
+    return data.data();
 }
 
 void LegendModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
-    setCellLookData(look(index.row(), index.column() + 1), roleDataSpan);
+    const CellLook shown = look(index.row(), index.column() + 1);
+    for (QModelRoleData& data : roleDataSpan) {
+        // The type's name whole, where the narrow column cuts it.
+        const bool whole = data.role() == Qt::ToolTipRole || data.role() == Qt::AccessibleTextRole;
+        if (whole && index.column() == 1)
+            data.setData(toQt(shown.text));
+        else
+            data.setData(cellLookData(shown, data.role()));
+    }
 }
 
 }  // namespace planorix

@@ -12,6 +12,7 @@
 #include "gui/datepicker.h"
 #include "gui/qtext.h"
 #include "gui/screenplace.h"
+#include "gui/widgets/noticelabel.h"
 
 namespace planorix {
 
@@ -83,14 +84,14 @@ void TFormEintrag::CreateForm() {
     oLabel1 = label("Eintragsart:", {10, 8, 54, 14}, this);
     oCbxEintrag = new QComboBox(this);
     oCbxEintrag->setGeometry(10, 24, 166, 21);
-    oCbxEintrag->setAccessibleName(q("Eintragsart"));
+    oLabel1->setBuddy(oCbxEintrag);  // on Linux a combo box is named by its value alone
     oLabel2 = label("Zeitraum von:", {186, 8, 66, 14}, this);
     oDatePickerVon = datePicker({184, 24, 94, 20}, this);
-    oDatePickerVon->setAccessibleName(q("Zeitraum von"));
+    oLabel2->setBuddy(oDatePickerVon);
     oLabel3 = label("bis:", {282, 8, 17, 14}, this);
     oDatePickerBis = datePicker({282, 24, 94, 20}, this);
-    oDatePickerBis->setAccessibleName(q("bis"));
-    oLabelInfo = new QLabel(this);
+    oLabel3->setBuddy(oDatePickerBis);
+    oLabelInfo = new NoticeLabel(this);
     oLabelInfo->setGeometry(kNotice);
     oLabelInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     oLabelInfo->setWordWrap(true);  // a long type name wraps; the dialog grows for it
@@ -159,8 +160,7 @@ void TFormEintrag::selectType(const std::string& text) {
 void TFormEintrag::CheckEintrag() {
     const std::string notice = entryNotice(aCheckDaten, dateOf(oDatePickerVon), dateOf(oDatePickerBis));
     oBtnTake->setEnabled(notice.empty());
-    oLabelInfo->setText(toQt(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    oLabelInfo->setVisible(!notice.empty());
+    oLabelInfo->showNotice(toQt(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const int needed = std::max(kNotice.height(), oLabelInfo->heightForWidth(kNotice.width()));
     oLabelInfo->resize(kNotice.width(), needed);
     setFixedSize(kClientWidth,

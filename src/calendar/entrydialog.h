@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace planorix {
 
+class NoticeLabel;
+
 // The entry dialog: the type and the date range of one entry of one employee. It works on the
 // entry list it is given and hands it back changed; it reads and writes no table. As long as
 // the range overlaps another entry of the list (or ends before it starts) the notice line names
@@ -91,7 +93,7 @@ private:
     QDateEdit* oDatePickerVon = nullptr;
     QDateEdit* oDatePickerBis = nullptr;
     QLabel* oLabel3 = nullptr;
-    QLabel* oLabelInfo = nullptr;
+    NoticeLabel* oLabelInfo = nullptr;
 
     const AppData& appData_;
     const bool lEdit;

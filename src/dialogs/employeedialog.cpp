@@ -196,8 +196,10 @@ QGroupBox* TFormMitarbeiter::createEntitlements() {
     oBtnBmp6 = imageButton("Neu", "RecordAppend", box);
     oBtnBmp7 = imageButton("", "RecordDelete", box);
     oBtnBmp7->setToolTip(toQt("L\xF6schen"));
-    oBtnBmp7->setAccessibleName(toQt("L\xF6schen"));
     oBtnBmp8 = imageButton("Bearbeiten", "properties", box);
+    // Both lists have their "Löschen" and "Bearbeiten": the name says which list they act on.
+    oBtnBmp7->setAccessibleName(toQt("Urlaubsanspruch l\xF6schen"));
+    oBtnBmp8->setAccessibleName(toQt("Urlaubsanspruch bearbeiten"));
     connect(oBtnBmp6, &QToolButton::clicked, this, [this] { EditDaten(1, 1); });
     connect(oBtnBmp7, &QToolButton::clicked, this, [this] { EditDaten(1, 2); });
     connect(oBtnBmp8, &QToolButton::clicked, this, [this] { EditDaten(1, 3); });
@@ -215,6 +217,8 @@ QGroupBox* TFormMitarbeiter::createEntries() {
     oBtnBmp3 = imageButton("Neu hinzuf\xFCgen", "RecordAppend", box);
     oBtnBmp4 = imageButton("L\xF6schen", "RecordDelete", box);
     oBtnBmp5 = imageButton("Bearbeiten", "properties", box);
+    oBtnBmp4->setAccessibleName(toQt("Eintrag l\xF6schen"));
+    oBtnBmp5->setAccessibleName(toQt("Eintrag bearbeiten"));
     connect(oBtnBmp3, &QToolButton::clicked, this, [this] {
         if (openEntryDialog_)
             openEntryDialog_(*this, false);

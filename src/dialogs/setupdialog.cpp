@@ -8,10 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +24,7 @@
 #include "settings/crypt.h"
 #include "settings/storedpassword.h"
 #include "gui/textvalidator.h"
+#include "gui/widgets/presslabel.h"
 
 namespace planorix {
 
@@ -34,40 +32,6 @@ namespace {
 
 constexpr long kNoteColour = 8421504;
 constexpr const char* kColourKeys[5] = {"Samstag", "Sonntag", "Heute", "Feiertag", "Betriebsurlaub"};
-
-// A label that reports a left click, or Space while it has the focus in tab order.
-class ClickLabel : public QLabel {
-public:
-    ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-        : QLabel(text, parent), onClick_(std::move(onClick)) {
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            onClick_();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-            onClick_();
-        else
-            QLabel::keyPressEvent(event);
-    }
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QStylePainter painter(this);
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(3, 3, -3, -3);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 
 QLabel* note(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -173,13 +137,12 @@ QWidget* TFormSetup::createGeneralSide(QWidget* page) {
     auto* colours = new QGroupBox(toQt("Farben"), side);
     auto* coloursLayout = new QGridLayout(colours);
     for (int i = 0; i < 5; ++i) {
-        auto* label = new ClickLabel(
-            toQt(kColourKeys[i]), [this, i] { GetColor(i + 1); }, colours);
+        auto* label = new PressLabel(
+            toQt(kColourKeys[i]), PressLabel::Role::Button, [this, i] { GetColor(i + 1); }, colours);
         label->setFrameShape(QFrame::Box);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
         label->setMinimumHeight(24);
-        label->setAccessibleName(label->text());
         colourLabels[std::size_t(i)] = label;
         coloursLayout->addWidget(label, i / 3, i % 3);
     }
@@ -212,8 +175,6 @@ void TFormSetup::FormInitialize() {
     oCbxBundeslaender->setCurrentIndex(selected);
     oCbxColDivider->setChecked(appData_.lUseColDevider);
     connect(oCbxColDivider, &QCheckBox::toggled, this, &TFormSetup::CbxColDivider);
-    for (QLabel* label : colourLabels)
-        label->setCursor(Qt::PointingHandCursor);
     oEditPasswort->setText(toQt(appData_.cPasswort));
     oEditPasswort2->setText(toQt(appData_.cPasswort));
     static const char* const states[] = {"Bayern",

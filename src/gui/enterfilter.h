@@ -5,8 +5,9 @@
 class QWidget;
 
 // Enter moves the focus to the next control, as Tab does, where no enabled default button
-// of the window takes it. Menus and other popups, grids, multi-line edits and widgets marked by
-// keepOwnEnter keep their own Enter.
+// of the window takes it. On a push or tool button in focus, Enter presses it as Space does
+// (also opening a tool button's menu). Menus and other popups, grids, multi-line edits and
+// widgets marked by keepOwnEnter keep their own Enter.
 namespace planorix {
 
 class EnterAsTabFilter : public QObject {

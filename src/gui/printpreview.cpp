@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -128,6 +130,10 @@ PrintPreviewWindow::PrintPreviewWindow(print::RecordedDocument document, const Q
     layout->setSpacing(0);
     createToolBar();
     layout->addWidget(preview_, 1);
+    namePageView();
+    status_ = new QStatusBar(this);
+    status_->setSizeGripEnabled(false);
+    layout->addWidget(status_);
     // The screen's size too, for a desktop whose window manager does not maximise.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -178,6 +184,14 @@ void PrintPreviewWindow::createToolBar() {
     buttonsTakeFocus(bar);  // the keyboard alone reaches every command: no menu holds them
 }
 
+// The view of the pages has the focus when the window opens: a screen reader says what it is.
+void PrintPreviewWindow::namePageView() {
+    const QString name = QStringLiteral("Seitenansicht");
+    preview_->setAccessibleName(name);
+    for (QGraphicsView* view : preview_->findChildren<QGraphicsView*>())
+        view->setAccessibleName(name);
+}
+
 void PrintPreviewWindow::showPageNumber() {
     const int count = preview_->pageCount();
     const QSignalBlocker block(pageBox_);
@@ -214,6 +228,7 @@ bool PrintPreviewWindow::exportPdf() {
         path += QStringLiteral(".pdf");
     if (writePdf(document_, pageSize_, path)) {
         lastPdfFolder() = QFileInfo(path).absolutePath();
+        status_->showMessage(QStringLiteral("PDF-Datei gespeichert: %1").arg(QDir::toNativeSeparators(path)));
         return true;
     }
     stopBox(QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.")

@@ -13,6 +13,7 @@ class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
 class QSpinBox;
+class QStatusBar;
 
 // The print preview: the recorded pages of one document, repainted by replaying them, with
 // printing, PDF export and sending the PDF by mail.
@@ -41,6 +42,8 @@ public:
 
     const print::RecordedDocument& document() const { return document_; }
     QPrintPreviewWidget* previewWidget() const { return preview_; }
+    // The status line: what the last command did.
+    QStatusBar* statusLine() const { return status_; }
     // How often a page was painted for the view.
     int pagesPainted() const { return pagesPainted_; }
 
@@ -52,6 +55,7 @@ public:
 private:
     void paintPages(QPrinter* printer);
     void createToolBar();
+    void namePageView();
     void showPageNumber();
     QString suggestedFileName() const;
 
@@ -62,6 +66,7 @@ private:
     QPrintPreviewWidget* preview_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageCount_ = nullptr;
+    QStatusBar* status_ = nullptr;
     int pagesPainted_ = 0;
 };
 

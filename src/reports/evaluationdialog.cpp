@@ -27,6 +27,7 @@
 #include "gui/numberfield.h"
 #include "gui/qtext.h"
 #include "gui/settingswrite.h"
+#include "gui/widgets/presslabel.h"
 #include "print/printjob.h"
 #include "print/printjobscope.h"
 #include "reports/calendarprintout.h"
@@ -140,9 +141,12 @@ QWidget* TFormAuswerten::createOptions() {
     auto* period = new QHBoxLayout;
     oDatePickerVon = newDatePicker();
     oDatePickerBis = newDatePicker();
+    auto* von = new QLabel(toQt("Zeitraum von:"));
     auto* bis = new QLabel(toQt("bis"));
     bis->setAlignment(Qt::AlignCenter);
-    period->addWidget(new QLabel(toQt("Zeitraum von:")));
+    von->setBuddy(oDatePickerVon);  // else a screen reader names both fields by the group box
+    bis->setBuddy(oDatePickerBis);
+    period->addWidget(von);
     period->addWidget(oDatePickerVon);
     period->addWidget(bis);
     period->addWidget(oDatePickerBis);
@@ -223,12 +227,13 @@ QWidget* TFormAuswerten::createCalendarOptions() {
     buttons->addWidget(oBtnPageSetup);
     lay->addLayout(buttons);
 
-    oHyperLinkStandard =
-        new QLabel(toQt("<a href=\"standard\" style=\"color:#000000\">Standardwerte einstellen</a>"));
-    oHyperLinkStandard->setAccessibleName(toQt("Standardwerte einstellen"));
-    oHyperLinkStandard->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(oHyperLinkStandard, &QLabel::linkActivated, this, &TFormAuswerten::HyperLinkStandardClick);
-    lay->addWidget(oHyperLinkStandard);
+    // One stop in tab order, as a link, and Enter or Space runs it.
+    oHyperLinkStandard = new PressLabel(toQt("Standardwerte einstellen"), PressLabel::Role::Link,
+                                        [this] { HyperLinkStandardClick(); });
+    QPalette black = oHyperLinkStandard->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    oHyperLinkStandard->setPalette(black);
+    lay->addWidget(oHyperLinkStandard, 0, Qt::AlignLeft);
     lay->addStretch();
     return w;
 }

@@ -754,6 +754,22 @@ private slots:
         QCOMPARE(lines.value(0), QStringLiteral("backup.ini"));
         QCOMPARE(QFileInfo(lines.value(1)).canonicalFilePath(),
                  QFileInfo(QString::fromStdString(f.root)).canonicalFilePath());
+        // The status bar says where the backup goes: the folder its INI names, else "Sicherung".
+        const QString root = QString::fromStdString(f.root);
+        QCOMPARE(w->statusBar()->currentMessage(),
+                 QStringLiteral("Datensicherung gestartet: Sicherung_<Datum>_<Uhrzeit>.tar in ") + root +
+                     QStringLiteral("Sicherung"));
+        QFile ini(root + QStringLiteral("backup.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Sicherung]\r\nZielordner=/srv/ablage\r\n");
+        ini.close();
+        w->action(ActionName::DateiSichern)->trigger();
+        QVERIFY(w->statusBar()->currentMessage().endsWith(QStringLiteral(".tar in /srv/ablage")));
+        // A program that cannot start is said so, not passed over.
+        QFile::remove(script.fileName());
+        w->action(ActionName::DateiSichern)->trigger();
+        QCOMPARE(w->statusBar()->currentMessage(),
+                 QStringLiteral("Das Sicherungsprogramm Sichomat konnte nicht gestartet werden."));
     }
 
     void openingChecksThePlanStructure() {

@@ -1,5 +1,6 @@
 #include "calendar/entrydialog.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include "plan/gridedit.h"
 #include "gui/enterfilter.h"
 #include "gui/qtext.h"
+#include "gui/widgets/noticelabel.h"
 
 using namespace planorix;
 
@@ -155,6 +157,43 @@ private slots:
         QVERIFY(!f.controls().oBtnTake->isEnabled());
     }
 
+    // The notice is an alert that a screen reader hears as it appears and as it changes, and
+    // the fields are named by their labels.
+    void noticesAreAnnouncedAndFieldsNamed() {
+        QList<QPair<QLabel*, QString>> alerts;
+        const NoticeWatcher before = setNoticeWatcher([&](NoticeLabel& notice) {
+            alerts.append({&notice, QAccessible::queryAccessibleInterface(&notice)->text(QAccessible::Name)});
+        });
+        const AppData app = types();
+        TFormEintrag::Values values;
+        values.lDirectNew = true;
+        values.aCheckDaten = {kUrlaub};
+        values.dDefaultDate = d(13, 3);
+        TFormEintrag f(app, std::move(values));
+        f.show();
+        QLabel* notice = f.controls().oLabelInfo;
+        QVERIFY(alerts.isEmpty());
+        f.controls().oDatePickerVon->setDate(QDate(2026, 3, 12));  // overlaps
+        f.controls().oDatePickerBis->setDate(QDate(2026, 3, 11));  // reversed
+        f.controls().oDatePickerBis->setDate(QDate(2026, 3, 10));  // still reversed: no news
+        setNoticeWatcher(before);
+        QCOMPARE(alerts.size(), 2);
+        QCOMPARE(alerts[0].first, notice);
+        QVERIFY(
+            alerts[0].second.startsWith(toQt("Der Eintrag \xFC"
+                                             "berschneidet sich")));
+        QCOMPARE(alerts[1].second, toQt(kReversedNotice));
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::AlertMessage);
+
+        const auto labelOf = [](QWidget* field) {
+            const auto labels = QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+            return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+        };
+        QCOMPARE(labelOf(f.controls().oCbxEintrag), QStringLiteral("Eintragsart:"));
+        QCOMPARE(labelOf(f.controls().oDatePickerVon), QStringLiteral("Zeitraum von:"));
+        QCOMPARE(labelOf(f.controls().oDatePickerBis), QStringLiteral("bis:"));
+    }
+
     // A notice naming a long type wraps, and the dialog grows until all of it shows.
     void longNoticeShowsWhole() {
         const std::string spaced = "Weiterbildung Fortbildung Seminar Schulung Kurs Tagung";
@@ -248,10 +287,10 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(!f.controls().oBtnTake->autoDefault() && !f.controls().oBtnBmp2->autoDefault());
-        f.controls().oBtnTake->setFocus();
-        QTest::keyClick(f.controls().oBtnTake, Qt::Key_Return);  // no default button: the focus moves on
+        f.controls().oCbxEintrag->setFocus();
+        QTest::keyClick(f.controls().oCbxEintrag, Qt::Key_Return);  // no default button: the focus moves on
         QVERIFY(f.isVisible());
-        QCOMPARE(QApplication::focusWidget(), f.controls().oBtnBmp2);
+        QCOMPARE(QApplication::focusWidget(), f.controls().oDatePickerVon);
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), 0);
@@ -259,6 +298,16 @@ private slots:
         f.show();
         QTest::mouseClick(f.controls().oBtnBmp2, Qt::LeftButton);
         QCOMPARE(f.result(), 2);
+        // Enter on a button in focus presses it.
+        for (QPushButton* button : {f.controls().oBtnBmp2, f.controls().oBtnTake}) {
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QVERIFY(!f.isVisible());
+            QCOMPARE(f.result(), button == f.controls().oBtnTake ? 1 : 2);
+        }
+        QCOMPARE(f.entries().size(), std::size_t(2));
         qApp->removeEventFilter(&enterAsTab);
     }
 };

@@ -391,6 +391,22 @@ private slots:
         });
     }
 
+    // The two lists' tools of the same caption say which list they act on; the caption shows.
+    void listToolsSayWhichListTheyActOn() {
+        Plan plan(staff());
+        plan.edit(1, [](TFormMitarbeiter& dialog) {
+            const auto d = dialog.controls();
+            const std::pair<QToolButton*, const char*> tools[] = {{d.oBtnBmp7, "Urlaubsanspruch l\xF6schen"},
+                                                                  {d.oBtnBmp8, "Urlaubsanspruch bearbeiten"},
+                                                                  {d.oBtnBmp4, "Eintrag l\xF6schen"},
+                                                                  {d.oBtnBmp5, "Eintrag bearbeiten"}};
+            for (const auto& [tool, name] : tools)
+                QCOMPARE(QAccessible::queryAccessibleInterface(tool)->text(QAccessible::Name), toQt(name));
+            QCOMPARE(d.oBtnBmp8->text(), QStringLiteral("Bearbeiten"));
+            QCOMPARE(d.oBtnBmp4->text(), toQt("L\xF6schen"));
+        });
+    }
+
     void theEntryDialogWorksOnTheEntriesGrid() {
         Plan plan(staff());
         std::vector<std::pair<bool, int>> calls;

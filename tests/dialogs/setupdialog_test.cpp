@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -289,7 +290,8 @@ void SetupDialogTest::escapeDoesNotClose() {
     QCOMPARE(calls.reloads, 0);
 }
 
-// The colour fields and the list tools come in tab order after the passwords; Space acts.
+// The colour fields and the list tools come in tab order after the passwords; Space or Enter
+// acts, and a screen reader hears each colour field as a button to press.
 void SetupDialogTest::keyboardReachesColoursAndListTools() {
     MasterFolder f;
     Calls calls;
@@ -301,9 +303,15 @@ void SetupDialogTest::keyboardReachesColoursAndListTools() {
     dlg.oEditPasswort2->setFocus();
     for (int i = 1; i <= 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), dlg.colourLabels[std::size_t(i - 1)]);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QLabel* field = dlg.colourLabels[std::size_t(i - 1)];
+        QCOMPARE(QApplication::focusWidget(), field);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(a->role(), QAccessible::Button);
+        QCOMPARE(a->text(QAccessible::Name), field->text());
+        QVERIFY(a->state().focusable);
+        QTest::keyClick(field, i % 2 ? Qt::Key_Return : Qt::Key_Space);
         QCOMPARE(dlg.labelColour(i), 255L);
+        QCOMPARE(QApplication::focusWidget(), field);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* append = dlg.oToolBarListen->widgetForAction(dlg.listItem(1));

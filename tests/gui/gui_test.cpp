@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <stdexcept>
@@ -83,6 +84,8 @@ private slots:
     void quitRunsTheQuitAction();
     void enterMovesFocusWithoutDefaultButton();
     void enterLeftToDefaultButtonAndMultiLineEdits();
+    void enterPressesTheButtonInFocus_data();
+    void enterPressesTheButtonInFocus();
     void menusRunTheHighlightedItemOnEnterAndSpace_data();
     void menusRunTheHighlightedItemOnEnterAndSpace();
     void focusSetAfterABoxStaysThere();
@@ -312,6 +315,74 @@ void GuiTest::enterLeftToDefaultButtonAndMultiLineEdits() {
     QTest::keyClick(memo, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), memo);
     QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
+}
+
+void GuiTest::enterPressesTheButtonInFocus_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    for (const char* kind : {"push", "tool", "tool with menu", "split button"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Return").arg(QLatin1String(kind))))
+            << QString::fromLatin1(kind) << int(Qt::Key_Return);
+        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(QLatin1String(kind))))
+            << QString::fromLatin1(kind) << int(Qt::Key_Space);
+    }
+    QTest::newRow("push, keypad Enter") << QStringLiteral("push") << int(Qt::Key_Enter);
+}
+
+// A button in focus takes Enter as it takes Space, whether or not the window has a default
+// button elsewhere; the focus stays on it.
+void GuiTest::enterPressesTheButtonInFocus() {
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QLineEdit;
+    auto* other = new QPushButton(QStringLiteral("Abbrechen"));
+    other->setAutoDefault(false);
+    layout->addWidget(edit);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Legende einblenden"));
+    QAbstractButton* button = nullptr;
+    if (kind == QLatin1String("push")) {
+        auto* push = new QPushButton(QStringLiteral("\u00DCbernehmen"));
+        push->setAutoDefault(false);
+        button = push;
+    } else {
+        auto* tool = new QToolButton;
+        tool->setText(QStringLiteral("Optionen"));
+        if (kind == QLatin1String("tool with menu")) {
+            tool->setPopupMode(QToolButton::InstantPopup);
+            tool->setMenu(&menu);
+        } else if (kind == QLatin1String("split button")) {
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
+            tool->setMenu(&menu);
+            connect(tool, &QToolButton::clicked, tool, &QToolButton::showMenu);
+        }
+        tool->setFocusPolicy(Qt::TabFocus);
+        button = tool;
+    }
+    layout->addWidget(button);
+    layout->addWidget(other);
+    int clicks = 0, menus = 0;
+    connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+    connect(&menu, &QMenu::aboutToShow, [&] {
+        ++menus;
+        QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    const bool hasMenu = kind != QLatin1String("push") && kind != QLatin1String("tool");
+    QTRY_COMPARE(menus, hasMenu ? 1 : 0);
+    QCOMPARE(clicks, kind == QLatin1String("tool with menu") ? 0 : 1);  // that one only opens
+    if (!hasMenu)  // offscreen, a closed menu hands the activation back to no window
+        QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(!button->isDown());
+
+    // A release whose press went elsewhere (a dialog closed by it, say) presses nothing.
+    QTest::keyRelease(button, Qt::Key_Return);
+    QCOMPARE(clicks, kind == QLatin1String("tool with menu") ? 0 : 1);
 }
 
 void GuiTest::menusRunTheHighlightedItemOnEnterAndSpace_data() {

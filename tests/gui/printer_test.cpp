@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +40,7 @@ private slots:
     void modalPreviewRepaintsByReplayAndExports();
     void modelessPreviewStaysOpenAndFinishesOnClose();
     void previewCommandsAreReachedByTab();
+    void previewNamesItsViewAndSaysWhereThePdfWent();
     void mailFailureIsReported();
     void mailAttachmentIsTheOwnersAndRemoved();
     void mailProgramEndingWithAnErrorIsReported_data();
@@ -379,6 +382,24 @@ void PrinterTest::previewCommandsAreReachedByTab() {
     QTest::keyClick(button, Qt::Key_Space);
     setSaveFileHook(oldSave);
     QVERIFY(asked.endsWith(QStringLiteral("/Mitarbeiterdaten.pdf")));
+}
+
+// The window opens on the view of the pages; an export ends with a word on where it went.
+void PrinterTest::previewNamesItsViewAndSaysWhereThePdfWent() {
+    auto oldSave = setSaveFileHook([&](QWidget*, const QString&) { return dir_.filePath("Urlaub 2027"); });
+    PrintPreviewWindow window(onePage("Mitarbeiterdaten"), QPageSize(QPageSize::A4), {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* view = QApplication::focusWidget();
+    QVERIFY(view && window.previewWidget()->isAncestorOf(view));
+    QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name),
+             QStringLiteral("Seitenansicht"));
+    QVERIFY(window.statusLine()->currentMessage().isEmpty());
+    QVERIFY(window.exportPdf());
+    setSaveFileHook(oldSave);
+    QCOMPARE(window.statusLine()->currentMessage(),
+             QStringLiteral("PDF-Datei gespeichert: ") + dir_.filePath("Urlaub 2027.pdf"));
+    QVERIFY(window.statusLine()->isVisible());
 }
 
 void PrinterTest::mailFailureIsReported() {

@@ -1,5 +1,6 @@
 #include "reports/evaluationdialog.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -178,6 +179,28 @@ private slots:
         QCOMPARE(f.stored("VertLines"), std::string("1"));
         QCOMPARE(f.stored("Querformat"), std::string("0"));
         QCOMPARE(f.stored("Blockumbruch"), std::string("1"));
+    }
+
+    // "Standardwerte einstellen" is one stop in tab order, a link by its name, run by Enter.
+    void standardValuesLinkIsReachedAndRunByKeys() {
+        Folder f(team());
+        auto d = f.dialog();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        QLabel* link = d->controls().oHyperLinkStandard;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(link);
+        QCOMPARE(a->role(), QAccessible::Link);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Standardwerte einstellen"));
+        d->controls().oBtnPageSetup->setFocus();
+        QTest::keyClick(d->controls().oBtnPageSetup, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+        d->controls().oCbxQuerformat->setChecked(true);
+        QTest::keyClick(link, Qt::Key_Return);
+        QVERIFY(!d->controls().oCbxQuerformat->isChecked());
+        QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Standardwerte wurden eingestellt."));
+        QTest::keyClick(link, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != link);
+        QVERIFY(!link->isAncestorOf(QApplication::focusWidget()));
     }
 
     void standardValuesAreTheDefaultsOfTheirFields() {
