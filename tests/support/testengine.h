@@ -2,7 +2,7 @@
 
 // The engine as the program sets it up, without the waits for a writer elsewhere: no test
 // has one beside it unless it says so (ProgramWaits). Tests of the dbf layer, which does not
-// link the store, set the waits alone.
+// link the store, set the settings alone.
 #ifdef PLANORIX_TEST_DBF_LAYER
 #include "dbf/enginewaits.h"
 #else
@@ -11,24 +11,27 @@
 
 namespace planorix::testing {
 
+inline EngineSettings testEngineSettings() {
+    EngineSettings settings;
+    settings.waits = EngineWaits::none();
+    return settings;
+}
+
 inline void setUpTestEngine() {
 #ifdef PLANORIX_TEST_DBF_LAYER
-    setEngineWaits(EngineWaits::none());
+    setEngineSettings(testEngineSettings());
 #else
-    setUpEngine(EngineWaits::none());
+    setUpEngine(testEngineSettings());
 #endif
 }
 
 // The program's waits for the scope of a test that runs beside a writer elsewhere.
 class ProgramWaits {
 public:
-    ProgramWaits() : saved_(engineWaits()) { setEngineWaits({}); }
-    ~ProgramWaits() { setEngineWaits(saved_); }
-    ProgramWaits(const ProgramWaits&) = delete;
-    ProgramWaits& operator=(const ProgramWaits&) = delete;
+    ProgramWaits() : override_([](EngineSettings& s) { s.waits = {}; }) {}
 
 private:
-    EngineWaits saved_;
+    EngineOverride override_;
 };
 
 }  // namespace planorix::testing
