@@ -16,6 +16,7 @@
 #include "plan/daytests.h"
 #include "plan/gridrows.h"
 #include "plan/planrows.h"
+#include "plan/plansession.h"
 #include "dbf/dataset.h"
 #include "ratios.h"
 
@@ -75,6 +76,7 @@ const DayRange kRange = {Date(2026, 3, 30), 102, 102};
 // The open plan and master tables of a size; range(1) 1: memos stored in the entry list's order.
 struct Plan {
     explicit Plan(const benchmark::State& state) : f(folder(int(state.range(0)), state.range(1) != 0)) {
+        f.settle();
         data.open(f.planTable());
         types.open(f.m1("Eintraege.dbf"));
         feiertage.open(f.m1("Feiertage.dbf"));
@@ -119,6 +121,36 @@ void BM_FilesChanged(benchmark::State& state) {
         benchmark::DoNotOptimize(rows.filesChanged());
 }
 BENCHMARK(BM_FilesChanged)->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+
+// A step of a week and back, as the window's arrows make it, with the 40 rows of one screen
+// made whole: the rows of the last read refilled where its look vouches for the files, a read
+// afresh where none can (range(1) 1: the plan's folder counts as a network share).
+void BM_Step(benchmark::State& state) {
+    const ProgramFolder& f = folder(int(state.range(0)));
+    f.settle();
+    const bool share = state.range(1) != 0;
+    const EngineOverride remote([share](EngineSettings& s) {
+        if (share)
+            s.remote = [](const std::string&) { return true; };
+    });
+    RecordingAlertSink alerts;
+    PlanSession session(alerts, f.root());
+    session.openMasterTables(true);
+    if (!session.resolve("Dateien", "Plan"))
+        state.SkipWithError("no plan");
+    const DayRange ranges[] = {kRange, {kRange.first + 7L, kRange.days, kRange.columns}};
+    session.readRows(ranges[0], byName(), false);
+    std::size_t step = 0;
+    for (auto _ : state) {
+        session.readRows(ranges[++step % 2], byName(), true);
+        const PlanRows& rows = session.rows();
+        for (std::size_t i = 0; i < std::min<std::size_t>(40, rows.size()); ++i)
+            benchmark::DoNotOptimize(rows[i].runs.data());
+    }
+    if (!alerts.messages.empty())
+        state.SkipWithError(alerts.messages.front().c_str());
+}
+BENCHMARK(BM_Step)->ArgsProduct({{1000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // ReadDaten, every row made whole (as the evaluation period and item 4 need them).
 void BM_ReadDaten(benchmark::State& state) {

@@ -6,15 +6,19 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "support/calendartables.h"
+#include "dbf/enginewaits.h"
 #include "plan/memolines.h"
 #include "settings/appdata.h"
 
@@ -73,8 +77,16 @@ inline void writeBenchPlan(const TempDir& dir, const std::vector<testing::Employ
     testing::writeHolidays(dir.file("Feiertage.dbf"), 19, [](int id, int k) { return (id + k) % 3 != 0; });
 }
 
+// Where the plans are made: beneath PLANORIX_BENCH_FOLDER when set (a share, a loop-mounted
+// file system), else in the temporary folder.
+inline std::filesystem::path benchParent() {
+    const char* folder = std::getenv("PLANORIX_BENCH_FOLDER");
+    return folder != nullptr && *folder != '\0' ? std::filesystem::path(folder)
+                                                : std::filesystem::temp_directory_path();
+}
+
 struct ProgramFolder {
-    ProgramFolder(int employees, bool sorted) : employees(employees) {
+    ProgramFolder(int employees, bool sorted) : dir(benchParent()), employees(employees) {
         std::filesystem::create_directories(dir.path() / "m1");
         std::filesystem::create_directories(dir.path() / "Dateien");
         testing::writeEntryTypes(m1("Eintraege.dbf"), entryTypes());
@@ -82,14 +94,21 @@ struct ProgramFolder {
         testing::writePeriods(m1("Betriebsurlaub.dbf"), {});
         testing::writeHolidays(m1("Feiertage.dbf"), 19, [](int id, int k) { return (id + k) % 3 != 0; });
         testing::writePlan(planTable(), staff({.employees = employees, .sorted = sorted}));
+        made = std::chrono::system_clock::now();
     }
     std::string root() const { return dir.path().string() + "/"; }
     std::string m1(const std::string& name) const { return root() + "m1/" + name; }
     std::string planTable() const { return root() + "Dateien/Plan.dbf"; }
     std::string planMemo() const { return root() + "Dateien/Plan.fpt"; }
+    // Waits until the files were written longer ago than the change settle: a look at them
+    // then vouches, as at a plan nobody wrote just now.
+    void settle() const {
+        std::this_thread::sleep_until(made + changeSettle() + std::chrono::milliseconds(50));
+    }
 
     TempDir dir;
     int employees = 0;
+    std::chrono::system_clock::time_point made;
 };
 
 // One folder per size and memo order, made once per run.

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev libxdamage-dev
-  fonts-liberation xdg-utils zip locales-all
+  fonts-liberation xdg-utils zip locales-all e2fsprogs
   python3 python3-dbfread python3-dbf pgdbf libdbd-xbase-perl
   poppler-utils cups printer-driver-cups-pdf
   "$@"

@@ -6,7 +6,7 @@ namespace planorix {
 
 namespace {
 
-EngineWaits gWaits;
+EngineSettings gSettings;
 
 }  // namespace
 
@@ -17,7 +17,22 @@ std::chrono::milliseconds EngineWaits::memoPause(int look) const {
     return std::min(pause, memoLongestPause);
 }
 
-const EngineWaits& engineWaits() { return gWaits; }
-void setEngineWaits(const EngineWaits& waits) { gWaits = waits; }
+const EngineSettings& engineSettings() { return gSettings; }
+void setEngineSettings(const EngineSettings& settings) { gSettings = settings; }
+
+EngineOverride::EngineOverride(const std::function<void(EngineSettings&)>& change) : saved_(gSettings) {
+    change(gSettings);
+}
+EngineOverride::~EngineOverride() { gSettings = saved_; }
+
+std::function<void(EngineSettings&)> EngineOverride::settle(std::chrono::milliseconds settle) {
+    return [settle](EngineSettings& s) { s.changeSettle = settle; };
+}
+
+const EngineWaits& engineWaits() { return gSettings.waits; }
+void setEngineWaits(const EngineWaits& waits) { gSettings.waits = waits; }
+LockWait lockWait() { return gSettings.lockWait; }
+void setLockWait(LockWait wait) { gSettings.lockWait = wait; }
+std::chrono::milliseconds changeSettle() { return gSettings.changeSettle; }
 
 }  // namespace planorix

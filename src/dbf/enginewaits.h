@@ -1,10 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <string>
 
-// How long the engine gives a writer elsewhere before it takes what it reads for damage. The
-// program keeps the defaults; tests and the fuzz target, with no writer beside them, set
-// none(), so that damage is reported at once.
+// The engine's settings, chosen once where it is set up (setUpEngine): how long it gives a
+// writer elsewhere before it takes what it reads for damage, how long locks are retried, and
+// when a look at a table's files vouches that they are unchanged. The program keeps the
+// defaults; tests and the fuzz target, with no writer beside them, set EngineWaits::none(), so
+// that damage is reported at once, and change the rest for a scope (EngineOverride).
 namespace planorix {
 
 struct EngineWaits {
@@ -24,8 +28,46 @@ struct EngineWaits {
     std::chrono::milliseconds memoPause(int look) const;
 };
 
-// Set once where the engine is set up, before any table is opened.
+// How long record locks, file locks and appends are retried before they fail with Locked.
+struct LockWait {
+    std::chrono::milliseconds step{500};
+    std::chrono::milliseconds total{5000};
+};
+
+struct EngineSettings {
+    EngineWaits waits;
+    LockWait lockWait;
+    // How old a file's last change must be before its stamp vouches that a later write
+    // changes it: the coarsest time stamps of the file systems plans live on (FAT's 2 s).
+    std::chrono::milliseconds changeSettle{2000};
+    // Whether the file at a path lies on a network file system, whose stamps never vouch;
+    // unset, the file system's type tells (tests make a local folder count as remote).
+    std::function<bool(const std::string& path)> remote;
+};
+
+const EngineSettings& engineSettings();
+void setEngineSettings(const EngineSettings& settings);
+
+// The engine's settings changed for a scope and put back as they were at its end.
+class EngineOverride {
+public:
+    explicit EngineOverride(const std::function<void(EngineSettings&)>& change);
+    ~EngineOverride();
+    EngineOverride(const EngineOverride&) = delete;
+    EngineOverride& operator=(const EngineOverride&) = delete;
+
+    // A change settle of `settle` for the scope.
+    static std::function<void(EngineSettings&)> settle(std::chrono::milliseconds settle);
+
+private:
+    EngineSettings saved_;
+};
+
+// Parts of the settings, as the engine asks for them.
 const EngineWaits& engineWaits();
 void setEngineWaits(const EngineWaits& waits);
+LockWait lockWait();
+void setLockWait(LockWait wait);
+std::chrono::milliseconds changeSettle();
 
 }  // namespace planorix

@@ -3,9 +3,10 @@
 #include <sys/types.h>
 
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
+
+#include "dbf/enginewaits.h"
 
 // What tells, without reading a table, whether its files changed since an earlier look.
 namespace planorix {
@@ -23,8 +24,7 @@ struct FileStamp {
 };
 
 // A table's DBF and memo file, with the DBF header's date and record count and the memo
-// file's next free block. Equal stamps taken at two moments mean that no write reached the
-// files in between, as far as the file system can tell.
+// file's next free block.
 struct TableStamp {
     FileStamp dbf;
     FileStamp memo;  // all zero for a table without a memo file
@@ -33,10 +33,38 @@ struct TableStamp {
     friend bool operator==(const TableStamp&, const TableStamp&) = default;
 };
 
-// The stamp of the files now. Nothing when a file cannot be read, or when one changed less
-// than changeSettle() ago (or seemingly in the future): a further write within the file
-// system's time resolution could then leave its stamp as it is.
-std::optional<TableStamp> stampTable(const std::string& dbfPath, const std::string& memoPath);
+// A look at a table's files: each file's identity and stamp taken from a descriptor opened
+// for the look (a network client then asks its server rather than its attribute cache), with
+// the heads of both files. Equal looks alone do not prove that nothing was written between:
+// a write within the file system's time resolution can leave a stamp as it was. A look
+// vouches for that only when the files' last change is older than the change settle and
+// they lie on a local file system (a server's clock is not ours, its client caches).
+class TableLook {
+public:
+    TableLook() = default;  // no look: vouches for nothing
+    static TableLook take(const std::string& dbfPath, const std::string& memoPath);
+
+    const std::string& dbfPath() const { return dbfPath_; }
+    bool taken() const { return !dbfPath_.empty(); }
+    // Whether both files could be read.
+    bool readable() const { return stamp_.has_value(); }
+    // Whether a later write to the files shows in any later look.
+    bool vouches() const { return vouches_; }
+    // Whether either file lies on a network file system.
+    bool remote() const { return remote_; }
+    // Whether two looks saw the same files, as far as the file system tells: for telling that
+    // the files changed between them, not that they did not.
+    bool sameAs(const TableLook& other) const { return stamp_ == other.stamp_; }
+    // Whether the files are provably as this look saw them: it vouched, and a look now sees the
+    // same. False on any doubt.
+    bool unchangedNow() const;
+
+private:
+    std::string dbfPath_, memoPath_;
+    std::optional<TableStamp> stamp_;
+    bool vouches_ = false;
+    bool remote_ = false;
+};
 
 // The file's identity and stamp as the system describes it now, without reading the file or
 // waiting for a change to settle: for telling that a file changed since an earlier look (a
@@ -44,8 +72,8 @@ std::optional<TableStamp> stampTable(const std::string& dbfPath, const std::stri
 // the file is missing.
 std::optional<FileStamp> statFile(const std::string& path);
 
-// How old a change must be before a stamp vouches for it; 2 seconds unless set (tests).
-std::chrono::milliseconds changeSettle();
-void setChangeSettle(std::chrono::milliseconds settle);
+// Whether the file system holding the open descriptor is a network one (NFS, SMB/CIFS, a FUSE
+// mount such as sshfs, and the like), or the engine's settings make the path count as one.
+bool onNetworkFileSystem(int fd, const std::string& path);
 
 }  // namespace planorix

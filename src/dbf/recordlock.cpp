@@ -8,15 +8,6 @@
 // The table's record and file locks, and the guard that holds a record lock for a scope.
 namespace planorix {
 
-namespace {
-
-LockWait gLockWait;
-
-}  // namespace
-
-LockWait lockWait() { return gLockWait; }
-void setLockWait(LockWait wait) { gLockWait = wait; }
-
 bool Table::Impl::holdsWriteLock(long n) const {
     return exclusive() || fileLock || recordLocks.count(n) != 0;
 }

@@ -11,6 +11,7 @@
 
 #include "base/status.h"
 #include "base/date.h"
+#include "dbf/enginewaits.h"
 
 namespace planorix {
 
@@ -29,14 +30,6 @@ struct FieldDef {
 using Value = std::variant<std::monostate, std::string, double, bool, Date>;
 
 enum class OpenMode { Shared, Exclusive };
-
-// How long record locks, file locks and appends are retried before they fail with Locked.
-struct LockWait {
-    std::chrono::milliseconds step{500};
-    std::chrono::milliseconds total{5000};
-};
-LockWait lockWait();
-void setLockWait(LockWait wait);
 
 // A DBF table with its FPT memo file.
 //

@@ -16,18 +16,13 @@ constexpr std::size_t kReachedReadAhead = 4096;
 constexpr int kReadTries = 3;
 constexpr std::chrono::milliseconds kLookServes{2};
 
-std::optional<TableStamp> stampOf(DataSet& plan) {
-    return stampTable(plan.table().path(), plan.table().memoPath());
-}
-
 }  // namespace
 
 bool PlanRows::refill(DataSet& plan, const std::string& table, DataSet& eintraege, HolidayCalendar& holidays,
                       const DayRange& range, const RowOptions& options) {
     if (!last_ || last_->table != table || !(options_ == options) || !plan.isOpen())
         return false;
-    const auto now = stampOf(plan);
-    if (!now || !(*now == last_->stamp))
+    if (!asRead_.unchangedNow())
         return false;
     fillDays(eintraege, holidays, range);
     return true;
@@ -38,14 +33,14 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
     // A reader without the writers' locks may take a memo reference half written: a read
     // during which the files changed is not trusted, up to a few times against a busy writer.
     clear();
-    dbfPath_ = plan.table().path();
-    memoPath_ = plan.table().memoPath();
+    const std::string& dbf = plan.table().path();
+    const std::string& memo = plan.table().memoPath();
     Result status;
     for (int attempt = 1; attempt <= kReadTries; ++attempt) {
-        const Seen before = look();
+        // Taken before the read, so that a write during it shows as a change afterwards.
+        asRead_ = TableLook::take(dbf, memo);
         status = readOnce(plan, table, eintraege, holidays, range, options);
-        seen_ = before;
-        if (look() == before)
+        if (asRead_.sameAs(TableLook::take(dbf, memo)))
             break;
         last_.reset();  // no step refills rows that may be torn
     }
@@ -55,12 +50,12 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
 Result PlanRows::readOnce(DataSet& plan, const std::string& table, DataSet& eintraege,
                           HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
     dropRows();
-    // Taken before the read, so that a write during it shows as a change at the next step.
-    const auto stamp = stampOf(plan);
     // Opened while the plan is: no rebuild can swap the files, and memo blocks once written
-    // are not written again.
+    // are not written again. Memos are left for later only where a later look can tell that
+    // another writer rewrote them.
     const std::string& memoPath = plan.table().memoPath();
-    const bool later = !options.onlyWithEntries && !memoPath.empty() && memo_.open(memoPath, false);
+    const bool later =
+        asRead_.vouches() && !options.onlyWithEntries && !memoPath.empty() && memo_.open(memoPath, false);
     // The rows reached are scattered over the memo file: each read takes about one memo.
     memo_.setReadAhead(kReachedReadAhead);
     PlanRead read = readPlanRows(plan, range.columns, options.showInactive, later);
@@ -71,8 +66,8 @@ Result PlanRows::readOnce(DataSet& plan, const std::string& table, DataSet& eint
     options_ = options;
     order_ = sortedOrder(all_, options);
     fillDays(eintraege, holidays, range);
-    if (read.status && stamp)
-        last_ = Read{table, *stamp};
+    if (read.status && asRead_.vouches())
+        last_ = Read{table};
     return read.status;
 }
 
@@ -96,19 +91,8 @@ void PlanRows::ready(std::size_t i) const {
         return;
     GridRow& row = all_[i];
     LaterMemos& later = later_[i];
-    const bool waiting = later.daten != kEntriesParsed || later.urlaub != kEntriesParsed;
-    if (waiting && (stale_ || !stillAsRead())) {
-        becameStale({});
-        later = {};  // shown without entries until the owner reads again
-    }
-    if (later.daten != kEntriesParsed) {
-        row.daten = EntryList(store_, ReadEintraege(laterMemo(later.daten, row.recno), *store_));
-        later.daten = kEntriesParsed;
-    }
-    if (later.urlaub != kEntriesParsed) {
-        row.urlaub = ReadUrlaub(laterMemo(later.urlaub, row.recno));
-        later.urlaub = kEntriesParsed;
-    }
+    if (later.daten != kEntriesParsed || later.urlaub != kEntriesParsed)
+        parseLater(row, later);
     days_->fill(row);
     filledAt_[i] = fill_;
 }
@@ -122,23 +106,32 @@ std::string_view PlanRows::laterMemo(std::uint32_t block, long recno) const {
     return memo;
 }
 
-PlanRows::Seen PlanRows::look() const {
-    return {statFile(dbfPath_), memoPath_.empty() ? std::nullopt : statFile(memoPath_)};
+void PlanRows::parseLater(GridRow& row, LaterMemos& later) const {
+    // A writer can come between the look and the memo read: the look after it decides.
+    const bool before = !stale_ && stillAsRead(true);
+    if (before && later.daten != kEntriesParsed)
+        row.daten = EntryList(store_, ReadEintraege(laterMemo(later.daten, row.recno), *store_));
+    if (before && later.urlaub != kEntriesParsed)
+        row.urlaub = ReadUrlaub(laterMemo(later.urlaub, row.recno));
+    later = {};
+    if (before && stillAsRead(false))
+        return;
+    becameStale({});
+    row.daten = {};  // shown without entries until the owner reads again
+    row.urlaub = {};
 }
 
-bool PlanRows::stillAsRead() const {
-    // One look serves the rows a paint reaches together: a writer can come between a look and
-    // the memo read in any case.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lookedAt_ < kLookServes)
+bool PlanRows::stillAsRead(bool recentServes) const {
+    // The look before a row's memos are read serves the rows a paint reaches together.
+    if (recentServes && std::chrono::steady_clock::now() - lookedAt_ < kLookServes)
         return true;
-    if (look() != seen_)
+    if (!asRead_.unchangedNow())
         return false;
-    lookedAt_ = now;
+    lookedAt_ = std::chrono::steady_clock::now();
     return true;
 }
 
-bool PlanRows::filesChanged() const { return stale_ || (!dbfPath_.empty() && look() != seen_); }
+bool PlanRows::filesChanged() const { return stale_ || (asRead_.taken() && !asRead_.unchangedNow()); }
 
 bool PlanRows::makeWhole() const {
     for (const std::uint32_t i : shown_)
@@ -155,9 +148,7 @@ void PlanRows::becameStale(const Result& why) const {
 
 void PlanRows::clear() {
     dropRows();
-    dbfPath_.clear();
-    memoPath_.clear();
-    seen_ = {};
+    asRead_ = {};
 }
 
 void PlanRows::dropRows() {

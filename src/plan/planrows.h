@@ -32,7 +32,9 @@ class HolidayCalendar;
 // What the read kept holds only while the plan's files are as the read saw them: a row reached
 // after another writer changed them (a copy over the plan, a memo rewritten in its blocks)
 // shows no entries rather than what the old block numbers hold now, and the owner is told to
-// read again. A read during which the files changed is repeated.
+// read again. Only a read whose look at the files vouches (TableLook) leaves memos for later
+// or is refilled by a step: files changed too recently, or on a network file system, are read
+// whole and afresh. A read during which the files changed is repeated.
 class PlanRows : private RowSource {
 public:
     // A step: the rows of the last read filled for `range`, without reading the plan, when that
@@ -74,31 +76,27 @@ public:
     ShownRows::const_iterator end() const { return shown().end(); }
 
 private:
-    // What the last full read saw.
+    // What the last full read was of, when a step may refill its rows.
     struct Read {
         std::string table;
-        TableStamp stamp;
     };
-    // The plan's files as the system describes them, without reading them.
-    struct Seen {
-        std::optional<FileStamp> dbf;
-        std::optional<FileStamp> memo;
-        friend bool operator==(const Seen&, const Seen&) = default;
-    };
-    Seen look() const;
-    bool stillAsRead() const;
+    // Whether the files are provably as the read saw them; a look within the last moments
+    // serves when `recentServes`.
+    bool stillAsRead(bool recentServes) const;
     void dropRows();
     Result readOnce(DataSet& plan, const std::string& table, DataSet& eintraege, HolidayCalendar& holidays,
                     const DayRange& range, const RowOptions& options);
     void ready(std::size_t i) const override;
+    // Parses the memos the read left for the row, and keeps them only when the files were as
+    // read both before and after.
+    void parseLater(GridRow& row, LaterMemos& later) const;
     // Marks the rows as no longer vouching for the plan and tells the owner, once.
     void becameStale(const Result& why) const;
     // A memo the read left for later, valid until the next is read.
     std::string_view laterMemo(std::uint32_t block, long recno) const;
 
     std::optional<Read> last_;
-    std::string dbfPath_, memoPath_;  // of the last read
-    Seen seen_;  // the files as that read began
+    TableLook asRead_;
     mutable bool stale_ = false;
     mutable std::chrono::steady_clock::time_point lookedAt_;  // the last look that found them so
     StaleHandler onStale_;

@@ -4,8 +4,8 @@
 
 namespace planorix {
 
-void setUpEngine(const EngineWaits& waits) {
-    setEngineWaits(waits);
+void setUpEngine(const EngineSettings& settings) {
+    setEngineSettings(settings);
     Table::setWritableOpenHook(&repairInterruptedInsert);
 }
 

@@ -6,8 +6,8 @@
 // the program's start, by the tools and by the tests' main.
 namespace planorix {
 
-// Sets the engine's waits and lets every writable open finish or drop what an insert killed
-// half-way left (FT_DBINS).
-void setUpEngine(const EngineWaits& waits = {});
+// Chooses the engine's settings and lets every writable open finish or drop what an insert
+// killed half-way left (FT_DBINS).
+void setUpEngine(const EngineSettings& settings = {});
 
 }  // namespace planorix

@@ -654,8 +654,7 @@ private slots:
     }
 
     void stepsSeeOtherUsersChanges() {
-        setChangeSettle(std::chrono::milliseconds(0));  // every stamp vouches: steps refill
-        const auto restore = qScopeGuard([] { setChangeSettle(std::chrono::milliseconds(2000)); });
+        const EngineOverride settle(EngineOverride::settle(std::chrono::milliseconds(0)));  // steps refill
         Folder f;
         f.makePlan("Team", staff());
         f.rememberPlan("Team");

@@ -16,8 +16,8 @@ namespace {
 
 class DataSets : public ::testing::Test {
 protected:
+    const EngineOverride lockWait_{[](EngineSettings& s) { s.lockWait = {5ms, 30ms}; }};
     void SetUp() override {
-        setLockWait({5ms, 30ms});
         Table t;
         ASSERT_TRUE(
             t.create(dir.file("abt"), {{"TEXT", 'C', 20, 0}, {"NR", 'N', 4, 0}, {"INFO", 'M', 10, 0}}));
@@ -30,7 +30,6 @@ protected:
             ASSERT_TRUE(t.writeRecord());
         }
     }
-    void TearDown() override { setLockWait({}); }
 
     std::vector<std::string> texts(DataSet& ds) {
         std::vector<std::string> out;

@@ -157,7 +157,7 @@ TEST(Interrupted, AnAppendUnderWayIsNotCountedByOtherOpens) {
 TEST(Interrupted, ReadOnlyOpenRefusesLocksAtOnceAsWriteProtected) {
     TempDir dir;
     const std::string path = makeTable(dir, 2);
-    setLockWait({10ms, 60s});
+    const EngineOverride wait([](EngineSettings& s) { s.lockWait = {10ms, 60s}; });
     const int verdict = asReaderWithoutWritePermission(dir.path(), [&] {
         Table t;
         if (!t.open(path))
@@ -168,6 +168,5 @@ TEST(Interrupted, ReadOnlyOpenRefusesLocksAtOnceAsWriteProtected) {
                              record.message().find("schreibgesch\xFCtzt") != std::string::npos;
         return refused ? 0 : 2;
     });
-    setLockWait({});
     EXPECT_EQ(verdict, 0);
 }

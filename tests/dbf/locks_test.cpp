@@ -20,8 +20,7 @@ const std::vector<FieldDef> kFields = {{"WER", 'C', 10, 0}, {"NR", 'N', 6, 0}, {
 // Short waits so that a refused lock fails fast.
 class Locks : public ::testing::Test {
 protected:
-    void SetUp() override { setLockWait({10ms, 50ms}); }
-    void TearDown() override { setLockWait({}); }
+    const EngineOverride lockWait_{[](EngineSettings& s) { s.lockWait = {10ms, 50ms}; }};
     std::string makeTable(int records = 0) {
         Table t;
         EXPECT_TRUE(t.create(dir.file("t"), kFields));
@@ -132,7 +131,7 @@ TEST_F(Locks, SharedWriteNeedsTheRecordLock) {
 }
 
 TEST_F(Locks, LockIsRetriedUntilTheOtherSideLetsGo) {
-    setLockWait({10ms, 3000ms});
+    const EngineOverride wait([](EngineSettings& s) { s.lockWait = {10ms, 3000ms}; });
     const std::string path = makeTable(1);
     Table t;
     ASSERT_TRUE(t.open(path));
@@ -151,7 +150,7 @@ TEST_F(Locks, LockIsRetriedUntilTheOtherSideLetsGo) {
 }
 
 TEST_F(Locks, TwoProcessesAppendingAtOnceKeepEveryRecordAndMemo) {
-    setLockWait({1ms, 5000ms});
+    const EngineOverride wait([](EngineSettings& s) { s.lockWait = {1ms, 5000ms}; });
     const std::string path = makeTable();
     constexpr int kEach = 150;
     auto appender = [&](const char* who) {

@@ -118,8 +118,8 @@ TEST(EntryChangeByValue, AddReplaceRemoveAndVanished) {
 // another instance would.
 class StoreEntries : public ::testing::Test {
 protected:
+    const EngineOverride lockWait_{[](EngineSettings& s) { s.lockWait = {10ms, 50ms}; }};
     void SetUp() override {
-        setLockWait({10ms, 50ms});
         std::vector<Employee> staff(3);
         staff[1].nachname = "Meier";
         staff[1].daten = GetEintraege({mine});
@@ -127,7 +127,6 @@ protected:
         ASSERT_TRUE(plan.open(path()));
         read = {2, staff[1].daten, {mine}, {"", "Meier", ""}};
     }
-    void TearDown() override { setLockWait({}); }
 
     std::string path() const { return dir.file("plan.dbf"); }
     void storeElsewhere(const std::function<void(Table&)>& change) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "settings/appdata.h"
 #include "plan/daytests.h"
@@ -36,8 +37,8 @@ std::vector<std::string> cells(ShownRows rows) {
 
 class PlanRowsTest : public testing::PlanFiles {
 protected:
+    const EngineOverride settle_{EngineOverride::settle(0ms)};  // every stamp vouches at once
     void SetUp() override {
-        setChangeSettle(0ms);  // every stamp vouches at once
         testing::writeEntryTypes(dir.file("Eintraege.dbf"), {{"K", "Krank", 255, 16777215, false, 8}});
         testing::writeHolidays(dir.file("Feiertage.dbf"), 19, [](int, int) { return false; });
         ASSERT_TRUE(types.open(dir.file("Eintraege.dbf")));
@@ -48,7 +49,6 @@ protected:
         testing::writePlan(dir.file("plan.dbf"), {may, june, none});
         ASSERT_TRUE(plan.open(dir.file("plan.dbf")));
     }
-    void TearDown() override { setChangeSettle(2000ms); }
 
     Result read(PlanRows& rows, const DayRange& range, const RowOptions& options) {
         return rows.read(plan, dir.file("plan.dbf"), types, holidays, range, options);
@@ -100,11 +100,6 @@ TEST_F(PlanRowsTest, NoRefillOnAnyDoubt) {
              testing::check(other.lockRecord());
              other.setString("NACHNAME", "Nona");
              testing::check(other.writeRecord());
-             return refill(r, kJune, options);
-         }},
-        {"written too recently to tell",
-         [&](PlanRows& r) {
-             setChangeSettle(60000ms);
              return refill(r, kJune, options);
          }},
     };
@@ -167,6 +162,88 @@ TEST_F(PlanRowsTest, RowsReachedAfterTheFilesChangedShowNoForeignEntries) {
     ASSERT_TRUE(read(rows, kMay, {}));  // the owner's fresh read
     EXPECT_FALSE(rows.filesChanged());
     EXPECT_EQ(cells(rows), freshly(kMay, {}));
+}
+
+// The plan of the fixture as another writer leaves it: June first, so that the memo block June's
+// entries had now holds May's.
+void writeShuffled(const TempDir& dir) {
+    Employee may{"May"}, june{"June"}, none{"None"};
+    may.daten = "Krank|02.05.2012|03.05.2012\r\n";
+    june.daten = "Krank|26.06.2012|27.06.2012\r\n";
+    testing::writePlan(dir.file("shuffled.dbf"), {june, may, none});
+}
+
+// A writer between the look before a row's memos are read and the read itself: the look after
+// the read catches it, and the row shows no entries. The writer comes in where a look asks the
+// engine's settings whether the memo file is remote, when both stamps are taken. A long memo
+// between May's and June's keeps June's out of what the memo file read ahead for May's.
+TEST_F(PlanRowsTest, AChangeWhileARowIsReachedNeverReachesTheScreen) {
+    Employee may{"May"}, filler{"Filler"}, june{"June"};
+    may.daten = "Krank|02.05.2012|03.05.2012\r\n";
+    june.daten = "Krank|26.06.2012|27.06.2012\r\n";
+    for (int i = 0; i < 200; ++i)
+        filler.daten += "Krank|02.01.2011|03.01.2011\r\n";
+    plan.close();
+    testing::writePlan(dir.file("plan.dbf"), {may, filler, june});
+    testing::writePlan(dir.file("shuffled.dbf"), {june, filler, may});  // May's memo where June's was
+    const std::string dbf = readBytes(dir.file("shuffled.dbf")), fpt = readBytes(dir.file("shuffled.fpt"));
+    ASSERT_TRUE(plan.open(dir.file("plan.dbf")));
+    // Files older than the settle, which is longer than the file system's time stamp tick.
+    const EngineOverride settle(EngineOverride::settle(50ms));
+    std::this_thread::sleep_for(60ms);
+    bool armed = false;
+    const EngineOverride writer([&](EngineSettings& s) {
+        s.remote = [&](const std::string& path) {
+            if (armed && path == dir.file("plan.fpt")) {
+                armed = false;
+                copyOver(dir.file("plan.fpt"), fpt);
+                copyOver(dir.file("plan.dbf"), dbf);
+            }
+            return false;
+        };
+    });
+    PlanRows rows;
+    int told = 0;
+    rows.setStaleHandler([&](const Result&) { ++told; });
+    ASSERT_TRUE(read(rows, kMay, {}));
+    EXPECT_EQ(rows[0].name, "May");
+    std::this_thread::sleep_for(10ms);  // no earlier look serves the next row
+    armed = true;
+    const GridRow& reached = rows[2];
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(reached.name, "June");
+    EXPECT_TRUE(reached.daten.empty() && reached.runs.empty());
+    EXPECT_EQ(told, 1);
+}
+
+// Where no look at the files can vouch that they are unchanged, a read parses every memo at
+// once and a step reads afresh: what the rows show stays the read's, whatever is written after.
+TEST_F(PlanRowsTest, FilesNoLookVouchesForAreReadWholeAndNeverRefilled) {
+    const std::pair<const char*, std::function<void(EngineSettings&)>> cases[] = {
+        {"network share", [](EngineSettings& s) { s.remote = [](const std::string&) { return true; }; }},
+        {"changed too recently", EngineOverride::settle(60000ms)},
+    };
+    writeShuffled(dir);
+    for (const auto& [what, setting] : cases) {
+        SCOPED_TRACE(what);
+        plan.close();
+        types.close();
+        feiertage.close();
+        SetUp();
+        const EngineOverride override(setting);
+        PlanRows rows;
+        int told = 0;
+        rows.setStaleHandler([&](const Result&) { ++told; });
+        ASSERT_TRUE(read(rows, kMay, {}));
+        const auto asRead = freshly(kMay, {});
+        EXPECT_FALSE(refill(rows, kJune, {}));
+        copyOver(dir.file("plan.fpt"), readBytes(dir.file("shuffled.fpt")));
+        copyOver(dir.file("plan.dbf"), readBytes(dir.file("shuffled.dbf")));
+        EXPECT_EQ(cells(rows), asRead);
+        EXPECT_EQ(told, 0);
+        EXPECT_TRUE(rows.filesChanged());
+        EXPECT_FALSE(rows.makeWhole());
+    }
 }
 
 }  // namespace

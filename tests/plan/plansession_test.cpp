@@ -24,8 +24,8 @@ const Entry kMeiers{"Urlaub", Date(2026, 12, 14), Date(2026, 12, 16)};
 // A program folder with the plan "Team": Meier (1), Berg (2), Cäsar (3), in the table's order.
 class Session : public ::testing::Test {
 protected:
+    const EngineOverride settle_{EngineOverride::settle(0ms)};
     void SetUp() override {
-        setChangeSettle(0ms);
         testing::writeProgramFolder(root(), {{"U", "Urlaub", 255, 65535, false, 8}}, {"Lager"});
         Employee meier("Meier");
         meier.daten = GetEintraege({kMeiers});
@@ -36,7 +36,6 @@ protected:
         session.readRows(kDecember, {}, false);
         ASSERT_EQ(session.rows().size(), 3u);
     }
-    void TearDown() override { setChangeSettle(2000ms); }
 
     std::string root() const { return dir.path().string() + "/"; }
     // Another tool deletes Meier and packs, putting new files in place of the plan's.

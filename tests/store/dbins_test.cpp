@@ -125,24 +125,24 @@ TEST_F(Insert, TakesTheFileLockWhenTheCallerHasNot) {
     {
         Table probe;
         ASSERT_TRUE(probe.open(path("Liste.dbf"), OpenMode::Shared));
-        const LockWait saved = lockWait();
-        setLockWait({std::chrono::milliseconds(10), std::chrono::milliseconds(30)});
+        const EngineOverride wait([](EngineSettings& s) {
+            s.lockWait = {std::chrono::milliseconds(10), std::chrono::milliseconds(30)};
+        });
         EXPECT_EQ(probe.lockRecord(2).status(), Status::Locked);
         EXPECT_TRUE(probe.lockRecord(3));
-        setLockWait(saved);
     }
     table.unlock();
 
     // Another open holds the file lock: nothing is changed.
-    const LockWait saved = lockWait();
-    setLockWait({std::chrono::milliseconds(10), std::chrono::milliseconds(50)});
+    const EngineOverride wait([](EngineSettings& s) {
+        s.lockWait = {std::chrono::milliseconds(10), std::chrono::milliseconds(50)};
+    });
     Table other;
     ASSERT_TRUE(other.open(path("Liste.dbf"), OpenMode::Shared));
     ASSERT_TRUE(other.lockFile());
     EXPECT_TRUE(table.goTo(1));
     EXPECT_EQ(FT_DBINS(table, true).status(), Status::Locked);
     EXPECT_EQ(table.recordCount(), 5);
-    setLockWait(saved);
 }
 
 // Killed at any step (the journal, the append, each record moved and each move noted, the

@@ -2,7 +2,7 @@
 
 // The engine as the program sets it up, without the waits for a writer elsewhere: no test
 // has one beside it unless it says so (ProgramWaits). Tests of the layers that do not link
-// the store (dbf, gui) set the waits alone.
+// the store (dbf, gui) set the settings alone.
 #ifdef PLANORIX_TEST_WITHOUT_STORE
 #include "dbf/enginewaits.h"
 #else
@@ -11,24 +11,27 @@
 
 namespace planorix::testing {
 
+inline EngineSettings testEngineSettings() {
+    EngineSettings settings;
+    settings.waits = EngineWaits::none();
+    return settings;
+}
+
 inline void setUpTestEngine() {
 #ifdef PLANORIX_TEST_WITHOUT_STORE
-    setEngineWaits(EngineWaits::none());
+    setEngineSettings(testEngineSettings());
 #else
-    setUpEngine(EngineWaits::none());
+    setUpEngine(testEngineSettings());
 #endif
 }
 
 // The program's waits for the scope of a test that runs beside a writer elsewhere.
 class ProgramWaits {
 public:
-    ProgramWaits() : saved_(engineWaits()) { setEngineWaits({}); }
-    ~ProgramWaits() { setEngineWaits(saved_); }
-    ProgramWaits(const ProgramWaits&) = delete;
-    ProgramWaits& operator=(const ProgramWaits&) = delete;
+    ProgramWaits() : override_([](EngineSettings& s) { s.waits = {}; }) {}
 
 private:
-    EngineWaits saved_;
+    EngineOverride override_;
 };
 
 }  // namespace planorix::testing
