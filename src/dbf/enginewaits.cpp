@@ -1,12 +1,15 @@
 #include "dbf/enginewaits.h"
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 namespace planorix {
 
 namespace {
 
 EngineWaits gWaits;
+std::function<void()> gTornLookHook;
 
 }  // namespace
 
@@ -19,5 +22,14 @@ std::chrono::milliseconds EngineWaits::memoPause(int look) const {
 
 const EngineWaits& engineWaits() { return gWaits; }
 void setEngineWaits(const EngineWaits& waits) { gWaits = waits; }
+
+void pauseBeforeTornLook() {
+    if (gTornLookHook)
+        gTornLookHook();
+    else
+        std::this_thread::sleep_for(gWaits.tornPause);
+}
+
+void setTornLookHook(std::function<void()> hook) { gTornLookHook = std::move(hook); }
 
 }  // namespace planorix
