@@ -23,11 +23,11 @@ std::chrono::milliseconds EngineWaits::memoPause(int look) const {
 const EngineWaits& engineWaits() { return gWaits; }
 void setEngineWaits(const EngineWaits& waits) { gWaits = waits; }
 
-void pauseBeforeTornLook() {
+void pauseBeforeTornLook(int look) {
     if (gTornLookHook)
         gTornLookHook();
     else
-        std::this_thread::sleep_for(gWaits.tornPause);
+        std::this_thread::sleep_for(gWaits.tornPause * (1 << std::clamp(look, 0, 8)));
 }
 
 void setTornLookHook(std::function<void()> hook) { gTornLookHook = std::move(hook); }

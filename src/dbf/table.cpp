@@ -24,7 +24,7 @@ Result Table::Impl::load(long n, bool ahead) {
         // A copy over the file cuts it short for a moment; damage found once is not waited for.
         for (int look = 0;
              got >= 0 && got < static_cast<long>(len) && !damaged && look < engineWaits().tornLooks; ++look) {
-            pauseBeforeTornLook();
+            pauseBeforeTornLook(look);
             got = fileio::readAt(fd.get(), cache.data(), cache.size(), recordOffset(n));
         }
         if (got < static_cast<long>(len)) {

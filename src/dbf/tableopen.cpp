@@ -70,7 +70,7 @@ Result Table::Impl::readCount() {
     // A copy over the file cuts it short for a moment; damage found once is not waited for.
     CountRead read = countNow();
     for (int look = 0; !read.problem.empty() && !damaged && look < engineWaits().tornLooks; ++look) {
-        pauseBeforeTornLook();
+        pauseBeforeTornLook(look);
         read = countNow();
     }
     if (!read.problem.empty())
@@ -244,7 +244,7 @@ Result Table::open(const std::string& path, OpenMode mode) {
     }
     // A file that a copy over it has cut short is whole again a moment later; damage stays.
     for (int look = 0; r.status() == Status::Corrupt && look < engineWaits().tornLooks; ++look) {
-        pauseBeforeTornLook();
+        pauseBeforeTornLook(look);
         close();
         r = d_->openFiles(*found, mode);
     }

@@ -136,7 +136,7 @@ std::string_view PlanRows::laterMemo(std::uint32_t block, long recno) const {
 // of damage. False when it stays damaged in files that did not change.
 bool PlanRows::lookAgain(std::uint32_t block, std::string_view& memo, long recno) const {
     for (int n = 0; n < engineWaits().tornLooks; ++n) {
-        pauseBeforeTornLook();
+        pauseBeforeTornLook(n);
         if (look() != seen_) {
             becameStale({});
             memo = {};

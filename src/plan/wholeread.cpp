@@ -77,7 +77,7 @@ WholeRead readWhole(const std::string& table, DataSet& eintraege, HolidayCalenda
         changing = changing || t.changed;
         if (attempt == kTries)
             return {{}, changing ? planChanging(table) : t.read.status};
-        pauseBeforeTornLook();
+        pauseBeforeTornLook(attempt - 1);
     }
 }
 
