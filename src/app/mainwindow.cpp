@@ -374,8 +374,10 @@ int TForm1::gridAreaWidth() const { return gridPlace_->width(); }
 
 void TForm1::readRows() {
     gridModel_->setRows(nullptr);
-    session_->readRows({firstShownDay(dCurDate), nGanttDays, kDayColumns}, rowOptions(), stepping_);
+    session_->readRows(shownRange(), rowOptions(), stepping_);
 }
+
+DayRange TForm1::shownRange() const { return {firstShownDay(dCurDate), nGanttDays, kDayColumns}; }
 
 void TForm1::rebuildWhenStale(const Result& why) {
     if (!why)

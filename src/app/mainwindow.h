@@ -143,9 +143,9 @@ public:
     void KalenderVor();
     void KalenderZurueck();
 
-    // Evaluation: the rows of the period dVon to dBis, one column per day, into aAuswertDaten,
-    // filtered and sorted by the view options as the grid is.
-    void ReadAuswertDaten(Date dVon, Date dBis);
+    // Evaluation: the rows of the period dVon to dBis, one column per day, filtered and sorted
+    // by the view options as the grid is, from one read of the plan (or why not).
+    WholeRead ReadAuswertDaten(Date dVon, Date dBis);
     RowOptions rowOptions() const;
     // "Auswerten": the evaluation dialog, modal.
     void Auswerten();
@@ -227,7 +227,6 @@ private:
     std::string cJobName;
     Date dCurDate;
     Date dDragDatumVon, dDragDatumBis;
-    std::vector<GridRow> aAuswertDaten;
 
     QMenu* oMenuDatei = nullptr;
     QMenu* oMenuBearbeiten = nullptr;
@@ -268,6 +267,7 @@ private:
     void updateEditMenu();
     void toggleOption(int pos);
     void readRows();
+    DayRange shownRange() const;  // the days the grid shows
     void fillBars(Date first);
     bool fitDaysIntoGrid();
     void selectRecordRow(int column);

@@ -9,6 +9,7 @@
 #include "dbf/dataset.h"
 #include "base/kptools.h"
 #include "calendar/calendargrid.h"
+#include "gui/messagebox.h"
 #include "gui/printer.h"
 #include "gui/qtext.h"
 #include "reports/evaluationdialog.h"
@@ -16,10 +17,6 @@
 
 // The main window's side of the evaluations: the dialog and the rows of a period.
 namespace planorix {
-
-namespace {
-constexpr int kWholeRowsTries = 3;
-}  // namespace
 
 void TForm1::wireEvaluation() {
     connect(action(ActionName::DateiAuswerten), &QAction::triggered, this, &TForm1::Auswerten);
@@ -46,10 +43,7 @@ TFormAuswerten::Source TForm1::evaluationSource() {
     source.betriebsurlaub = appData_.aBetriebsurlaub;
     source.isHoliday = holidayTest_;
     source.hasRecords = [this] { return session_->plan().count() != 0; };
-    source.rows = [this](Date dVon, Date dBis) {
-        ReadAuswertDaten(dVon, dBis);
-        return std::exchange(aAuswertDaten, {});  // handed over whole, not copied
-    };
+    source.rows = [this](Date dVon, Date dBis) { return ReadAuswertDaten(dVon, dBis); };
     source.printouts.entryTypeList = [this](int mode) { Eintragsartenliste(mode); };
     source.printouts.employeeSheet = [this](int mode) { Mitarbeiterdaten(mode); };
     source.printouts.report = [this](TFormAuswerten& d, int choice, int mode) {
@@ -59,15 +53,17 @@ TFormAuswerten::Source TForm1::evaluationSource() {
 }
 
 void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
-    // Reported only from rows that match the plan as stored, however often another writer
-    // changes it meanwhile (a few reads at the most).
-    for (int tries = 0; tries < kWholeRowsTries && !aJobDaten.makeWhole(); ++tries)
-        BuildKalender();
+    // Reported only from one read of the plan as stored, never from rows of several.
+    const WholeRead read = session_->readWhole(shownRange(), rowOptions());
+    if (!read.status) {
+        stopBox(toQt(read.status.message()));
+        return;
+    }
     Printer& printer = Printer::shared();
     const std::string title1 = TRM(fromQt(gridModel_->title(1)));
     const std::string title2 = TRM(fromQt(gridModel_->title(2)));
     if (choice == TFormAuswerten::Urlaubskonten) {
-        planorix::Urlaubskonten(&dialog, printer, nMode == 2, aJobDaten, title1, title2, appData_,
+        planorix::Urlaubskonten(&dialog, printer, nMode == 2, read.rows, title1, title2, appData_,
                                 session_->holidays());
         return;
     }
@@ -78,7 +74,7 @@ void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
     }
     EintragsartenAuswerten(&dialog, printer, nMode == 2,
                            choice == TFormAuswerten::StundenJeArt ? TotalsChoice::Hours : TotalsChoice::Days,
-                           period, aJobDaten, title1, appData_, session_->holidays());
+                           period, read.rows, title1, appData_, session_->holidays());
 }
 
 RowOptions TForm1::rowOptions() const {
@@ -86,15 +82,10 @@ RowOptions TForm1::rowOptions() const {
             optionChecked(OptionPos::NurWennEintrag), optionChecked(OptionPos::Inaktiv)};
 }
 
-void TForm1::ReadAuswertDaten(Date dVon, Date dBis) {
-    aAuswertDaten.clear();
+WholeRead TForm1::ReadAuswertDaten(Date dVon, Date dBis) {
     if (!session_->plan().isOpen() || dBis < dVon)
-        return;
-    RowBuild build = ReadDaten(session_->plan(), session_->eintraege(), session_->holidays(),
-                               evaluationRange(dVon, dBis), rowOptions());
-    aAuswertDaten = std::move(build.rows);
-    if (!build.status)
-        alerts_->alert(build.status.message());
+        return {};
+    return session_->readWhole(evaluationRange(dVon, dBis), rowOptions());
 }
 
 }  // namespace planorix

@@ -4,6 +4,7 @@
 #include "calendar/printouts.h"
 #include "gui/messagebox.h"
 #include "gui/printer.h"
+#include "gui/qtext.h"
 
 namespace planorix {
 
@@ -30,7 +31,14 @@ void TForm1::Mitarbeiterdaten(int nMode) {
         stopBox(QStringLiteral("Es wurden keine Daten gefunden."));
         return;
     }
-    printSheet(nMode, employeeSheetOf(aJobDaten[std::size_t(row) - 1]));
+    // The sheet from one read of the plan as stored, never from a row the files changed under.
+    EmployeeSheet sheet;
+    const GridRow& shown = aJobDaten.shown().asRead(std::size_t(row) - 1);
+    if (const Result r = session_->readSheet(shown, shownRange(), rowOptions(), sheet); !r) {
+        stopBox(toQt(r.message()));
+        return;
+    }
+    printSheet(nMode, sheet);
 }
 
 void TForm1::Mitarbeiterdaten(int nMode, const EmployeeSheet& sheet) { printSheet(nMode, sheet); }

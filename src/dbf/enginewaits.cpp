@@ -1,12 +1,15 @@
 #include "dbf/enginewaits.h"
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 namespace planorix {
 
 namespace {
 
 EngineSettings gSettings;
+std::function<void()> gTornLookHook;
 
 }  // namespace
 
@@ -34,5 +37,14 @@ void setEngineWaits(const EngineWaits& waits) { gSettings.waits = waits; }
 LockWait lockWait() { return gSettings.lockWait; }
 void setLockWait(LockWait wait) { gSettings.lockWait = wait; }
 std::chrono::milliseconds changeSettle() { return gSettings.changeSettle; }
+
+void pauseBeforeTornLook(int look) {
+    if (gTornLookHook)
+        gTornLookHook();
+    else
+        std::this_thread::sleep_for(gSettings.waits.tornPause * (1 << std::clamp(look, 0, 8)));
+}
+
+void setTornLookHook(std::function<void()> hook) { gTornLookHook = std::move(hook); }
 
 }  // namespace planorix

@@ -22,8 +22,14 @@ struct EngineWaits {
     // system that reports sizes late (a network share).
     int nextFreeLooks = 3;
     std::chrono::milliseconds nextFreePause{20};
+    // A file found cut short or unreadable (at an open, a record or the record count read, a
+    // memo read after the scan) is looked at again up to tornLooks times, tornPause apart:
+    // a copy over the file (`cp`) truncates it before it writes it again. The pause doubles
+    // at each look, for a copy that the system holds up.
+    int tornLooks = 3;
+    std::chrono::milliseconds tornPause{25};
 
-    static EngineWaits none() { return {0, {}, {}, 0, {}}; }
+    static EngineWaits none() { return {0, {}, {}, 0, {}, 0, {}}; }
     // The pause before the memo's re-read `look` (from 0).
     std::chrono::milliseconds memoPause(int look) const;
 };
@@ -69,5 +75,11 @@ void setEngineWaits(const EngineWaits& waits);
 LockWait lockWait();
 void setLockWait(LockWait wait);
 std::chrono::milliseconds changeSettle();
+
+// The pause before a file that seemed cut short is looked at again (`look` from 0). A test puts
+// a hook in its place that changes the files there, as a writer elsewhere would; an empty hook
+// pauses again.
+void pauseBeforeTornLook(int look);
+void setTornLookHook(std::function<void()> hook);
 
 }  // namespace planorix

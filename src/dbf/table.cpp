@@ -20,7 +20,13 @@ Result Table::Impl::load(long n, bool ahead) {
         const long want = ahead ? std::max<long>(1, static_cast<long>(kReadAhead / len)) : 1;
         const long count = std::min(want, layout.recordCount - n + 1);
         cache.resize(static_cast<std::size_t>(count) * len);
-        const long got = fileio::readAt(fd.get(), cache.data(), cache.size(), recordOffset(n));
+        long got = fileio::readAt(fd.get(), cache.data(), cache.size(), recordOffset(n));
+        // A copy over the file cuts it short for a moment; damage found once is not waited for.
+        for (int look = 0;
+             got >= 0 && got < static_cast<long>(len) && !damaged && look < engineWaits().tornLooks; ++look) {
+            pauseBeforeTornLook(look);
+            got = fileio::readAt(fd.get(), cache.data(), cache.size(), recordOffset(n));
+        }
         if (got < static_cast<long>(len)) {
             invalidateCache();
             return got < 0 ? ioError("Lesen von", n) : corrupt("der Satz fehlt", n);
@@ -118,17 +124,19 @@ Result Table::Impl::readMemo(int pos, std::string_view& text) {
 
 // Reads the current record again from the file after giving a writer elsewhere its moment
 // (longer at each look, for a writer the system holds up); false when it cannot, or when
-// the record has changes here in memory that are kept.
+// the record has changes here in memory that are kept. A file cut short for the moment (a
+// copy over it) keeps the record as read, and its memo is looked at again all the same.
 bool Table::Impl::reread(int look) {
     if (modified || appending || eof || recno < 1)
         return false;
     std::this_thread::sleep_for(engineWaits().memoPause(look));
     std::string now(record.size(), '\0');
-    if (fileio::readAt(fd.get(), now.data(), now.size(), recordOffset(recno)) !=
-        static_cast<long>(now.size()))
+    const long got = fileio::readAt(fd.get(), now.data(), now.size(), recordOffset(recno));
+    if (got < 0)
         return false;
     invalidateCache();
-    record = std::move(now);
+    if (got == static_cast<long>(now.size()))
+        record = std::move(now);
     return true;
 }
 

@@ -124,6 +124,11 @@ struct Table::Impl {
 
     // Opening and recovery (tableopen.cpp).
     long finishedCount(long count) const;
+    struct CountRead {
+        long count = 0;
+        std::string problem;  // empty when the file holds the count
+    };
+    CountRead countNow() const;
     Result readCount();
     Result openFiles(const std::string& dbfPath, OpenMode openMode);
     Result finishSwapLeft();

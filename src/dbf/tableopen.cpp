@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/win1252.h"
+#include "dbf/enginewaits.h"
 #include "dbf/locks.h"
 #include "dbf/fileswap.h"
 #include "dbf/tableimpl.h"
@@ -52,20 +53,32 @@ long Table::Impl::finishedCount(long count) const {
     return count;
 }
 
+// The header's finished count, or what keeps the file from holding it.
+Table::Impl::CountRead Table::Impl::countNow() const {
+    unsigned char bytes[4];
+    if (fileio::readAt(fd.get(), bytes, sizeof bytes, 4) != 4)
+        return {0, "der Kopf ist nicht lesbar"};
+    const long count = finishedCount(static_cast<long>(dbfheader::little32(bytes)));
+    if (fileio::fileSize(fd.get()) < recordOffset(count + 1))
+        return {count, "die Datei endet vor dem letzten Satz"};
+    return {count, {}};
+}
+
 Result Table::Impl::readCount() {
     if (exclusive() && layout.recordCount >= 0)
         return Result::ok();
-    unsigned char bytes[4];
-    if (fileio::readAt(fd.get(), bytes, sizeof bytes, 4) != 4)
-        return corrupt("der Kopf ist nicht lesbar");
-    const long count = finishedCount(static_cast<long>(dbfheader::little32(bytes)));
-    if (count < layout.recordCount) {
+    // A copy over the file cuts it short for a moment; damage found once is not waited for.
+    CountRead read = countNow();
+    for (int look = 0; !read.problem.empty() && !damaged && look < engineWaits().tornLooks; ++look) {
+        pauseBeforeTornLook(look);
+        read = countNow();
+    }
+    if (!read.problem.empty())
+        return corrupt(read.problem, read.count);
+    if (read.count < layout.recordCount) {
         invalidateCache();  // a pack elsewhere cannot happen while we hold the table open
     }
-    const off_t size = fileio::fileSize(fd.get());
-    if (size < recordOffset(count + 1))
-        return corrupt("die Datei endet vor dem letzten Satz", count);
-    layout.recordCount = count;
+    layout.recordCount = read.count;
     return Result::ok();
 }
 
@@ -202,6 +215,12 @@ Result Table::open(const std::string& path, OpenMode mode) {
         return {Status::NotFound, "Die Tabelle " + quotedPath(path) + " wurde nicht gefunden."};
     Result r = d_->openFiles(*found, mode);
     for (int retry = 0; !r && d_->replacedWhileOpening && retry < 3; ++retry) {
+        close();
+        r = d_->openFiles(*found, mode);
+    }
+    // A file that a copy over it has cut short is whole again a moment later; damage stays.
+    for (int look = 0; r.status() == Status::Corrupt && look < engineWaits().tornLooks; ++look) {
+        pauseBeforeTornLook(look);
         close();
         r = d_->openFiles(*found, mode);
     }

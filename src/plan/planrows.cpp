@@ -6,6 +6,7 @@
 #include "plan/dayfill.h"
 #include "plan/memolines.h"
 #include "dbf/dataset.h"
+#include "dbf/enginewaits.h"
 
 namespace planorix {
 
@@ -43,9 +44,16 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
         if (asRead_.sameAs(TableLook::take(dbf, memo)))
             break;
         last_.reset();  // no step refills rows that may be torn
+        if (!openedAfresh(plan))
+            break;
     }
     return status;
 }
+
+// Damage that a read met while the files changed is of the change: the next read gets a fresh
+// open of the plan, which a torn read has not marked damaged. False when that open failed
+// (alerted).
+bool PlanRows::openedAfresh(DataSet& plan) { return !plan.table().damaged() || plan.reopen(); }
 
 Result PlanRows::readOnce(DataSet& plan, const std::string& table, DataSet& eintraege,
                           HolidayCalendar& holidays, const DayRange& range, const RowOptions& options) {
@@ -99,7 +107,7 @@ void PlanRows::ready(std::size_t i) const {
 
 std::string_view PlanRows::laterMemo(std::uint32_t block, long recno) const {
     std::string_view memo;
-    if (Result r = memo_.view(block, memo, recno); !r) {
+    if (Result r = memo_.view(block, memo, recno); !r && !lookAgain(block, memo, recno)) {
         becameStale(r);
         return {};
     }
@@ -121,6 +129,25 @@ void PlanRows::parseLater(GridRow& row, LaterMemos& later) const {
     row.urlaub = {};
 }
 
+// A memo that seemed damaged, looked at again beside a writer elsewhere (a copy over the plan
+// cuts the memo file short for a moment): true with the memo when it reads whole now, and true
+// without one when the files changed meanwhile, so that the owner reads again without a word
+// of damage. False when it stays damaged in files that did not change.
+bool PlanRows::lookAgain(std::uint32_t block, std::string_view& memo, long recno) const {
+    for (int n = 0; n < engineWaits().tornLooks; ++n) {
+        pauseBeforeTornLook(n);
+        if (!asRead_.unchangedNow()) {
+            becameStale({});
+            memo = {};
+            return true;
+        }
+        memo_.forgetReadAhead();
+        if (memo_.view(block, memo, recno))
+            return true;
+    }
+    return false;
+}
+
 bool PlanRows::stillAsRead(bool recentServes) const {
     // The look before a row's memos are read serves the rows a paint reaches together.
     if (recentServes && std::chrono::steady_clock::now() - lookedAt_ < kLookServes)
@@ -132,12 +159,6 @@ bool PlanRows::stillAsRead(bool recentServes) const {
 }
 
 bool PlanRows::filesChanged() const { return stale_ || (asRead_.taken() && !asRead_.unchangedNow()); }
-
-bool PlanRows::makeWhole() const {
-    for (const std::uint32_t i : shown_)
-        ready(i);
-    return !filesChanged();
-}
 
 void PlanRows::becameStale(const Result& why) const {
     if (std::exchange(stale_, true))

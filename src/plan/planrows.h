@@ -55,9 +55,6 @@ public:
     // the rows then no longer vouch for the plan, and what a command shows, copies, prints or
     // reports of them is read afresh first.
     bool filesChanged() const;
-    // Makes every row shown whole, for a command that goes through them all (a report); false
-    // when the files changed before all were.
-    bool makeWhole() const;
     // Told, once per read and while a row is being reached (a paint, say), that the rows no
     // longer vouch for the plan: `why` is ok for changed files, or names a damaged memo.
     using StaleHandler = std::function<void(const Result& why)>;
@@ -94,6 +91,8 @@ private:
     void becameStale(const Result& why) const;
     // A memo the read left for later, valid until the next is read.
     std::string_view laterMemo(std::uint32_t block, long recno) const;
+    bool lookAgain(std::uint32_t block, std::string_view& memo, long recno) const;
+    static bool openedAfresh(DataSet& plan);
 
     std::optional<Read> last_;
     TableLook asRead_;

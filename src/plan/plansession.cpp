@@ -3,9 +3,28 @@
 #include <utility>
 
 #include "base/files.h"
+#include "dbf/filestamp.h"
+#include "plan/gridedit.h"
 #include "settings/appdata.h"
 
 namespace planorix {
+
+namespace {
+
+// Reads after the box of a failed one, while the files changed meanwhile.
+constexpr int kReadsAfterBox = 2;
+
+std::pair<std::optional<FileStamp>, std::optional<FileStamp>> filesSeen(
+    const std::optional<PlanFiles>& files) {
+    if (!files)
+        return {};
+    const auto seen = [](const std::string& path) {
+        return statFile(findFileCaseInsensitive(path).value_or(path));
+    };
+    return {seen(files->table), seen(files->memo)};
+}
+
+}  // namespace
 
 PlanSession::PlanSession(AlertSink& alerts, std::string programFolder)
     : alerts_(alerts),
@@ -47,12 +66,47 @@ void PlanSession::readRows(const DayRange& range, const RowOptions& options, boo
     const std::string table = files_ ? files_->table : std::string();
     if (step && rows_.refill(plan_, table, eintraege_, holidays_, range, options))
         return;
+    // A failure met while another writer changed the files (a copy over the plan) is read
+    // again once its box is closed, rather than leave the grid empty; files that did not
+    // change are damaged, and that is told once.
+    for (int read = 0; read <= kReadsAfterBox; ++read) {
+        const auto before = filesSeen(files_);
+        if (openAndRead(table, range, options) || filesSeen(files_) == before)
+            return;
+    }
+}
+
+bool PlanSession::openAndRead(const std::string& table, const DayRange& range, const RowOptions& options) {
     rows_.clear();
     plan_.close();
-    if (table.empty() || !plan_.open(table))
-        return;  // the data set has alerted; no rows
-    if (const Result status = rows_.read(plan_, table, eintraege_, holidays_, range, options); !status)
+    if (table.empty())
+        return true;
+    if (!plan_.open(table))
+        return false;  // the data set has alerted; no rows
+    const Result status = rows_.read(plan_, table, eintraege_, holidays_, range, options);
+    if (!status)
         alerts_.alertFailure(status);
+    return status.isOk();
+}
+
+WholeRead PlanSession::readWhole(const DayRange& range, const RowOptions& options) {
+    if (!files_)
+        return {};
+    return planorix::readWhole(files_->table, eintraege_, holidays_, range, options);
+}
+
+Result PlanSession::readSheet(const GridRow& shown, const DayRange& range, const RowOptions& options,
+                              EmployeeSheet& sheet) {
+    const WholeRead read = readWhole(range, options);
+    if (!read.status)
+        return read.status;
+    const EmployeeIdentity who = identityOf(shown);
+    for (const GridRow& row : read.rows)
+        if (row.recno == shown.recno && identityOf(row) == who) {
+            sheet = employeeSheetOf(row);
+            return Result::ok();
+        }
+    return planChanging(files_->table);
 }
 
 bool PlanSession::filesOpen() { return !plan_.table().replacedOnDisk() || plan_.reopen(); }

@@ -6,6 +6,7 @@
 #include "dbf/dataset.h"
 #include "plan/daytests.h"
 #include "plan/planrows.h"
+#include "plan/wholeread.h"
 #include "store/planfiles.h"
 
 // The plan a window works on, and the tables beside it, for the whole run.
@@ -41,6 +42,14 @@ public:
     // Puts the data set on files that another writer put in place of the plan's; false when
     // they cannot be opened (alerted).
     bool filesOpen();
+    // What a report is printed from: the rows for the range and options read afresh in one
+    // read that the files did not change during (readWhole), or the failure to show instead.
+    WholeRead readWhole(const DayRange& range, const RowOptions& options);
+    // The sheet of the employee that `shown` (a row of the grid) shows, from such a read: the
+    // failure when the plan was refused, or when the read no longer holds that employee in
+    // that record (changed meanwhile).
+    Result readSheet(const GridRow& shown, const DayRange& range, const RowOptions& options,
+                     EmployeeSheet& sheet);
 
     DataSet& plan() { return plan_; }
     DataSet& eintraege() { return eintraege_; }
@@ -53,6 +62,9 @@ public:
     const std::string& programFolder() const { return programFolder_; }
 
 private:
+    // Opens the plan and reads its rows; false when a failure was alerted.
+    bool openAndRead(const std::string& table, const DayRange& range, const RowOptions& options);
+
     AlertSink& alerts_;
     std::string programFolder_;
     DataSet plan_, eintraege_, abteilungen_, betriebsurlaub_, feiertage_;

@@ -399,8 +399,13 @@ bool TFormAuswerten::KalenderDrucken() {
                  "berarbeiten Sie den eingegebenen Zeitraum."));
         return false;
     }
-    const std::vector<GridRow> rows =
-        source_.rows ? source_.rows(in.settings.datumVon, in.settings.datumBis) : std::vector<GridRow>{};
+    const WholeRead read =
+        source_.rows ? source_.rows(in.settings.datumVon, in.settings.datumBis) : WholeRead{};
+    if (!read.status) {
+        stopBox(toQt(read.status.message()));
+        return false;
+    }
+    const std::vector<GridRow>& rows = read.rows;
     if (rows.empty()) {
         stopBox(toQt("Es wurden keine Daten gefunden."));
         return false;

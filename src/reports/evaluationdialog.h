@@ -8,6 +8,7 @@
 
 #include "plan/calendarview.h"
 #include "plan/rows.h"
+#include "plan/wholeread.h"
 #include "reports/evaluationsettings.h"
 
 class QButtonGroup;
@@ -55,8 +56,9 @@ public:
         HolidayTest isHoliday;
         // Asked as a print starts; unset, the plan counts as without records.
         std::function<bool()> hasRecords;
-        // The evaluation rows of the period, filtered and sorted as the grid's; unset, none.
-        std::function<std::vector<GridRow>(Date dVon, Date dBis)> rows;
+        // The evaluation rows of the period, filtered and sorted as the grid's, from one read
+        // of the plan, or the failure that refused it; unset, none.
+        std::function<WholeRead(Date dVon, Date dBis)> rows;
         Printouts printouts;
     };
 

@@ -14,6 +14,7 @@
 #include "gui/messagebox.h"
 #include "gui/printer.h"
 #include "plan/memolines.h"
+#include "plan/wholeread.h"
 #include "reports/evaluationdialog.h"
 #include "support/pdfread.h"
 #include "support/programfolder.h"
@@ -139,6 +140,27 @@ private slots:
         QCOMPARE(boxes->shown().size(), std::size_t(2));
         for (const BoxRequest& box : boxes->shown())
             QCOMPARE(box.text, told);
+    }
+
+    // Another program writes the plan's files again during every read: the totals reports are
+    // refused with a box that says so, never printed from rows of several versions.
+    void reportsOfAPlanChangingDuringEveryReadAreRefused() {
+        Folder f;
+        const std::string table = f.f.files("Team").table;
+        const std::string bytes = readBytes(table);
+        setWholeReadHook([&] { writeBytes(table, bytes); });
+        Printer& printer = Printer::shared();
+        const int ended = printer.documentsEnded();
+        TFormAuswerten dialog({}, printer, nullptr);
+        for (const int choice : {TFormAuswerten::TageJeArt, TFormAuswerten::Urlaubskonten})
+            f.main->totalsReport(dialog, choice, 2);
+        setWholeReadHook({});
+        QCOMPARE(boxes->shown().size(), std::size_t(2));
+        for (const BoxRequest& box : boxes->shown())
+            QVERIFY2(
+                box.text.contains(QString::fromUtf8("Team.dbf\" wird gerade von einem anderen Programm")),
+                qPrintable(box.text));
+        QCOMPARE(printer.documentsEnded(), ended);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "gui/printpreview.h"
 #include "support/pdfread.h"
 #include "support/must.h"
+#include "plan/wholeread.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -62,6 +63,7 @@ private slots:
     void printsTheSelectedEmployeesSheetInPortrait();
     void previewsTheEntryTypeListWithItsColours();
     void sheetWithoutSelectedRowPrintsNothing();
+    void sheetOfAPlanChangingDuringEveryReadIsRefused();
 
 private:
     std::unique_ptr<TForm1> open(Folder& f);
@@ -188,6 +190,29 @@ void MainWindowPrintoutsTest::sheetWithoutSelectedRowPrintsNothing() {
     w->Mitarbeiterdaten(2);
     QCOMPARE(boxes.shown().size(), std::size_t(1));
     QCOMPARE(boxes.shown()[0].text, QString("Es wurden keine Daten gefunden."));
+    QCOMPARE(printer.documentsEnded(), ended);
+}
+
+// Another program writes the plan's files again during every read: no sheet of rows the files
+// changed under, but a box that says so.
+void MainWindowPrintoutsTest::sheetOfAPlanChangingDuringEveryReadIsRefused() {
+    Folder f;
+    auto w = open(f);
+    QVERIFY(w->nRowSel() >= 1);
+    const std::string table = f.root + "Dateien/Team.dbf";
+    const std::string bytes = readBytes(table);
+    setWholeReadHook([&] { writeBytes(table, bytes); });
+    Printer& printer = Printer::shared();
+    const int ended = printer.documentsEnded();
+    ScriptedBoxes boxes;
+    w->Mitarbeiterdaten(2);
+    setWholeReadHook({});
+    QCOMPARE(boxes.shown().size(), std::size_t(1));
+    QVERIFY2(
+        boxes.shown()[0].text.contains(QString::fromUtf8("Team.dbf\" wird gerade von einem anderen Programm "
+                                                         "ge\u00e4ndert. Bitte versuchen Sie es gleich noch "
+                                                         "einmal.")),
+        qPrintable(boxes.shown()[0].text));
     QCOMPARE(printer.documentsEnded(), ended);
 }
 

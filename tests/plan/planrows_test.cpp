@@ -11,6 +11,7 @@
 #include "settings/appdata.h"
 #include "plan/daytests.h"
 #include "support/calendartables.h"
+#include "support/tornlooks.h"
 #include "planfiles.h"
 #include "dbf/dataset.h"
 #include "dbf/table.h"
@@ -157,7 +158,6 @@ TEST_F(PlanRowsTest, RowsReachedAfterTheFilesChangedShowNoForeignEntries) {
     for (const GridRow& row : rows.shown())
         EXPECT_TRUE(row.daten.empty() && row.runs.empty()) << row.name;
     EXPECT_EQ(told, 1);
-    EXPECT_FALSE(rows.makeWhole());
 
     ASSERT_TRUE(read(rows, kMay, {}));  // the owner's fresh read
     EXPECT_FALSE(rows.filesChanged());
@@ -242,8 +242,50 @@ TEST_F(PlanRowsTest, FilesNoLookVouchesForAreReadWholeAndNeverRefilled) {
         EXPECT_EQ(cells(rows), asRead);
         EXPECT_EQ(told, 0);
         EXPECT_TRUE(rows.filesChanged());
-        EXPECT_FALSE(rows.makeWhole());
     }
+}
+
+// A copy over the plan cuts the memo file short between the look at the files and the memo's
+// read: the rows are read again as for any change, without a word of damage.
+TEST_F(PlanRowsTest, AMemoFileCutShortByACopyIsReadAgainNotTakenForDamage) {
+    // May's entitlements between the rows' entries: June's lie beyond what one memo read takes.
+    Employee may{"May"}, june{"June"};
+    may.daten = "Krank|02.05.2012|03.05.2012\r\n";
+    for (int i = 0; i < 1000; ++i)
+        may.urlaub += "2012|30\r\n";
+    june.daten = "Krank|26.06.2012|27.06.2012\r\n";
+    plan.close();
+    testing::writePlan(dir.file("plan.dbf"), {may, june});
+    ASSERT_TRUE(plan.open(dir.file("plan.dbf")));
+    PlanRows rows;
+    std::vector<Result> told;
+    rows.setStaleHandler([&](const Result& why) { told.push_back(why); });
+    ASSERT_TRUE(read(rows, kMay, {}));
+    const std::string memo = readBytes(dir.file("plan.fpt"));
+    const testing::TornLooks torn(2, [&] { copyOver(dir.file("plan.fpt"), memo); });
+    EXPECT_EQ(rows[0].daten.size(), 1u);  // the files looked at, and as read
+    std::filesystem::resize_file(dir.file("plan.fpt"), 512);  // within the time that look serves
+    EXPECT_TRUE(rows[1].daten.empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0]) << told[0].message();
+    EXPECT_TRUE(rows.filesChanged());
+}
+
+// A read that met the table cut short while the copy over it went on: read again on a fresh
+// open, so that the rows are whole and the plan stays writable.
+TEST_F(PlanRowsTest, DamageMetWhileTheFilesChangedIsNotKept) {
+    const std::string whole = readBytes(dir.file("plan.dbf"));
+    const std::string cut = whole.substr(0, whole.size() - 40);
+    int looks = 0;
+    const testing::TornLooks torn(1, [&] {
+        copyOver(dir.file("plan.dbf"), ++looks == 1 ? cut : whole);  // still cut at the first look
+    });
+    copyOver(dir.file("plan.dbf"), cut);
+    PlanRows rows;
+    const Result r = read(rows, kMay, {});
+    EXPECT_TRUE(r) << r.message();
+    EXPECT_EQ(cells(rows), freshly(kMay, {}));
+    EXPECT_FALSE(plan.table().damaged());
 }
 
 }  // namespace

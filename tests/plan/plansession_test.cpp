@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "plan/entryediting.h"
 #include "plan/memolines.h"
@@ -129,6 +130,51 @@ TEST_F(Session, TheCopiedEntryIsTheOneTheCellShows) {
     EXPECT_EQ(editing.copied(), kMeiers);
     editing.copy(meier, 2 + 0);  // an empty day keeps what was copied
     EXPECT_EQ(editing.copied(), kMeiers);
+}
+
+// An alert sink whose box is open while `whileShown` runs, as another program goes on meanwhile.
+struct BoxAlerts : AlertSink {
+    void alert(const std::string& message) override {
+        messages.push_back(message);
+        if (whileShown)
+            whileShown();
+    }
+    std::vector<std::string> messages;
+    std::function<void()> whileShown;
+};
+
+// A copy over the plan that cut it short at the open has finished by the time the box is
+// closed: the plan is read again rather than left empty. A plan that stays cut short is
+// damaged, and told once.
+TEST_F(Session, AReadFailedBesideACopyIsReadAgainOnceItsBoxIsClosed) {
+    const std::string table = root() + "Dateien/Team.dbf";
+    const std::string whole = readBytes(table);
+    for (const bool copyFinishes : {true, false}) {
+        SCOPED_TRACE(copyFinishes);
+        BoxAlerts boxes;
+        PlanSession reader(boxes, root());
+        reader.openMasterTables(false);
+        ASSERT_TRUE(reader.resolve("Dateien", "Team"));
+        writeBytes(table, whole.substr(0, 20));
+        if (copyFinishes)
+            boxes.whileShown = [&] { writeBytes(table, whole); };
+        reader.readRows(kDecember, {}, false);
+        EXPECT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(reader.rows().size(), copyFinishes ? 3u : 0u);
+        writeBytes(table, whole);
+    }
+}
+
+TEST_F(Session, TheSheetIsOfTheEmployeeTheRowShowsAsStoredNow) {
+    EmployeeSheet sheet;
+    const GridRow meier = session.rows().shown().asRead(0);
+    ASSERT_TRUE(session.readSheet(meier, kDecember, {}, sheet));
+    EXPECT_EQ(sheet.daten, std::vector<Entry>{kMeiers});
+    // Another tool deletes Meier and packs: record 1 holds Berg now.
+    packAside();
+    const Result r = session.readSheet(meier, kDecember, {}, sheet);
+    EXPECT_EQ(r.status(), Status::Busy);
+    EXPECT_NE(r.message().find("Team.dbf\" wird gerade"), std::string::npos) << r.message();
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ struct Folder {
         s.isHoliday = [this](Date d, std::string_view state) { return IsFeierTag(holidays, d, state); };
         s.hasRecords = [this] { return plan.count() != 0; };
         s.rows = [this](Date dVon, Date dBis) {
-            return ReadDaten(plan, eintraege, holidays, evaluationRange(dVon, dBis), {true}).rows;
+            return WholeRead{ReadDaten(plan, eintraege, holidays, evaluationRange(dVon, dBis), {true}).rows,
+                             {}};
         };
         s.printouts = std::move(p);
         return s;
