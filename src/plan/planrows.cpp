@@ -34,8 +34,9 @@ Result PlanRows::read(DataSet& plan, const std::string& table, DataSet& eintraeg
     // A reader without the writers' locks may take a memo reference half written: a read
     // during which the files changed is not trusted, up to a few times against a busy writer.
     clear();
-    const std::string& dbf = plan.table().path();
-    const std::string& memo = plan.table().memoPath();
+    // Copies: a retry opens the plan afresh.
+    const std::string dbf = plan.table().path();
+    const std::string memo = plan.table().memoPath();
     Result status;
     for (int attempt = 1; attempt <= kReadTries; ++attempt) {
         // Taken before the read, so that a write during it shows as a change afterwards.
