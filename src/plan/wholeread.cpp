@@ -17,17 +17,7 @@ constexpr int kTries = 3;
 
 std::function<void()> gAfterRead;
 
-// The plan's files as the system describes them, without reading them.
-struct Seen {
-    std::optional<FileStamp> dbf;
-    std::optional<FileStamp> memo;
-    friend bool operator==(const Seen&, const Seen&) = default;
-};
-
-Seen seenNow(Table& plan) {
-    const std::string& memo = plan.memoPath();
-    return {statFile(plan.path()), memo.empty() ? std::nullopt : statFile(memo)};
-}
+TableLook lookAt(Table& plan) { return TableLook::take(plan.path(), plan.memoPath()); }
 
 struct Try {
     WholeRead read;
@@ -54,11 +44,11 @@ Try readOnce(const std::string& table, DataSet& eintraege, HolidayCalendar& holi
         t.changed = statFile(found) != opened;
         return t;
     }
-    const Seen before = seenNow(plan.table());
+    const TableLook before = lookAt(plan.table());
     RowBuild build = ReadDaten(plan, eintraege, holidays, range, options);
     if (gAfterRead)
         gAfterRead();
-    t.changed = before.dbf != opened || seenNow(plan.table()) != before;
+    t.changed = statFile(found) != opened || !before.sameAs(lookAt(plan.table()));
     t.read.status = failureOf(plan, quiet, build.status);
     if (t.read.status && !t.changed)
         t.read.rows = std::move(build.rows);
