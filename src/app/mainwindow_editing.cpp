@@ -19,6 +19,7 @@
 #include "dbf/dataset.h"
 #include "gui/messagebox.h"
 #include "gui/qtext.h"
+#include "store/recordmerge.h"
 
 namespace planorix {
 
@@ -27,6 +28,9 @@ namespace {
 constexpr char kNoRecord[] = "Es wurde noch kein Datensatz angelegt.";
 constexpr char kChangedMeanwhile[] = "Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.";
 constexpr char kChoose[] = "Bitte w\xE4hlen";
+constexpr char kEntryOfDeleted[] =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer gel\xF6scht. Der Eintrag wird nicht "
+    "gespeichert.";
 // The band lies inside the start row: 5 pixels below its top, 6 above the next row.
 constexpr int kBandInset = 5;
 constexpr int kBandShorter = 11;
@@ -405,10 +409,10 @@ void TForm1::storeEntries(const EntryListRead& read, const std::vector<Entry>& e
     case EntryStore::Overlaps:
         stopBox(toQt(stored.notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         break;
-    case EntryStore::Written:
-    case EntryStore::Deleted: break;
+    case EntryStore::Deleted: stopBox(q(change.after ? kEntryOfDeleted : kDeletedText)); break;
+    case EntryStore::Written: break;
     }
-    rebuildKeeping(read.recno, read.who);
+    rebuildKeeping(stored.recno ? stored.recno : read.recno, read.who);
 }
 
 // A fresh read that keeps the employee selected: on the record `recno`, or wherever the

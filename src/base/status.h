@@ -14,6 +14,7 @@ enum class Status {
     Corrupt,  // a damaged table or memo file; nothing is written to it
     Invalid,  // a request the table cannot carry out (bad field list, write without lock)
     IoError,  // the system refused a read, write, create or rename
+    Replaced,  // another writer put new files at the table's paths: a write here would miss them
 };
 
 // Status plus a message that names the file and, where it applies, the record.

@@ -43,6 +43,7 @@ bool DataSet::open(const std::string& path) {
     table_.setHideDeleted(hideDeleted_);
     if (!report(table_.open(path, OpenMode::Shared)))
         return false;
+    ++openCount_;
     return first();
 }
 
@@ -306,6 +307,9 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert) {
     // A value that cannot be stored throws here, before anything is locked.
     for (const auto& [pos, value] : changes)
         table_.checkValue(pos, value);
+    // New files at the plan's paths: the write goes there, an edit only onto the bytes it began on.
+    if (table_.replacedOnDisk() && !reopen())
+        return PostResult::Failed;
     if (!isNew) {
         const PostResult result = writeLocked(recno, changes, deleted, &base, alert);
         if (result == PostResult::Stored && ordered()) {
@@ -318,6 +322,8 @@ DataSet::PostResult DataSet::postChecked(ConflictAlert alert) {
     for (const auto& [pos, value] : changes)
         table_.setValue(pos, value);
     if (const Result r = table_.writeRecord(); !r) {
+        if (r.status() == Status::Replaced)
+            return replacedMeanwhile(recno, alert);
         failedWrite(recno, r);
         return PostResult::Failed;
     }
@@ -353,11 +359,23 @@ DataSet::PostResult DataSet::writeLocked(long recno, const Changes& changes, boo
             alerts_.alert(kConflictText);
         return PostResult::Conflict;
     }
+    if (r.status() == Status::Replaced)
+        return replacedMeanwhile(recno, alert);
     if (!r) {
         failedWrite(recno, r);
         return PostResult::Failed;
     }
     return PostResult::Stored;
+}
+
+// Other files were put at the table's paths between the check before a write and its lock:
+// what was written went to the old files, unseen. A conflict, on the record as stored now.
+DataSet::PostResult DataSet::replacedMeanwhile(long recno, ConflictAlert alert) {
+    if (reopen())
+        (void)goTo(recno);
+    if (alert == ConflictAlert::Show)
+        alerts_.alert(kConflictText);
+    return PostResult::Conflict;
 }
 
 void DataSet::cancel() {
@@ -374,7 +392,13 @@ bool DataSet::deleteRecord() {
     cancel();
     if (!isOpen() || table_.eof())
         return false;
-    if (writeLocked(table_.recno(), {}, true, nullptr, ConflictAlert::Show) != PostResult::Stored)
+    const long recno = table_.recno();
+    // In new files at the plan's paths only the record as read here is deleted.
+    const std::string read = table_.recordBytes();
+    const bool replaced = table_.replacedOnDisk();
+    if (replaced && !reopen())
+        return false;
+    if (writeLocked(recno, {}, true, replaced ? &read : nullptr, ConflictAlert::Show) != PostResult::Stored)
         return false;
     orderCount_ = -1;
     if (ordered()) {
@@ -429,6 +453,8 @@ bool DataSet::reopen(bool* busy) {
     });
     if (busy)
         *busy = r.status() == Status::Busy;
+    if (r)
+        ++openCount_;
     return report(r) && first();
 }
 

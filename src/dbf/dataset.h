@@ -104,7 +104,9 @@ public:
     // A conflict drops the pending edit, stores nothing and leaves the data set on the record
     // as it is stored now, so that value() reads the other user's values; a caller that can
     // merge starts a new edit from them and posts again. The conflict is alerted (kConflictText)
-    // unless `alert` is Quiet; other failures are always alerted.
+    // unless `alert` is Quiet; other failures are always alerted. When other files were put at
+    // the table's paths, they are opened first and written to (an edit only while the record
+    // there holds the bytes the edit began on); files replaced under the lock are a conflict.
     PostResult postChecked(ConflictAlert alert = ConflictAlert::Show);
     bool post() { return postChecked() == PostResult::Stored; }
     void cancel();
@@ -112,7 +114,8 @@ public:
         "Der Datensatz wurde inzwischen von einem anderen Benutzer ge\xE4ndert. "
         "Die \xC4nderung wird nicht gespeichert.";
 
-    // Marks the current record deleted under its record lock and moves to the next one.
+    // Marks the current record deleted under its record lock and moves to the next one; in
+    // files put in place of the table's, only while the record there is the one read here.
     bool deleteRecord();
     // The record that holds `stored` (its bytes as read earlier) now, the nearest to `near`
     // when several do: found by content, as other instances' inserts move records. 0 when
@@ -132,6 +135,9 @@ public:
     // instance's start or pack) is waited out over the lock wait; what still refuses the open
     // is alerted, and `busy` then says whether it was such an open.
     bool reopen(bool* busy = nullptr);
+    // How many times open() or reopen() opened the table: record numbers kept from an earlier
+    // open may name other records in files put in place since.
+    long openCount() const { return openCount_; }
 
 private:
     using Changes = std::map<int, Value>;
@@ -144,6 +150,7 @@ private:
     int fieldPos(std::string_view field) const;
     PostResult writeLocked(long recno, const Changes& changes, bool deleted, const std::string* base,
                            ConflictAlert alert);
+    PostResult replacedMeanwhile(long recno, ConflictAlert alert);
 
     AlertSink& alerts_;
     Table table_;
@@ -161,6 +168,7 @@ private:
     std::string editBase_;  // the stored bytes of that record when the edit began
     bool deletePending_ = false;
     bool bof_ = false;
+    long openCount_ = 0;
 };
 
 }  // namespace planorix

@@ -155,17 +155,18 @@ bool Table::isOpen() const { return d_->isOpen(); }
 OpenMode Table::mode() const { return d_->mode; }
 const std::string& Table::path() const { return d_->path; }
 const std::string& Table::memoPath() const { return d_->memoPath; }
-bool Table::replacedOnDisk() const {
-    const auto moved = [](int fd, const std::string& path) {
-        struct stat open = {};
-        if (fd < 0 || ::fstat(fd, &open) != 0)
+bool Table::Impl::replacedOnDisk() const {
+    const auto moved = [](int open, const std::string& name) {
+        struct stat held = {};
+        if (open < 0 || ::fstat(open, &held) != 0)
             return false;
-        const auto named = statFile(path);
-        return !named || named->device != open.st_dev || named->inode != open.st_ino;
+        const auto named = statFile(name);
+        return !named || named->device != held.st_dev || named->inode != held.st_ino;
     };
-    return isOpen() &&
-           (moved(d_->fd.get(), d_->path) || (!d_->memoPath.empty() && moved(d_->memo.fd(), d_->memoPath)));
+    return isOpen() && (moved(fd.get(), path) || (!memoPath.empty() && moved(memo.fd(), memoPath)));
 }
+
+bool Table::replacedOnDisk() const { return d_->replacedOnDisk(); }
 
 const std::vector<FieldDef>& Table::fields() const { return d_->layout.fields; }
 int Table::fieldCount() const { return static_cast<int>(d_->layout.fields.size()); }

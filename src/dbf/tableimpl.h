@@ -121,6 +121,8 @@ struct Table::Impl {
     Result keepDateCurrent();
     Result appendRecord();
     Result rewriteRecord();
+    bool replacedOnDisk() const;
+    Result stillInPlace(long n) const;
 
     // Opening and recovery (tableopen.cpp).
     long finishedCount(long count) const;

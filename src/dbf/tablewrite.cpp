@@ -24,6 +24,17 @@ Result Table::Impl::writeProtected() const {
     return {Status::IoError, "Die Tabelle " + quotedPath(path) + " ist schreibgesch\xFCtzt."};
 }
 
+// A shared open's locks guard the files it holds; another writer that put new files at the
+// paths locks those. So a write checks, under its lock, before and after writing, that these
+// are still the plan's files.
+Result Table::Impl::stillInPlace(long n) const {
+    if (exclusive() || !replacedOnDisk())
+        return Result::ok();
+    return {Status::Replaced, "Die Tabelle " + quotedPath(path) +
+                                  " wurde inzwischen durch eine andere Datei ersetzt" +
+                                  (n > 0 ? recordText(n) : std::string()) + "."};
+}
+
 Result Table::Impl::storeMemos() {
     if (memoEdits.empty())
         return Result::ok();
@@ -77,7 +88,9 @@ Result Table::Impl::appendRecord() {
                                                   " kann gerade kein Satz angeh\xE4ngt werden (gesperrt)."};
     if (!lockByte(locks::kAppendByte))
         return appendLocked;
-    Result r = readCount();
+    Result r = stillInPlace(0);
+    if (r)
+        r = readCount();
     const long n = layout.recordCount + 1;
     if (r)
         r = storeMemos();
@@ -102,6 +115,7 @@ Result Table::Impl::appendRecord() {
     fileio::step("append counted");
     if (r && !fileio::writeAt(fd.get(), &flag, 1, recordOffset(n)))
         r = ioError("Anh\xE4ngen an", n);
+    const Result moved = r ? stillInPlace(n) : Result::ok();
     if (marked && !exclusive())
         locks::unlock(fd.get(), locks::kAppendingByte, 1);
     unlockByte(locks::kAppendByte);
@@ -113,13 +127,15 @@ Result Table::Impl::appendRecord() {
         memoEdits.clear();
         modified = false;
     }
-    return r;
+    return r ? moved : r;
 }
 
 Result Table::Impl::rewriteRecord() {
     if (!holdsWriteLock(recno))
         return {Status::Invalid, "Der Satz ist nicht gesperrt: " + quotedPath(path) + recordText(recno)};
-    Result r = storeMemos();
+    Result r = stillInPlace(recno);
+    if (r)
+        r = storeMemos();
     if (r && !fileio::writeAt(fd.get(), record.data(), record.size(), recordOffset(recno)))
         r = ioError("Schreiben von", recno);
     if (r)
@@ -127,6 +143,7 @@ Result Table::Impl::rewriteRecord() {
     if (r) {
         memoEdits.clear();
         modified = false;
+        r = stillInPlace(recno);  // moved while writing: the write missed the plan
     }
     return r;
 }

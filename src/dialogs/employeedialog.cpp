@@ -292,6 +292,7 @@ void TFormMitarbeiter::FormInitialize() {
     oBrwUrlaub->setColumnDefault(0, double(Date::today().year()));
     if (!lNeu) {
         recordBase_ = recordValues(plan_);
+        takeRecordRead();
         base_ = readMemoBase(plan_.getString("URLAUB"), plan_.getString("DATEN"));
     }
     aUrlaub_ = base_.aUrlaub;
@@ -299,6 +300,13 @@ void TFormMitarbeiter::FormInitialize() {
     showEntitlements();
     showEntries();
     FirstCreate();
+}
+
+// The stored record the pending edit began on, to know it again after a conflict.
+void TFormMitarbeiter::takeRecordRead() {
+    signature_ = recordSignature(plan_.table());
+    who_ = identityOfRecord(plan_.table());
+    openCount_ = plan_.openCount();
 }
 
 void TFormMitarbeiter::showEntitlements() {
@@ -356,16 +364,42 @@ void TFormMitarbeiter::BtnTakeClick() {
     if (write.daten)
         plan_.setString("DATEN", *write.daten);
     const std::vector<Value> mine = recordValues(plan_);
-    // Nothing is merged onto a record whose employee changed meanwhile (refusals have alerted).
-    const MergedPost result = postMerged(plan_, recordBase_, alerts_, kIdentityFields);
+    // Nothing is merged onto a record that is not the employee's (refusals have alerted).
+    EmployeeRecord found;
+    const MergedPost result = lNeu ? postMerged(plan_, recordBase_, alerts_, kIdentityFields)
+                                   : postMerged(plan_, recordBase_, alerts_,
+                                                [&](DataSet& set) { return stillTheEmployee(set, found); });
     if (result == MergedPost::Stored || result == MergedPost::Deleted) {
         done(1);
+        return;
+    }
+    if (result == MergedPost::Elsewhere && !showEmployeeAgain(found)) {
+        done(1);  // the caller rebuilds: the employee is gone or cannot be told apart
         return;
     }
     const Rebased rebased = rebaseEdit(plan_, recordBase_, mine);
     if (result == MergedPost::Failed && rebased.clashed)
         alerts_.alert(DataSet::kConflictText);
     takeStoredBase(rebased.stored);
+}
+
+// After a conflict, with the data set on the record as stored now: whether it is still the
+// employee's. In the files the edit began in, records keep their numbers, and one that nobody
+// else can be is the employee's, renamed meanwhile; files put in place since may hold the
+// employee in another record (`found`), or in none that can be told.
+bool TFormMitarbeiter::stillTheEmployee(DataSet& set, EmployeeRecord& found) {
+    const long recno = set.recno();
+    found = locateEmployee(set.table(), recno, signature_, who_);
+    const bool renamed = found.found == EmployeeRecord::Found::Other && set.openCount() == openCount_;
+    return set.goTo(recno) && (renamed || (found.here() && found.recno == recno));
+}
+
+// After an outside pack put the employee into another record: the conflict told, and the data
+// set on that record, when there is one record that is the employee's.
+bool TFormMitarbeiter::showEmployeeAgain(const EmployeeRecord& found) {
+    const bool deleted = found.found == EmployeeRecord::Found::Deleted;
+    alerts_.alert(deleted ? kDeletedText : DataSet::kConflictText);
+    return found.here() && plan_.goTo(found.recno);
 }
 
 // After a take-over that stored nothing: the record as stored now is the new base; a list
@@ -386,6 +420,7 @@ void TFormMitarbeiter::takeStoredBase(const std::vector<Value>& stored) {
             aDaten_ = now.aDaten;
         base_ = std::move(now);
         recordBase_ = stored;
+        takeRecordRead();
     }
     showEntitlements();
     showEntries();

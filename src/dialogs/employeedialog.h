@@ -8,6 +8,7 @@
 
 #include "dialogs/employeerecord.h"
 #include "settings/appdata.h"
+#include "store/employeeidentity.h"
 #include "store/employeesheet.h"
 #include "store/records.h"
 
@@ -27,9 +28,11 @@ class ListGrid;
 // The employee dialog: the fields of one plan record, bound to the plan data set's pending
 // record, with the employee's vacation entitlements and entries. "Übernehmen" puts the memo
 // texts into the pending record and stores it, merged with what other users stored meanwhile,
-// and ends with 1 (also when the record was deleted meanwhile: nothing is stored then). When
-// another user changed a value this user changed too, or the store failed, the dialog stays
-// open on the record as stored now, with the user's other input kept. "Abbrechen" ends with 2,
+// and ends with 1 (also when the record was deleted meanwhile, or when after an outside pack no
+// single record is the employee's: nothing is stored then). When another user changed a value
+// this user changed too, the store failed, or an outside pack moved the employee to another
+// record, the dialog stays open on the employee's record as stored now, with the user's other
+// input kept. "Abbrechen" ends with 2,
 // the close box with 0; the caller drops the pending record then.
 class TFormMitarbeiter : public QDialog {
     Q_OBJECT
@@ -126,11 +129,17 @@ private:
     void showEntitlements();
     void showEntries();
     void takeStoredBase(const std::vector<Value>& stored);
+    void takeRecordRead();
+    bool stillTheEmployee(DataSet& set, EmployeeRecord& found);
+    bool showEmployeeAgain(const EmployeeRecord& found);
 
     DataSet& plan_;
     const AppData& appData_;
     AlertSink& alerts_;
     std::vector<Value> recordBase_;  // the record's values the pending edit began on
+    std::size_t signature_ = 0;  // its signature then (recordSignature)
+    EmployeeIdentity who_;  // its employee
+    long openCount_ = 0;  // the plan's openCount() then
     std::vector<Entitlement> aUrlaub_;
     std::vector<Entry> aDaten_;
     MemoBase base_;

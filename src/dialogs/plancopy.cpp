@@ -126,7 +126,8 @@ std::string copyRefusalText(const CopyResult& result) {
     case Status::Corrupt:
         return "Die Quelldatei ist besch\xE4"
                "digt.";
-    case Status::IoError: break;
+    case Status::IoError:
+    case Status::Replaced: break;
     }
     return result.systemError() ? systemErrorText(result.systemError()) + "." : result.message();
 }

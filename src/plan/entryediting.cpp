@@ -7,9 +7,13 @@ namespace planorix {
 
 EntryEditing::Reach EntryEditing::goToRecord(const GridRow& row) {
     DataSet& plan = session_.plan();
-    if (!session_.filesOpen() || !plan.goTo(row.recno) || plan.eof() || plan.isDeleted())
+    if (!session_.filesOpen() || !plan.goTo(row.recno))
         return Reach::Gone;
-    return identityOfRecord(plan.table()) == identityOf(row) ? Reach::Here : Reach::Other;
+    using Found = EmployeeRecord::Found;
+    const EmployeeRecord at = locateEmployee(plan.table(), row.recno, row.recordHash, identityOf(row));
+    if (!at.here() || !plan.goTo(at.recno))
+        return at.found == Found::Deleted ? Reach::Gone : Reach::Other;
+    return Reach::Here;
 }
 
 std::optional<EntryListRead> EntryEditing::readEntries(const GridRow& row, Reach& reach) {
@@ -17,7 +21,8 @@ std::optional<EntryListRead> EntryEditing::readEntries(const GridRow& row, Reach
     if (reach != Reach::Here)
         return std::nullopt;
     DataSet& plan = session_.plan();
-    EntryListRead read{plan.recno(), plan.getString("DATEN"), {}, identityOf(row)};
+    EntryListRead read{
+        plan.recno(), plan.getString("DATEN"), {}, identityOf(row), recordSignature(plan.table())};
     if (plan.table().damaged()) {
         reach = Reach::Damaged;
         return std::nullopt;
@@ -39,7 +44,7 @@ std::optional<EntryEditing::Deletion> EntryEditing::deleteEmployee(const GridRow
     if (!session_.filesOpen())
         return std::nullopt;
     DataSet& plan = session_.plan();
-    Deletion out{deleteEmployeeRecord(plan.table(), row.recno, identityOf(row)), row.recno};
+    Deletion out{deleteEmployeeRecord(plan.table(), row.recno, identityOf(row), row.recordHash), row.recno};
     if (out.result.outcome != EntryStore::Written)
         return out;
     // The pack renumbers the records: the row above is found again by its new number.

@@ -18,8 +18,9 @@ class EntryEditing {
 public:
     explicit EntryEditing(PlanSession& session) : session_(session) {}
 
-    // Where the plan data set stands after goToRecord: on the row's record; the record is gone
-    // or deleted; it holds another employee now (an outside pack, a backup copied back); on the
+    // Where the plan data set stands after goToRecord: on the row's employee's record (the one
+    // read, or where an outside pack put it); the employee is gone or deleted; nobody or more
+    // than one record can be the row's now (an outside pack, a backup copied back); on the
     // record, whose entries cannot be read (a damaged memo, told by the table's lastError).
     enum class Reach { Here, Gone, Other, Damaged };
     Reach goToRecord(const GridRow& row);

@@ -74,22 +74,31 @@ bool changedElsewhere(const std::vector<Entry>& seen, const std::vector<Entry>& 
 
 namespace {
 
-// Runs `write` on record `recno` as stored now, under its record lock, when the record still
-// holds employee `who`; what was not written is dropped.
+// Runs `write` on the record of employee `who` as stored now (see locateEmployee), under its
+// record lock, while it holds what the search found there; what was not written is dropped.
 template <class Write>
-EntryStoreResult underRecordLock(Table& plan, long recno, const EmployeeIdentity& who, Write write) {
-    if (Result r = plan.lockRecord(recno); !r)
-        return {EntryStore::Failed, r, {}, {}};
+EntryStoreResult underRecordLock(Table& plan, long recno, const EmployeeIdentity& who,
+                                 std::optional<std::size_t> read, Write write) {
+    using Found = EmployeeRecord::Found;
+    const EmployeeRecord at = locateEmployee(plan, recno, read, who);
     EntryStoreResult out;
-    if (Result r = plan.goTo(recno); !r)
+    if (!at.here()) {
+        out.outcome = at.found == Found::Deleted ? EntryStore::Deleted : EntryStore::Replaced;
+        (void)plan.refresh();
+        return out;
+    }
+    if (Result r = plan.lockRecord(at.recno); !r)
+        return {EntryStore::Failed, r, {}, {}};
+    out.recno = at.recno;
+    if (Result r = plan.goTo(at.recno); !r)
         out = {EntryStore::Failed, r, {}, {}};
     else if (plan.eof() || plan.isDeleted())
         out.outcome = EntryStore::Deleted;
-    else if (identityOfRecord(plan) != who)
-        out.outcome = EntryStore::Replaced;
+    else if (plan.recordBytes() != at.bytes)
+        out.outcome = EntryStore::Replaced;  // changed between the search and the lock
     else
         write(out);
-    plan.unlockRecord(recno);
+    plan.unlockRecord(at.recno);
     // Drops what was not written. The outcome tells the failure; a record that cannot be read
     // back is told by the next read of it.
     if (out.outcome != EntryStore::Written)
@@ -98,7 +107,10 @@ EntryStoreResult underRecordLock(Table& plan, long recno, const EmployeeIdentity
 }
 
 void writeOrFail(Table& plan, EntryStoreResult& out) {
-    if (Result r = plan.writeRecord(); !r)
+    const Result r = plan.writeRecord();
+    if (r.status() == Status::Replaced)
+        out.outcome = EntryStore::Replaced;  // the write went to files no longer the plan's
+    else if (!r)
         out = {EntryStore::Failed, r, {}, {}};
 }
 
@@ -106,7 +118,7 @@ void writeOrFail(Table& plan, EntryStoreResult& out) {
 
 EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read, const std::vector<Entry>& entries,
                                 const EntryChange& change) {
-    return underRecordLock(plan, read.recno, read.who, [&](EntryStoreResult& out) {
+    return underRecordLock(plan, read.recno, read.who, read.signature, [&](EntryStoreResult& out) {
         const std::string stored = plan.getString(kDaten);
         if (plan.damaged()) {  // a memo read as empty: the failure names the damaged file
             out = {EntryStore::Failed, plan.lastError(), {}, {}};
@@ -141,8 +153,9 @@ std::optional<std::size_t> rowOfEmployee(ShownRows rows, const EmployeeIdentity&
     return std::nullopt;
 }
 
-EntryStoreResult deleteEmployeeRecord(Table& plan, long recno, const EmployeeIdentity& who) {
-    return underRecordLock(plan, recno, who, [&](EntryStoreResult& out) {
+EntryStoreResult deleteEmployeeRecord(Table& plan, long recno, const EmployeeIdentity& who,
+                                      std::optional<std::size_t> read) {
+    return underRecordLock(plan, recno, who, read, [&](EntryStoreResult& out) {
         plan.setDeleted(true);
         writeOrFail(plan, out);
     });

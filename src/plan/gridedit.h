@@ -66,6 +66,7 @@ struct EntryStoreResult {
     Result result;
     std::string notice;  // the overlap notice, for Overlaps
     std::vector<Entry> stored;  // the list as another user left it, when they changed it
+    long recno = 0;  // the employee's record, where it was found, when it was
 };
 
 // The employee's entries as a command read them from record `recno` before its dialog opened.
@@ -74,14 +75,17 @@ struct EntryListRead {
     std::string memo;  // memo DATEN as read
     std::vector<Entry> entries;  // ReadEintraege of it
     EmployeeIdentity who;  // the employee the row showed
+    std::optional<std::size_t> signature = {};  // the record's as read (recordSignature)
 };
 
 // Stores the changed list `entries` of `read` into memo DATEN under the record lock: the
 // record is locked (with the lock retries) and re-read. When the memo is still the one read,
 // `entries` is written; when another user changed it meanwhile, `change` is applied to the list
 // as stored now instead, so that their entries stay, and the entry taken over is tested for
-// overlaps against that list once more. Nothing is written to a record that holds another
-// employee than `read.who` by then.
+// overlaps against that list once more. The employee is record `read.recno` while it holds
+// what was read (`read.signature`); else the record that does, or the only one with
+// `read.who` (an outside pack moves records): Replaced when none or several are, Deleted when
+// the record is gone.
 EntryStoreResult storeEntryList(Table& plan, const EntryListRead& read, const std::vector<Entry>& entries,
                                 const EntryChange& change);
 
@@ -90,9 +94,11 @@ EmployeeIdentity identityOf(const GridRow& row);
 // The first of the rows that shows employee `who`, found by the rows as read.
 std::optional<std::size_t> rowOfEmployee(ShownRows rows, const EmployeeIdentity& who);
 
-// Marks record `recno` deleted under its record lock, when it still holds employee `who`:
-// Written (deleted), Deleted (gone or deleted already), Replaced or Failed, as for entries.
-EntryStoreResult deleteEmployeeRecord(Table& plan, long recno, const EmployeeIdentity& who);
+// Marks the record of employee `who` deleted under its record lock: record `recno` when it
+// has signature `read` (none: nullopt), else found as for entries. Written
+// (deleted), Deleted (gone or deleted already), Replaced or Failed, as for entries.
+EntryStoreResult deleteEmployeeRecord(Table& plan, long recno, const EmployeeIdentity& who,
+                                      std::optional<std::size_t> read = std::nullopt);
 
 // The number that record `recno` will have after a pack: `recno` less the deleted records
 // before it. 0 stays 0. The table stands on no particular record afterwards.

@@ -13,6 +13,7 @@
 #include "dbf/dataset.h"
 #include "base/kptools.h"
 #include "base/win1252.h"
+#include "store/employeeidentity.h"
 
 namespace planorix {
 
@@ -99,15 +100,19 @@ GridRow readRow(DataSet& plan, PlanFields& fields, int columns, const std::share
     row.inaktiv = fields.flag(PlanFields::Inaktiv);
     // In the order the writer stores them, so that the memo file is read front to back. Read
     // even when parsed later, so that a damaged memo shows at the read.
+    RecordSignature signature(plan.table());
     const std::string_view daten = fields.text(PlanFields::Daten);
+    signature.addMemo("DATEN", daten);
     blocks.daten = laterBlock(fields, PlanFields::Daten, daten, later);
     if (blocks.daten == kEntriesParsed)
         row.daten = EntryList(store, ReadEintraege(daten, *store));
     const std::string_view urlaub = fields.text(PlanFields::Urlaub);
+    signature.addMemo("URLAUB", urlaub);
     blocks.urlaub = laterBlock(fields, PlanFields::Urlaub, urlaub, later);
     if (blocks.urlaub == kEntriesParsed)
         row.urlaub = ReadUrlaub(urlaub);
     row.recno = plan.recno();
+    row.recordHash = signature.value();
     row.dayColumns = static_cast<std::uint32_t>(std::max(columns, 0));
     row.name = displayName(row);
     return row;

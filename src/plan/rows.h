@@ -48,6 +48,7 @@ struct GridRow {
     std::vector<Entitlement> urlaub;
     EntryList daten;  // the entries of the build's store, formatted when asked for
     long recno = 0;
+    std::size_t recordHash = 0;  // the record's signature as read (RecordSignature), to know it again
 };
 
 // Positional access to the tail by the negative slot numbers of AppData (POS_...), for code

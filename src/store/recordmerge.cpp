@@ -1,6 +1,7 @@
 #include "store/recordmerge.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace planorix {
 
@@ -62,8 +63,10 @@ std::vector<Value> recordValues(DataSet& set) {
     return values;
 }
 
-MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
-                      std::span<const std::string_view> keys) {
+namespace {
+
+MergedPost postWith(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
+                    const std::function<std::optional<MergedPost>(const std::vector<FieldDef>&)>& refuse) {
     const std::vector<FieldDef> fields = set.table().fields();
     const std::vector<Value> mine = recordValues(set);
     const std::vector<std::size_t> changed = changedFields(fields, base, mine);
@@ -79,10 +82,8 @@ MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& a
         alerts.alert(kDeletedText);
         return MergedPost::Deleted;
     }
-    if (!holdsKeys(set, fields, base, keys)) {
-        alerts.alert(DataSet::kConflictText);
-        return MergedPost::Conflict;
-    }
+    if (const auto refused = refuse(fields))
+        return *refused;
     bool clash = false;
     for (std::size_t i : changed)
         clash = clash || !sameValue(fields[i], base[i], set.value(fields[i].name));
@@ -94,6 +95,27 @@ MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& a
     for (std::size_t i : changed)
         set.setValue(fields[i].name, mine[i]);
     return merged(set.postChecked());
+}
+
+}  // namespace
+
+MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
+                      std::span<const std::string_view> keys) {
+    return postWith(set, base, alerts, [&](const std::vector<FieldDef>& fields) -> std::optional<MergedPost> {
+        if (holdsKeys(set, fields, base, keys))
+            return std::nullopt;
+        alerts.alert(DataSet::kConflictText);
+        return MergedPost::Conflict;
+    });
+}
+
+MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
+                      const SameRecord& same) {
+    return postWith(set, base, alerts, [&](const std::vector<FieldDef>&) -> std::optional<MergedPost> {
+        if (same(set))
+            return std::nullopt;
+        return MergedPost::Elsewhere;
+    });
 }
 
 Rebased rebaseEdit(DataSet& set, const std::vector<Value>& base, const std::vector<Value>& mine) {

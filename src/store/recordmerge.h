@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,7 @@ namespace planorix {
 // Every field of the data set's current record, pending changes included, in field order.
 std::vector<Value> recordValues(DataSet& set);
 
-enum class MergedPost { Stored, Conflict, Deleted, Failed };
+enum class MergedPost { Stored, Conflict, Deleted, Failed, Elsewhere };
 
 constexpr const char* kDeletedText = "Der Datensatz wurde inzwischen von einem anderen Benutzer gel\xF6scht.";
 
@@ -25,6 +26,12 @@ constexpr const char* kDeletedText = "Der Datensatz wurde inzwischen von einem a
 // of them, the record may hold someone else now, and nothing is merged onto it (Conflict).
 MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
                       std::span<const std::string_view> keys = {});
+// The same, where `same` tells after a conflict whether the record the data set stands on is
+// still the one the edit began on: when not, nothing is stored or alerted (Elsewhere), and the
+// caller finds its record again.
+using SameRecord = std::function<bool(DataSet& set)>;
+MergedPost postMerged(DataSet& set, const std::vector<Value>& base, AlertSink& alerts,
+                      const SameRecord& same);
 
 // After a post that stored nothing, with the data set on the record as stored now: a new
 // pending edit of it that carries the changes of `mine` (against `base`) which no other user

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "calendar/calendargrid.h"
@@ -750,8 +751,9 @@ private slots:
 
     // Another tool deletes Meier (record 1) and packs while the plan is open, writing the files
     // in place or putting new ones in their place: Berg's row still names record 2, which holds
-    // Cäsar now. Neither a new entry nor a delete on Berg's row may reach Cäsar.
-    void outsidePackNeverWritesToTheEmployeeNowInTheRecord() {
+    // Cäsar now. A new entry or a delete on Berg's row reaches Berg where the pack put him,
+    // never Cäsar.
+    void outsidePackWritesOnlyToTheRowsEmployeeWhereverItWent() {
         const std::vector<Employee> staff = {Employee("Meier"), Employee("Berg"), Employee("C\xE4sar")};
         const auto packInPlace = [&staff](Folder& f) {
             testing::writePlan(f.root + "packed.dbf", std::vector<Employee>{staff[1], staff[2]});
@@ -763,7 +765,18 @@ private slots:
             std::filesystem::rename(f.root + "packed.fpt", f.memoFile());
             std::filesystem::rename(f.root + "packed.dbf", f.plan());
         };
-        const std::string conflict = DataSet::kConflictText;
+        // Each live record's last name with its memo DATEN.
+        const auto records = [](Folder& f) {
+            std::map<std::string, std::string> out;
+            Table t;
+            testing::check(t.open(f.plan()));
+            for (Result r = t.first(); r && !t.eof(); r = t.next()) {
+                const std::string name = t.getString("NACHNAME");
+                out[name.substr(0, name.find_last_not_of(' ') + 1)] = t.getString("DATEN");
+            }
+            return out;
+        };
+        const Entry added{"Urlaub", d(10, 12), d(10, 12)};
         for (const auto& pack :
              {std::function<void(Folder&)>(packInPlace), std::function<void(Folder&)>(packAside)}) {
             for (int command = 0; command < 3; ++command) {
@@ -772,29 +785,56 @@ private slots:
                 QCOMPARE(w->state().aJobDaten[0].nachname, std::string("Berg"));
                 select(*w, 0, column(d(10, 12)));
                 boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
-                std::string before;
                 DialogWatch watch([&](TFormEintrag& dialog) {
-                    pack(f);  // while the dialog is open: the check under the lock refuses
-                    before = f.bytes();
+                    pack(f);  // while the dialog is open: found again under the lock
                     dialog.BtnTakeClick();
                 });
-                if (command != 1) {
+                if (command != 1)
                     pack(f);
-                    before = f.bytes();
-                }
                 if (command == 2)
                     w->DeleteMitarbeiter();
                 else
                     w->EditMitarbeiter(false);
                 const QByteArray what = QByteArray::number(command);
-                QVERIFY2(watch.seen.has_value() == (command == 1), what);
-                QVERIFY2(f.bytes() == before, what);
-                QVERIFY2(!boxTexts().isEmpty() && boxTexts().back() == toQt(conflict), what);
+                QVERIFY2(watch.seen.has_value() == (command != 2), what);
+                QVERIFY2(boxTexts().size() == (command == 2 ? 1 : 0), what);  // the delete question only
+                const auto now = records(f);
+                QVERIFY2(now.at("C\xE4sar").empty(), what);
+                if (command == 2) {
+                    QVERIFY2(!now.count("Berg"), what);
+                    continue;
+                }
+                QVERIFY2(ReadEintraege(now.at("Berg")) == std::vector<Entry>{added}, what);
                 QCOMPARE(w->state().aJobDaten[0].recno, 1L);  // read afresh
-                // Berg stays selected wherever the pack put him.
                 QCOMPARE(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)].nachname, std::string("Berg"));
             }
         }
+    }
+
+    // Another instance deletes Meier while the entry dialog is open on his row.
+    void anEntryForAnEmployeeDeletedMeanwhileSaysSo() {
+        Folder f;
+        auto w = openWindow(f);
+        const std::string path = f.plan();
+        select(*w, 1, column(d(22, 12)));
+        std::string before;
+        DialogWatch watch([&](TFormEintrag& dialog) {
+            inChild([&] {
+                Table t;
+                if (!t.open(path) || !t.lockRecord(1) || !t.goTo(1))
+                    return false;
+                t.setDeleted(true);
+                return bool(t.writeRecord());
+            });
+            before = f.bytes();
+            dialog.BtnTakeClick();
+        });
+        w->EditMitarbeiter(false);
+        QVERIFY(watch.seen);
+        QCOMPARE(boxTexts(), QStringList{toQt("Der Datensatz wurde inzwischen von einem anderen Benutzer "
+                                              "gel\xF6scht. Der Eintrag wird nicht gespeichert.")});
+        QCOMPARE(f.bytes(), before);
+        QCOMPARE(int(w->state().aJobDaten.size()), 1);  // rebuilt without Meier
     }
 
     void deletingEmployeesPacksOnceThePlanIsFree() {

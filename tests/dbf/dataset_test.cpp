@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "dbf/dataset.h"
 #include "support/tempdir.h"
@@ -371,4 +372,97 @@ TEST_F(DataSets, ARecordIsFoundByItsBytesNearestToWhereItWasShown) {
     EXPECT_EQ(ds.recnoHolding(second, 2), 0);  // held by no record any more
     EXPECT_EQ(ds.recno(), 2);
     EXPECT_TRUE(alerts.messages.empty());
+}
+
+namespace {
+
+// Another tool puts new files at the table's paths (`cp abt.dbf t && mv t abt.dbf`, the same for
+// the memo), changed by `change` before they go in.
+void copyInPlace(const TempDir& dir, const std::function<void(Table&)>& change = {}) {
+    std::filesystem::copy_file(dir.file("abt.dbf"), dir.file("neu.dbf"));
+    std::filesystem::copy_file(dir.file("abt.fpt"), dir.file("neu.fpt"));
+    if (change) {
+        Table t;
+        ASSERT_TRUE(t.open(dir.file("neu.dbf"), OpenMode::Exclusive));
+        change(t);
+    }
+    std::filesystem::rename(dir.file("neu.fpt"), dir.file("abt.fpt"));
+    std::filesystem::rename(dir.file("neu.dbf"), dir.file("abt.dbf"));
+}
+
+std::string storedText(const TempDir& dir, long recno) {
+    Table t;
+    t.setHideDeleted(false);
+    EXPECT_TRUE(t.open(dir.file("abt.dbf")));
+    EXPECT_TRUE(t.goTo(recno));
+    const std::string text = t.getString("TEXT");
+    return (t.isDeleted() ? "*" : "") + text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+// Writes that hold their lock on files no longer at the table's paths would miss the table:
+// the engine refuses them, before and after writing.
+TEST_F(DataSets, AWriteToFilesReplacedOnDiskIsRefused) {
+    Table t;
+    ASSERT_TRUE(t.open(dir.file("abt.dbf")));
+    ASSERT_TRUE(t.lockRecord(1));
+    ASSERT_TRUE(t.goTo(1));
+    t.setString("TEXT", "Nord");
+    t.setString("INFO", "neu");
+    copyInPlace(dir);
+    EXPECT_EQ(t.writeRecord().status(), Status::Replaced);
+    t.beginAppend();
+    t.setString("TEXT", "Neu");
+    EXPECT_EQ(t.writeRecord().status(), Status::Replaced);
+    EXPECT_EQ(storedText(dir, 1), "Vertrieb");
+    Table count;
+    ASSERT_TRUE(count.open(dir.file("abt.dbf")));
+    EXPECT_EQ(count.recordCount(), 4);
+}
+
+// The data set writes into the files now at the table's paths: an edit only while the record
+// there holds the bytes the edit began on, else a conflict and nothing stored.
+TEST_F(DataSets, PostAppendAndDeleteGoToTheFilesNowInPlace) {
+    DataSet ds(alerts);
+    ASSERT_TRUE(ds.open(dir.file("abt.dbf")));
+    ASSERT_TRUE(ds.goTo(1));
+    ds.setString("TEXT", "Nord");
+    copyInPlace(dir);
+    EXPECT_EQ(ds.postChecked(), DataSet::PostResult::Stored);
+    EXPECT_EQ(storedText(dir, 1), "Nord");
+
+    copyInPlace(dir);
+    ds.append();
+    ds.setString("TEXT", "Neu");
+    EXPECT_TRUE(ds.post());
+    EXPECT_EQ(storedText(dir, 5), "Neu");
+
+    ASSERT_TRUE(ds.goTo(2));
+    copyInPlace(dir);
+    ASSERT_TRUE(ds.deleteRecord());
+    EXPECT_EQ(storedText(dir, 2), "*Einkauf");
+    EXPECT_TRUE(alerts.messages.empty());
+
+    // Record 3 holds another text in the new files (a pack moved the records, say).
+    ASSERT_TRUE(ds.goTo(3));
+    ds.setNumber("NR", 30);
+    copyInPlace(dir, [](Table& t) {
+        ASSERT_TRUE(t.goTo(3));
+        t.setString("TEXT", "Lager");
+        ASSERT_TRUE(t.writeRecord());
+    });
+    const std::string before = readBytes(dir.file("abt.dbf"));
+    EXPECT_EQ(ds.postChecked(), DataSet::PostResult::Conflict);
+    EXPECT_EQ(alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+    EXPECT_EQ(readBytes(dir.file("abt.dbf")), before);
+    ASSERT_TRUE(ds.goTo(1));
+    ASSERT_TRUE(ds.goTo(3));
+    copyInPlace(dir, [](Table& t) {
+        ASSERT_TRUE(t.goTo(3));
+        t.setString("TEXT", "Amt");
+        ASSERT_TRUE(t.writeRecord());
+    });
+    EXPECT_FALSE(ds.deleteRecord());
+    EXPECT_EQ(storedText(dir, 3), "Amt");
 }

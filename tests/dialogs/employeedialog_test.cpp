@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "plan/memolines.h"
 #include "dbf/dataset.h"
 #include "dialogs/employeedialog.h"
@@ -44,6 +46,14 @@ struct Plan {
     AppData app;
 
     explicit Plan(const std::vector<Person>& staff) {
+        write(path, staff);
+        app.aAbteilungen = {"", "Verkauf Nord", "Verkauf", "Lager"};
+        app.cDefaultBundesland = "Hessen";
+        if (!set.open(path))
+            qFatal("plan not open");
+    }
+
+    static void write(const std::string& path, const std::vector<Person>& staff) {
         Table t;
         if (!t.create(path, kPlanLayout))
             qFatal("no plan table");
@@ -59,11 +69,13 @@ struct Plan {
             if (!t.writeRecord())
                 qFatal("no record");
         }
-        t.close();
-        app.aAbteilungen = {"", "Verkauf Nord", "Verkauf", "Lager"};
-        app.cDefaultBundesland = "Hessen";
-        if (!set.open(path))
-            qFatal("plan not open");
+    }
+
+    // Another tool puts new files in place of the plan's (a copy moved over it, or a pack).
+    void replaceFiles(const std::vector<Person>& staff) {
+        write(dir.file("neu.dbf"), staff);
+        std::filesystem::rename(dir.file("neu.fpt"), dir.file("plan.fpt"));
+        std::filesystem::rename(dir.file("neu.dbf"), path);
     }
 
     std::string bytes() const { return readBytes(path) + readBytes(dir.file("plan.fpt")); }
@@ -81,6 +93,13 @@ struct Plan {
                 dialog->controls().oBtnBmp2->click();  // a failed check must not leave it open
         });
         return showEmployeeDialog(set, app, false, alerts, nullptr, std::move(openers));
+    }
+
+    bool flag(long recno, const char* name) {
+        Table t;
+        must(t.open(path));
+        must(t.goTo(recno));
+        return t.getBool(name);
     }
 
     std::string field(long recno, const char* name) {
@@ -345,6 +364,79 @@ private slots:
                  std::vector<std::string>{
                      "Der Datensatz wurde inzwischen von einem anderen Benutzer gel\xF6scht."});
         QCOMPARE(plan.field(2, "NACHNAME"), std::string("Berg"));
+    }
+
+    // New files moved over the plan while the dialog is open: a change and a new employee go
+    // into them, not into the files that were replaced.
+    void takingOverWritesTheFilesNowInPlace() {
+        Plan plan(staff());
+        const int result = plan.edit(1, [&](TFormMitarbeiter& d) {
+            plan.replaceFiles(staff());
+            d.controls().oCbxTage[5]->click();
+            d.controls().oBtnTake->click();
+            QVERIFY(!d.isVisible());
+        });
+        QCOMPARE(result, 1);
+        QVERIFY(plan.flag(1, "SAMSTAG"));
+        QCOMPARE(plan.field(1, "NACHNAME"), std::string("Meier"));
+
+        plan.replaceFiles(staff());
+        plan.set.append();
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TFormMitarbeiter*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QTest::keyClicks(d->controls().oEditName, QStringLiteral("Adam"));
+            d->controls().oBtnTake->click();
+        });
+        QCOMPARE(showEmployeeDialog(plan.set, plan.app, true, plan.alerts, nullptr), 1);
+        QCOMPARE(plan.field(3, "NACHNAME"), std::string("Adam"));
+        QVERIFY(plan.alerts.messages.empty());
+    }
+
+    // An outside pack while the dialog is open: the record read holds another employee now.
+    // The user's change reaches only their own employee, found where the pack put them; with
+    // two records that may be theirs, nothing is stored and the dialog closes.
+    void afterAnOutsidePackTheChangeReachesOnlyTheUsersEmployee() {
+        const Person anna{"Meier", "Anna", "Verkauf", "Bayern", kEntries, ""};
+        const Person ute{"Berg", "Ute", "Lager", "Berlin", "", ""};
+        const Person jens{"Sturm", "Jens", "Lager", "Berlin", "", ""};
+        {  // records Anna, Ute, Jens; Anna deleted outside: Ute 1, Jens 2
+            Plan plan({anna, ute, jens});
+            const int result = plan.edit(2, [&](TFormMitarbeiter& d) {
+                plan.replaceFiles({ute, jens});
+                d.controls().oCbxTage[5]->click();
+                d.controls().oBtnTake->click();
+                QVERIFY(d.isVisible());
+                QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+                QCOMPARE(d.controls().oEditName->text(), QStringLiteral("Berg"));
+                QVERIFY(d.controls().oCbxTage[5]->isChecked());
+                d.controls().oBtnTake->click();
+                QVERIFY(!d.isVisible());
+            });
+            QCOMPARE(result, 1);
+            QCOMPARE(plan.field(1, "NACHNAME"), std::string("Berg"));
+            QVERIFY(plan.flag(1, "SAMSTAG"));
+            QCOMPARE(plan.field(2, "NACHNAME"), std::string("Sturm"));
+            QVERIFY(!plan.flag(2, "SAMSTAG"));
+        }
+        {  // two namesakes, no personnel number, the user's changed outside too: which one is
+            // the user's cannot be told
+            const Person hans{"Name05", "Hans", "Lager", "Berlin", "", "2026|30\r\n"};
+            const Person changed{"Name05", "Hans", "Lager", "Berlin", "", "2026|25\r\n"};
+            const Person namesake{"Name05", "Hans", "Lager", "Berlin", "", "2026|20\r\n"};
+            Plan plan({anna, hans, namesake});
+            std::string before;
+            const int result = plan.edit(2, [&](TFormMitarbeiter& d) {
+                plan.replaceFiles({changed, namesake});
+                before = plan.bytes();
+                d.controls().oCbxTage[5]->click();
+                d.controls().oBtnTake->click();
+                QVERIFY(!d.isVisible());
+            });
+            QCOMPARE(result, 1);
+            QCOMPARE(plan.alerts.messages, std::vector<std::string>{DataSet::kConflictText});
+            QVERIFY(plan.bytes() == before);
+        }
     }
 
     // What is stored is the boxes' state, however it was changed.

@@ -74,28 +74,81 @@ TEST_F(Session, AMissingMasterTableCountsAsEmptyOnlyInReadOnlyMode) {
     EXPECT_EQ(alerts.messages.size(), 1u);
 }
 
-// The records the rows name now hold other employees: nothing reaches them, and the data set
-// follows the new files.
-TEST_F(Session, ARecordHoldingAnotherEmployeeIsNeverWritten) {
+// An outside pack gives the row's record number to Cäsar: Berg is found where the pack put
+// him, and Cäsar's record is never written.
+TEST_F(Session, AnEmployeeMovedByAnOutsidePackIsWrittenWhereItWent) {
     const GridRow berg = session.rows().shown().asRead(1);
     ASSERT_EQ(berg.nachname, "Berg");
-    EXPECT_EQ(editing.goToRecord(berg), EntryEditing::Reach::Here);
     EntryEditing::Reach reach{};
     const auto read = editing.readEntries(berg, reach);
     ASSERT_TRUE(read);
     packAside();
-    const std::string before =
-        readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt");
+    const auto caesar = [&] {  // wherever a pack puts him
+        Table t;
+        testing::check(t.open(root() + "Dateien/Team.dbf"));
+        for (Result r = t.first(); r && !t.eof(); r = t.next())
+            if (t.getString("NACHNAME").rfind("C\xE4sar", 0) == 0)
+                return t.getString("DATEN") + t.getString("URLAUB") + t.getString("VORNAME");
+        return std::string("gone");
+    };
+    const std::string caesarBefore = caesar();
     const Entry added{"Urlaub", Date(2026, 12, 21), Date(2026, 12, 22)};
     const auto stored = editing.store(*read, {added}, {std::nullopt, added});
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->outcome, EntryStore::Replaced);
-    EXPECT_EQ(editing.goToRecord(berg), EntryEditing::Reach::Other);
-    EXPECT_FALSE(editing.readEntries(berg, reach));
-    EXPECT_EQ(reach, EntryEditing::Reach::Other);
-    EXPECT_EQ(editing.deleteEmployee(berg, 0)->result.outcome, EntryStore::Replaced);
-    EXPECT_EQ(readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt"), before);
+    EXPECT_EQ(stored->outcome, EntryStore::Written);
+    EXPECT_EQ(stored->recno, 1);
+    EXPECT_EQ(editing.goToRecord(berg), EntryEditing::Reach::Here);
+    EXPECT_EQ(session.plan().recno(), 1);
+    EXPECT_EQ(ReadEintraege(session.plan().getString("DATEN")), std::vector<Entry>{added});
+    EXPECT_EQ(editing.deleteEmployee(berg, 0)->result.outcome, EntryStore::Written);
+    EXPECT_EQ(caesar(), caesarBefore);
     EXPECT_TRUE(alerts.messages.empty());
+}
+
+// Two employees of the same name and no personnel number; an outside pack moves the first
+// one's row record to the second. The first is found by what was read of him; when he was
+// changed too, nothing tells the two apart, and nothing is written.
+TEST_F(Session, NamesakesMovedByAnOutsidePackAreToldApartByWhatWasReadOrNotWritten) {
+    const Entry his{"Urlaub", Date(2026, 12, 8), Date(2026, 12, 8)};
+    const Entry theirs{"Urlaub", Date(2026, 12, 10), Date(2026, 12, 10)};
+    const Entry added{"Urlaub", Date(2026, 12, 21), Date(2026, 12, 22)};
+    for (const bool changedToo : {false, true}) {
+        SCOPED_TRACE(changedToo ? "changed too" : "as read");
+        Employee first("Name05", "Hans"), second("Name05", "Hans");
+        first.daten = GetEintraege({his});
+        second.daten = GetEintraege({theirs});
+        testing::writePlan(root() + "Dateien/Team.dbf", {staff[0], first, second});
+        session.readRows(kDecember, {}, false);
+        const GridRow hans = session.rows().shown().asRead(1);
+        ASSERT_EQ(hans.recno, 2);
+        EntryEditing::Reach reach{};
+        const auto read = editing.readEntries(hans, reach);
+        ASSERT_TRUE(read);
+        if (changedToo)
+            first.urlaub = "2026|30\r\n";
+        testing::writePlan(root() + "packed.dbf", {first, second});  // Meier deleted and packed
+        std::filesystem::rename(root() + "packed.fpt", root() + "Dateien/Team.fpt");
+        std::filesystem::rename(root() + "packed.dbf", root() + "Dateien/Team.dbf");
+        const std::string before =
+            readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt");
+        const auto stored = editing.store(*read, {his, added}, {std::nullopt, added});
+        ASSERT_TRUE(stored);
+        Table t;
+        ASSERT_TRUE(t.open(root() + "Dateien/Team.dbf"));
+        ASSERT_TRUE(t.goTo(2));
+        EXPECT_EQ(ReadEintraege(t.getString("DATEN")), std::vector<Entry>{theirs});
+        if (changedToo) {
+            EXPECT_EQ(stored->outcome, EntryStore::Replaced);
+            EXPECT_EQ(readBytes(root() + "Dateien/Team.dbf") + readBytes(root() + "Dateien/Team.fpt"),
+                      before);
+            EXPECT_EQ(editing.goToRecord(hans), EntryEditing::Reach::Other);
+            EXPECT_EQ(editing.deleteEmployee(hans, 0)->result.outcome, EntryStore::Replaced);
+        } else {
+            EXPECT_EQ(stored->outcome, EntryStore::Written);
+            ASSERT_TRUE(t.goTo(1));
+            EXPECT_EQ(ReadEintraege(t.getString("DATEN")), (std::vector<Entry>{his, added}));
+        }
+    }
 }
 
 TEST_F(Session, ADeleteWhileThePlanIsInUsePacksLaterWithoutAWord) {
