@@ -436,7 +436,11 @@ void TForm1::selectRecordRow(int column) {
     oBrwDaten->setCurrentIndex(gridModel_->index(row, shown));
 }
 
-void TForm1::RefreshAktTag() { oLabelAktTag->setText(toQt(aktTagText(firstShownDay(dCurDate), nColSel()))); }
+void TForm1::RefreshAktTag() {
+    const GridRow* row = gridModel_->row(oBrwDaten->currentIndex().row());
+    oLabelAktTag->setText(
+        toQt(aktTagText(firstShownDay(dCurDate), nColSel(), row ? row->name : std::string())));
+}
 
 CellLook TForm1::ShowGanttCell(int row, int column) const { return gridModel_->look(row, column); }
 

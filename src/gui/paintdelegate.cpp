@@ -49,6 +49,17 @@ QFont cellFont(const ShownCell& cell, const QStyleOptionViewItem& option) {
 // Laid-out texts kept across paints; beyond this many (names scrolled through) they start afresh.
 constexpr std::size_t kKeptTexts = 4096;
 
+// The current cell framed in the selection colour: an entry's or a shaded day's own colours
+// would hide the selection's background.
+void drawCurrentFrame(QPainter* painter, const QRect& cell, const QColor& colour) {
+    constexpr int kThick = 2;
+    const QRect r = cell.adjusted(0, 0, 0, -1);  // above the row line
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), kThick), colour);
+    painter->fillRect(QRect(r.left(), r.bottom() - kThick + 1, r.width(), kThick), colour);
+    painter->fillRect(QRect(r.left(), r.top(), kThick, r.height()), colour);
+    painter->fillRect(QRect(r.right() - kThick + 1, r.top(), kThick, r.height()), colour);
+}
+
 void setPenColour(QPainter* painter, const QColor& colour) {
     if (painter->pen().color() != colour || painter->pen().style() != Qt::SolidLine)
         painter->setPen(colour);
@@ -151,6 +162,8 @@ void PaintHookDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (!cell.text.isEmpty())
         drawText(painter, option.rect, index.column() + 1, fore, cell.text, cellFont(cell, option));
     drawDividers(painter, {option.rect});
+    if (selected)
+        drawCurrentFrame(painter, option.rect, option.palette.color(QPalette::Highlight));
 }
 
 const PaintHookDelegate::SpanLook& PaintHookDelegate::spanLook(const CellSpan& span,
@@ -190,6 +203,12 @@ bool PaintHookDelegate::paintSpan(QPainter* painter, const QStyleOptionViewItem&
         for (std::size_t i = 0; i < cells.size(); ++i)
             drawText(painter, cells[i], span->first + int(i), look.fore, look.text, look.font);
     drawDividers(painter, cells);
+    // A span painted after the selected cell covers it: its frame comes again.
+    const QModelIndex current = view->currentIndex();
+    const std::size_t at = std::size_t(current.column() + 1 - span->first);
+    if (showSelection_ && current.row() == index.row() && current.column() + 1 >= span->first &&
+        at < cells.size() && view->selectionModel()->isSelected(current))
+        drawCurrentFrame(painter, cells[at], option.palette.color(QPalette::Highlight));
     return true;
 }
 
