@@ -2,7 +2,7 @@
 // (two name columns, 56 day columns under two-line day titles, the row selector, 1,000 rows or
 // none), its cells shaded and filled with entries of the benchmark plan's kind, and two step
 // arrows of the toolbar's size. A step moves the days by four weeks and tells the view once:
-// one change of the cells, one of the titles. bench_step_x11 times it beside the program.
+// one change of the cells, one of the titles, under headers that do not measure their titles. bench_step_x11 times it beside the program.
 //
 //   bench_step_floor [--rows=1000] [--delegate=lean|qt]
 #include <QApplication>
@@ -48,6 +48,11 @@ const QColor kDivider(192, 192, 192);
 class FloorModel : public QAbstractTableModel {
 public:
     explicit FloorModel(int rows) : start_(2025, 1, 1), first_(2026, 1, 5) {
+        for (const Type& t : kTypes)
+            texts_.append(QString::fromLatin1(t.text));
+        for (int a = 0; a < 12; ++a)
+            departments_.append(QStringLiteral("Abteilung %1").arg(a));
+        makeTitles();
         std::mt19937 random(2026);
         days_.assign(std::size_t(rows) * (kSpanDays + 10), -1);
         for (int r = 0; r < rows; ++r) {
@@ -66,15 +71,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (index.column() < kNameColumns)
             return role == Qt::DisplayRole
-                       ? QVariant(index.column() == 0 ? names_[index.row()]
-                                                      : QStringLiteral("Abteilung %1").arg(index.row() % 12))
+                       ? QVariant(index.column() == 0 ? names_[index.row()] : departments_[index.row() % 12])
                        : QVariant();
         const QDate day = dayOf(index.column());
         const int type = typeAt(index.row(), day);
         if (type >= 0) {
             const Type& t = kTypes[std::size_t(type)];
             switch (role) {
-            case Qt::DisplayRole: return QString::fromLatin1(t.text);
+            case Qt::DisplayRole: return texts_[type];
             case Qt::ForegroundRole: return t.fore;
             case Qt::BackgroundRole: return t.back;
             default: return {};
@@ -87,20 +91,26 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role != Qt::DisplayRole || orientation == Qt::Vertical)
             return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-        if (section < kNameColumns)
-            return section == 0 ? QStringLiteral("Mitarbeiter") : QStringLiteral("Abteilung");
-        const QDate day = dayOf(section);
-        return QStringLiteral("%1\n%2").arg(day.day()).arg(QLocale::c().dayName(day.dayOfWeek()).left(2));
+        return titles_.value(section);
     }
     // Moves the days and tells the view once for the cells and once for the titles.
     void step(int days) {
         first_ = first_.addDays(days);
+        makeTitles();
         if (rowCount() > 0)
             emit dataChanged(index(0, kNameColumns), index(rowCount() - 1, columnCount() - 1));
         emit headerDataChanged(Qt::Horizontal, kNameColumns, columnCount() - 1);
     }
 
 private:
+    void makeTitles() {
+        titles_ = QStringList{QStringLiteral("Mitarbeiter"), QStringLiteral("Abteilung")};
+        for (int c = kNameColumns; c < columnCount(); ++c) {
+            const QDate day = dayOf(c);
+            titles_.append(
+                QStringLiteral("%1\n%2").arg(day.day()).arg(QLocale::c().dayName(day.dayOfWeek()).left(2)));
+        }
+    }
     QDate dayOf(int column) const { return first_.addDays(column - kNameColumns); }
     int typeAt(int row, QDate day) const {
         const qint64 d = start_.daysTo(day);
@@ -112,6 +122,9 @@ private:
     QDate start_;
     QDate first_;
     QStringList names_;
+    QStringList departments_;
+    QStringList texts_;
+    QStringList titles_;
     std::vector<std::int8_t> days_;
 };
 
@@ -134,6 +147,19 @@ public:
         }
         painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), kDivider);
     }
+};
+
+// Headers of fixed breadth need not measure their titles to tell their size.
+class FixedHeader : public QHeaderView {
+public:
+    FixedHeader(Qt::Orientation orientation, int breadth) : QHeaderView(orientation), breadth_(breadth) {}
+    QSize sizeHint() const override {
+        return orientation() == Qt::Horizontal ? QSize(defaultSectionSize(), breadth_)
+                                               : QSize(breadth_, defaultSectionSize());
+    }
+
+private:
+    int breadth_;
 };
 
 QToolButton* arrow(Qt::ArrowType type) {
@@ -174,6 +200,8 @@ int main(int argc, char** argv) {
 
     FloorModel model(rows);
     auto* view = new QTableView;
+    view->setHorizontalHeader(new FixedHeader(Qt::Horizontal, 32));
+    view->setVerticalHeader(new FixedHeader(Qt::Vertical, 22));
     view->setModel(&model);
     if (lean)
         view->setItemDelegate(new LeanDelegate(view));
