@@ -1,9 +1,11 @@
 // A navigation step as the user sees it: the installed program on a virtual X display, a click
 // on the toolbar's step arrows sent through XTest, timed to the last X damage of the repaint
-// that follows. Plans of 1,000 to 20,000 employees with 40 entries each, and an empty plan.
+// that follows. Plans of 1,000 to 20,000 employees with 40 entries each, and an empty plan; in the
+// same run the floor (bench_step_floor beside this program: a plain Qt table of the grid's
+// geometry with a lean delegate), filled and empty, each step's median given as its multiple.
 //
 //   bench_step_x11 <installed program folder> [--steps=30] [--warmups=3] [--quiet-ms=150]
-//                  [--sizes=0,1000,5000,20000] [--verbose]
+//                  [--sizes=0,1000,5000,20000] [--no-floor] [--verbose]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -35,8 +37,12 @@ struct Options {
     int warmups = 3;
     milliseconds quiet{150};
     std::vector<int> sizes = {0, 1000, 5000, 20000};
+    fs::path floor;  // empty: not measured
     bool verbose = false;  // each step's time and damage on stderr
 };
+
+// The floor's rows when filled; the window shows 31 of them either way.
+constexpr int kFloorRows = 1000;
 
 // The size of the step arrows, which the toolbar fixes.
 constexpr int kArrowWidth = 24;
@@ -84,26 +90,35 @@ std::vector<std::string> programEnvironment(const InstalledPlan& plan, const std
     return env;
 }
 
-pid_t startProgram(const InstalledPlan& plan, const std::string& display) {
-    std::vector<std::string> env = programEnvironment(plan, display);
+// `exe` with `args`, started in `folder` with `env`, its output into `log`.
+pid_t spawn(const std::string& exe, std::vector<std::string> args, const std::string& folder,
+            std::vector<std::string> env, const std::string& log) {
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string exe = plan.folder.root() + "planorix";
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    args.insert(args.begin(), exe);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The program finds its plan folder relative to the current folder, as when started there.
-    posix_spawn_file_actions_addchdir_np(&actions, plan.folder.root().c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, plan.log().c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    const int failed = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         throw std::runtime_error("cannot start " + exe + ": " + std::strerror(failed));
     return pid;
+}
+
+pid_t startProgram(const InstalledPlan& plan, const std::string& display) {
+    // The program finds its plan folder relative to the current folder, as when started there.
+    return spawn(plan.folder.root() + "planorix", {}, plan.folder.root(), programEnvironment(plan, display),
+                 plan.log());
 }
 
 // The step arrows, found as a pointer finds them: an arrow lights up when the pointer enters
@@ -174,8 +189,9 @@ Figures clickSteps(VirtualDisplay& x, Window window, DamageWatch& damage, const 
             return f;
         }
         // A click that missed, or a step that did not rebuild, repaints only the arrow.
+        // An empty grid's step may repaint no more than the day titles.
         if (std::none_of(burst.rects.begin(), burst.rects.end(),
-                         [](const Rect& d) { return d.width * d.height >= 500 * 500; })) {
+                         [](const Rect& d) { return d.width >= 500; })) {
             f.problem = "a click repainted no more than the arrow";
             return f;
         }
@@ -188,16 +204,40 @@ Figures clickSteps(VirtualDisplay& x, Window window, DamageWatch& damage, const 
 }
 
 // The window at rest after the start, showing the plan, with the keyboard; the arrows found.
-std::string ready(VirtualDisplay& x, Window window, DamageWatch& damage, std::optional<Arrows>& arrows) {
+std::string ready(VirtualDisplay& x, Window window, DamageWatch& damage, std::optional<Arrows>& arrows,
+                  const std::string& wanted) {
     if (!damage.untilQuiet(milliseconds(1000), milliseconds(120000)).quiet)
         return "the window did not come to rest after the start";
-    if (const std::string title = x.title(window); title != "Plan - " + std::string(kAppTitle))
+    if (const std::string title = x.title(window); title != wanted)
         return "the window shows \"" + title + "\", not the plan";
     if (std::string problem = activate(x, window, damage); !problem.empty())
         return problem;
     if (!arrows && !(arrows = findArrows(x, window, damage)))
         return "no step arrows found in the window";
     return {};
+}
+
+// The steps in the window of the process `pid` titled `title`; ends the process.
+Figures measureWindow(VirtualDisplay& x, const Options& o, pid_t pid, const std::string& title,
+                      std::optional<Arrows>& arrows, const std::string& log) {
+    Figures f;
+    if (const auto window = x.waitForWindow(pid, milliseconds(120000))) {
+        DamageWatch damage(x.display(), *window);
+        f.problem = ready(x, *window, damage, arrows, title);
+        if (f.problem.empty())
+            f = clickSteps(x, *window, damage, *arrows, o);
+    } else {
+        f.problem = "no window appeared";
+    }
+    VirtualDisplay::onLost({});
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    if (!f.problem.empty()) {
+        const std::string written = readBytes(log);
+        const std::size_t tail = std::min<std::size_t>(written.size(), 2000);
+        f.problem += "; the program wrote: \"" + written.substr(written.size() - tail) + "\"";
+    }
+    return f;
 }
 
 Figures measure(VirtualDisplay& x, const Options& o, int employees, std::optional<Arrows>& arrows) {
@@ -211,24 +251,23 @@ Figures measure(VirtualDisplay& x, const Options& o, int employees, std::optiona
         std::error_code ignored;
         fs::remove_all(plan.folder.dir.path(), ignored);
     });
-    Figures f;
-    if (const auto window = x.waitForWindow(pid, milliseconds(120000))) {
-        DamageWatch damage(x.display(), *window);
-        f.problem = ready(x, *window, damage, arrows);
-        if (f.problem.empty())
-            f = clickSteps(x, *window, damage, *arrows, o);
-    } else {
-        f.problem = "no window appeared";
-    }
-    VirtualDisplay::onLost({});
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    if (!f.problem.empty()) {
-        const std::string log = readBytes(plan.log());
-        const std::size_t tail = std::min<std::size_t>(log.size(), 2000);
-        f.problem += "; the program wrote: \"" + log.substr(log.size() - tail) + "\"";
-    }
-    return f;
+    return measureWindow(x, o, pid, "Plan - " + std::string(kAppTitle), arrows, plan.log());
+}
+
+Figures measureFloor(VirtualDisplay& x, const Options& o, int rows, std::optional<Arrows>& arrows) {
+    const TempDir dir;
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (const std::string_view v = *e; !v.starts_with("DISPLAY=") && !v.starts_with("QT_QPA_PLATFORM="))
+            env.emplace_back(v);
+    env.push_back("DISPLAY=" + x.name());
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    x.watch();
+    const std::string log = dir.file("floor.log");
+    const pid_t pid =
+        spawn(o.floor.string(), {"--rows=" + std::to_string(rows)}, dir.path().string(), env, log);
+    VirtualDisplay::onLost([&] { ::kill(pid, SIGTERM); });
+    return measureWindow(x, o, pid, "Plan - Floor", arrows, log);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -237,26 +276,41 @@ double percentile(std::vector<double> v, double p) {
     return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
 }
 
-// The median step against the empty plan's of the same run, a figure that holds across machines.
-std::string timesEmpty(const std::map<int, double>& medians, double median) {
-    const auto empty = medians.find(0);
-    if (empty == medians.end() || empty->second <= 0)
+// "1.23", or "-" where the other figure is missing.
+std::string multiple(std::optional<double> median, std::optional<double> of) {
+    if (!median || !of || *of <= 0)
         return "-";
     char text[16];
-    std::snprintf(text, sizeof text, "%.2f", median / empty->second);
+    std::snprintf(text, sizeof text, "%.2f", *median / *of);
     return text;
 }
 
-void printAims(const std::map<int, double>& medians) {
+std::optional<double> found(const std::map<int, double>& medians, int key) {
+    const auto it = medians.find(key);
+    return it == medians.end() ? std::nullopt : std::optional(it->second);
+}
+
+void printAims(const std::map<int, double>& medians, const std::map<int, double>& floor) {
     std::printf("\nAims (median):\n");
     for (const auto& [n, aim] : {std::pair{1000, "<= 16 ms"}, std::pair{20000, "<= 20 ms"}}) {
         const std::string what = "step at " + std::to_string(n) + " employees, ms";
-        if (const auto it = medians.find(n); it != medians.end())
-            std::printf("  %-34s %7.2f  (aim %s); %s x the empty plan (aim <= 1.5)\n", what.c_str(),
-                        it->second, aim, timesEmpty(medians, it->second).c_str());
+        if (const auto median = found(medians, n))
+            std::printf("  %-34s %7.2f  (aim %s); %s x the floor (aim <= 1.25)\n", what.c_str(), *median, aim,
+                        multiple(median, found(floor, kFloorRows)).c_str());
         else
             std::printf("  %-34s   (not measured)\n", what.c_str());
     }
+    if (const auto empty = found(medians, 0))
+        std::printf("  %-34s %7.2f  %s x the empty floor (aim <= 1.5)\n", "step of the empty plan, ms",
+                    *empty, multiple(empty, found(floor, 0)).c_str());
+}
+
+void printRow(const std::string& what, const std::vector<double>& steps, const std::string& timesEmpty,
+              const std::string& timesFloor) {
+    std::printf("%12s %10.2f %10s %10s %10.2f %10.2f %10.2f\n", what.c_str(), percentile(steps, 0.5),
+                timesEmpty.c_str(), timesFloor.c_str(), percentile(steps, 0.9),
+                *std::min_element(steps.begin(), steps.end()), *std::max_element(steps.begin(), steps.end()));
+    std::fflush(stdout);
 }
 
 int run(const Options& o) {
@@ -266,31 +320,44 @@ int run(const Options& o) {
         "arrow to the last X damage, %d steps after %d warm-ups, the %lld ms of quiet not "
         "counted\n\n",
         x.name().c_str(), o.steps, o.warmups, static_cast<long long>(o.quiet.count()));
-    std::printf("%10s %10s %10s %10s %10s %10s\n", "employees", "median ms", "x empty", "p90 ms", "min ms",
-                "max ms");
+    std::printf("%12s %10s %10s %10s %10s %10s %10s\n", "employees", "median ms", "x empty", "x floor",
+                "p90 ms", "min ms", "max ms");
+    int failures = 0;
+    std::map<int, double> floor;  // by rows, 0 and kFloorRows
+    if (!o.floor.empty()) {
+        std::optional<Arrows> arrows;
+        for (const int rows : {0, kFloorRows}) {
+            const Figures f = measureFloor(x, o, rows, arrows);
+            const std::string what = rows == 0 ? "floor, 0" : "floor, " + std::to_string(rows);
+            if (!f.problem.empty()) {
+                std::printf("%12s   %s\n", what.c_str(), f.problem.c_str());
+                ++failures;
+                continue;
+            }
+            floor[rows] = percentile(f.stepsMs, 0.5);
+            printRow(what, f.stepsMs, "-", "1");
+        }
+    }
     std::optional<Arrows> arrows;
     std::map<int, double> medians;
-    int failures = 0;
     for (int n : o.sizes) {
         const Figures f = measure(x, o, n, arrows);
         if (!f.problem.empty()) {
-            std::printf("%10d   %s\n", n, f.problem.c_str());
+            std::printf("%12d   %s\n", n, f.problem.c_str());
             ++failures;
             continue;
         }
         medians[n] = percentile(f.stepsMs, 0.5);
-        std::printf("%10d %10.2f %10s %10.2f %10.2f %10.2f\n", n, medians[n],
-                    timesEmpty(medians, medians[n]).c_str(), percentile(f.stepsMs, 0.9),
-                    *std::min_element(f.stepsMs.begin(), f.stepsMs.end()),
-                    *std::max_element(f.stepsMs.begin(), f.stepsMs.end()));
-        std::fflush(stdout);
+        printRow(std::to_string(n), f.stepsMs, multiple(medians[n], found(medians, 0)),
+                 multiple(medians[n], found(floor, n == 0 ? 0 : kFloorRows)));
     }
-    printAims(medians);
+    printAims(medians, floor);
     return failures == 0 ? 0 : 1;
 }
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
+    bool noFloor = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         const auto value = [&](std::string_view name) -> std::optional<std::string> {
@@ -300,6 +367,8 @@ std::optional<Options> parse(int argc, char** argv) {
         };
         if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--no-floor")
+            noFloor = true;
         else if (const auto v = value("--steps="))
             o.steps = std::stoi(*v);
         else if (const auto v = value("--warmups="))
@@ -320,6 +389,9 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (o.program.empty() || !fs::exists(o.program / "planorix") || o.steps < 1 || o.warmups < 0)
         return std::nullopt;
+    // The floor is built beside this program.
+    if (const fs::path floor = fs::absolute(argv[0]).parent_path() / "bench_step_floor"; !noFloor)
+        o.floor = fs::exists(floor) ? floor : fs::path();
     return o;
 }
 
@@ -331,7 +403,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: %s <installed program folder> [--steps=30] [--warmups=3] "
-                     "[--quiet-ms=150] [--sizes=0,1000,5000,20000] [--verbose]\n",
+                     "[--quiet-ms=150] [--sizes=0,1000,5000,20000] [--no-floor] [--verbose]\n",
                      argv[0]);
         return 2;
     }

@@ -404,13 +404,12 @@ void TForm1::BuildKalender(bool lRead) {
         readRows();  // the rows with an entry among the days now shown
     oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
     oBevelBrowse->show();
-    // Held from painting rather than hidden, so that it keeps the keyboard focus.
-    oBrwDaten->setUpdatesEnabled(false);
+    // No event pass comes before the end of the build, so the grid repaints once, and only what
+    // the new rows and titles change.
     gridModel_->setRows(&aJobDaten);
     fillBars(first);
     selectRecordRow(column);
     makeRowsOnScreenWhole();
-    oBrwDaten->setUpdatesEnabled(true);
     RefreshAktTag();
 }
 
@@ -459,8 +458,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::fillBars(Date first) {
     gridModel_->setFirstDay(first);
-    for (int k = 1; k <= kDayColumns; ++k)
-        gridModel_->setTitle(kNameColumns + k, k <= nGanttDays ? dayColumnTitle(first + (k - 1)) : "");
+    std::vector<std::string> titles;
+    for (int k = 1; k <= nGanttDays; ++k)
+        titles.push_back(dayColumnTitle(first + (k - 1)));
+    gridModel_->setDayTitles(titles);
     const CalendarBars bars = calendarBars(first, nGanttDays, nBrwDayWidth);
     oHeaderJahr->clear();
     for (const BarItem& item : bars.months)
@@ -479,7 +480,11 @@ void TForm1::selectRecordRow(int column) {
     oBrwDaten->setCurrentIndex(gridModel_->index(row, shown));
 }
 
-void TForm1::RefreshAktTag() { oLabelAktTag->setText(toQt(aktTagText(firstShownDay(dCurDate), nColSel()))); }
+void TForm1::RefreshAktTag() {
+    const GridRow* row = gridModel_->row(oBrwDaten->currentIndex().row());
+    oLabelAktTag->setText(
+        toQt(aktTagText(firstShownDay(dCurDate), nColSel(), row ? row->name : std::string())));
+}
 
 CellLook TForm1::ShowGanttCell(int row, int column) const { return gridModel_->look(row, column); }
 

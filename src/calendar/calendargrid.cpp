@@ -44,6 +44,22 @@ void CalendarGridModel::setTitle(int column, const std::string& title) {
     emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
 }
 
+void CalendarGridModel::setDayTitles(const std::vector<std::string>& titles) {
+    int first = kColumns;
+    int last = -1;
+    for (int k = 0; k < kDayColumns; ++k) {
+        const QString text = std::size_t(k) < titles.size() ? headerText(titles[std::size_t(k)]) : QString();
+        QString& shown = titles_[kNameColumns + k];
+        if (shown == text)
+            continue;
+        shown = text;
+        first = std::min(first, kNameColumns + k);
+        last = kNameColumns + k;
+    }
+    if (last >= 0)
+        emit headerDataChanged(Qt::Horizontal, first, last);
+}
+
 std::optional<CellSpan> CalendarGridModel::entrySpan(int index, int column) const {
     const GridRow* r = row(index);
     if (!r || column < 1 || !r->types)

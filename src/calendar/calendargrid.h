@@ -42,6 +42,9 @@ public:
     std::optional<CellSpan> entrySpan(int index, int column) const;
     // 1-based column; day columns take "\r\n" titles.
     void setTitle(int column, const std::string& title);
+    // The titles of the day columns from the first on, "" for those after them; the header
+    // hears of the changed ones at once.
+    void setDayTitles(const std::vector<std::string>& titles);
     QString title(int column) const { return titles_.value(column - 1); }
     // The day of the first day column.
     void setFirstDay(Date first) { first_ = first; }

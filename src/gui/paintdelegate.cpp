@@ -1,5 +1,7 @@
 #include "gui/paintdelegate.h"
 
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <array>
@@ -44,11 +46,42 @@ QFont cellFont(const ShownCell& cell, const QStyleOptionViewItem& option) {
     return cell.font.isValid() ? cell.font.value<QFont>() : option.font;
 }
 
-QFontMetrics cellMetrics(const ShownCell& cell, const QStyleOptionViewItem& option) {
-    return cell.font.isValid() ? QFontMetrics(cellFont(cell, option)) : option.fontMetrics;
+// Laid-out texts kept across paints; beyond this many (names scrolled through) they start afresh.
+constexpr std::size_t kKeptTexts = 4096;
+
+// The current cell framed in the selection colour: an entry's or a shaded day's own colours
+// would hide the selection's background.
+void drawCurrentFrame(QPainter* painter, const QRect& cell, const QColor& colour) {
+    constexpr int kThick = 2;
+    const QRect r = cell.adjusted(0, 0, 0, -1);  // above the row line
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), kThick), colour);
+    painter->fillRect(QRect(r.left(), r.bottom() - kThick + 1, r.width(), kThick), colour);
+    painter->fillRect(QRect(r.left(), r.top(), kThick, r.height()), colour);
+    painter->fillRect(QRect(r.right() - kThick + 1, r.top(), kThick, r.height()), colour);
 }
 
-int textAlignment(bool centred) { return int(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter); }
+void setPenColour(QPainter* painter, const QColor& colour) {
+    if (painter->pen().color() != colour || painter->pen().style() != Qt::SolidLine)
+        painter->setPen(colour);
+}
+
+// A header of fixed breadth tells its size without measuring its sections' texts, which a
+// change of titles would have it do again.
+class FixedBreadthHeader : public QHeaderView {
+public:
+    explicit FixedBreadthHeader(Qt::Orientation orientation, QWidget* parent)
+        : QHeaderView(orientation, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override {
+        const bool across = orientation() == Qt::Horizontal;
+        const int most = across ? maximumHeight() : maximumWidth();
+        if ((across ? minimumHeight() : minimumWidth()) != most)
+            return QHeaderView::sizeHint();
+        return across ? QSize(defaultSectionSize(), most) : QSize(most, defaultSectionSize());
+    }
+};
 
 }  // namespace
 
@@ -79,43 +112,69 @@ QRect PaintHookDelegate::textRect(const QRect& cell, int column) const {
     return cell.adjusted(centred ? 0 : 3, 0, centred ? 0 : -2, 0);
 }
 
+const PaintHookDelegate::LaidText& PaintHookDelegate::laidText(const QString& text, const QFont& font,
+                                                               int width) const {
+    TextKey key{text, font, width};
+    const auto found = texts_.find(key);
+    if (found != texts_.end())
+        return found->second;
+    if (texts_.size() >= kKeptTexts)
+        texts_.clear();
+    const QFontMetricsF metrics(font);
+    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    LaidText laid{QStaticText(elided), metrics.horizontalAdvance(elided), metrics.height()};
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.prepare(QTransform(), font);
+    return texts_.emplace(std::move(key), std::move(laid)).first->second;
+}
+
+// Placed as drawText() with the cell's alignment places it, to the fraction of a pixel.
+void PaintHookDelegate::drawText(QPainter* painter, const QRect& cell, int column, const QColor& fore,
+                                 const QString& text, const QFont& font) const {
+    const QRect area = textRect(cell, column);
+    const LaidText& laid = laidText(text, font, area.width());
+    const qreal x = centred_(column) ? area.x() + (area.width() - laid.width) / 2 : area.x();
+    setPenColour(painter, fore);
+    if (painter->font() != font)
+        painter->setFont(font);
+    painter->drawStaticText(QPointF(x, area.y() + (area.height() - laid.height) / 2), laid.text);
+}
+
+// One-pixel lines as filled rectangles: the row's bottom line, column lines when asked.
+void PaintHookDelegate::drawDividers(QPainter* painter, const std::vector<QRect>& cells) const {
+    const QRect& first = cells.front();
+    painter->fillRect(QRect(first.left(), first.bottom(), cells.back().right() - first.left() + 1, 1),
+                      kDividerColour);
+    if (columnDividers_)
+        for (const QRect& cell : cells)
+            painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kDividerColour);
+}
+
 void PaintHookDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     if (spans_ && paintSpan(painter, option, index))
         return;
-    const int column = index.column() + 1;
     const bool selected = showSelection_ && (option.state & QStyle::State_Selected);
     const ShownCell cell = shownCell(index);
     const auto [back, fore] = cellColours(cell, option.palette, selected);
-
-    painter->save();
     painter->fillRect(option.rect, back);
     // Most day cells hold no text: they are spared the font and the text layout.
-    if (!cell.text.isEmpty()) {
-        painter->setPen(fore);
-        painter->setFont(cellFont(cell, option));
-        const QRect text = textRect(option.rect, column);
-        painter->drawText(text, textAlignment(centred_(column)),
-                          cellMetrics(cell, option).elidedText(cell.text, Qt::ElideRight, text.width()));
-    }
-    painter->setPen(kDividerColour);
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    if (columnDividers_)
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-    painter->restore();
+    if (!cell.text.isEmpty())
+        drawText(painter, option.rect, index.column() + 1, fore, cell.text, cellFont(cell, option));
+    drawDividers(painter, {option.rect});
+    if (selected)
+        drawCurrentFrame(painter, option.rect, option.palette.color(QPalette::Highlight));
 }
 
-PaintHookDelegate::SpanLook& PaintHookDelegate::spanLook(const CellSpan& span,
-                                                         const QStyleOptionViewItem& option,
-                                                         const QModelIndex& index) const {
+const PaintHookDelegate::SpanLook& PaintHookDelegate::spanLook(const CellSpan& span,
+                                                               const QStyleOptionViewItem& option,
+                                                               const QModelIndex& index) const {
     const auto found = looks_.find(span.type);
     if (found != looks_.end())
         return found->second;
     const ShownCell cell = shownCell(index);
     const auto [back, fore] = cellColours(cell, option.palette, false);
-    const SpanLook look{
-        QBrush(back), QPen(fore), cellFont(cell, option), cellMetrics(cell, option), cell.text, {}, -1};
-    return looks_.emplace(span.type, look).first->second;
+    return looks_.emplace(span.type, SpanLook{back, fore, cellFont(cell, option), cell.text}).first->second;
 }
 
 bool PaintHookDelegate::paintSpan(QPainter* painter, const QStyleOptionViewItem& option,
@@ -138,31 +197,24 @@ bool PaintHookDelegate::paintSpan(QPainter* painter, const QStyleOptionViewItem&
             option.rect.x() + view->columnViewportPosition(c) - view->columnViewportPosition(here),
             option.rect.y(), option.rect.width() + view->columnWidth(c) - view->columnWidth(here),
             option.rect.height());
-    SpanLook& look = spanLook(*span, option, index);
-
-    painter->save();
+    const SpanLook& look = spanLook(*span, option, index);
     painter->fillRect(cells.front().united(cells.back()), look.back);
-    painter->setPen(look.fore);
-    painter->setFont(look.font);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const int column = span->first + int(i);
-        const QRect text = textRect(cells[i], column);
-        if (look.elidedWidth != text.width()) {
-            look.elided = look.metrics.elidedText(look.text, Qt::ElideRight, text.width());
-            look.elidedWidth = text.width();
-        }
-        painter->drawText(text, textAlignment(centred_(column)), look.elided);
-    }
-    painter->setPen(kDividerColour);
-    painter->drawLine(cells.front().bottomLeft(), cells.back().bottomRight());
-    if (columnDividers_)
-        for (const QRect& cell : cells)
-            painter->drawLine(cell.topRight(), cell.bottomRight());
-    painter->restore();
+    if (!look.text.isEmpty())
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            drawText(painter, cells[i], span->first + int(i), look.fore, look.text, look.font);
+    drawDividers(painter, cells);
+    // A span painted after the selected cell covers it: its frame comes again.
+    const QModelIndex current = view->currentIndex();
+    const std::size_t at = std::size_t(current.column() + 1 - span->first);
+    if (showSelection_ && current.row() == index.row() && current.column() + 1 >= span->first &&
+        at < cells.size() && view->selectionModel()->isSelected(current))
+        drawCurrentFrame(painter, cells[at], option.palette.color(QPalette::Highlight));
     return true;
 }
 
 FixedColumnsView::FixedColumnsView(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new FixedBreadthHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedBreadthHeader(Qt::Vertical, this));
     tabLeavesView(this);  // the arrows move between cells; Tab is for leaving the grid
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

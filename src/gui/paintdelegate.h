@@ -4,12 +4,15 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPen>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "base/celllook.h"
 
@@ -55,19 +58,27 @@ public:
 
 private:
     struct SpanLook {
-        QBrush back;
-        QPen fore;
+        QColor back;
+        QColor fore;
         QFont font;
-        QFontMetrics metrics;
         QString text;
-        QString elided;
-        int elidedWidth = -1;
     };
+    // A text elided to a width and laid out once, drawn again as it is.
+    struct LaidText {
+        QStaticText text;
+        qreal width = 0;
+        qreal height = 0;
+    };
+    using TextKey = std::tuple<QString, QFont, int>;
 
     bool paintSpan(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    SpanLook& spanLook(const CellSpan& span, const QStyleOptionViewItem& option,
-                       const QModelIndex& index) const;
+    const SpanLook& spanLook(const CellSpan& span, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const;
     QRect textRect(const QRect& cell, int column) const;
+    const LaidText& laidText(const QString& text, const QFont& font, int width) const;
+    void drawText(QPainter* painter, const QRect& cell, int column, const QColor& fore, const QString& text,
+                  const QFont& font) const;
+    void drawDividers(QPainter* painter, const std::vector<QRect>& cells) const;
 
     std::function<bool(int)> centred_;
     bool columnDividers_ = false;
@@ -75,6 +86,7 @@ private:
     SpanSource spans_;
     mutable std::map<const void*, SpanLook> looks_;
     mutable std::set<std::pair<int, int>> paintedSpans_;  // row, first column
+    mutable std::map<TextKey, LaidText> texts_;
 };
 
 // A table view without sideways scrolling: the shown columns always start at column 1. Tab and

@@ -130,11 +130,12 @@ std::string cellSpokenName(const GridRow& row, int column, Date first) {
     return TRM(entry.type) + ", " + entry.from.toText() + " \x96 " + entry.to.toText();
 }
 
-std::string aktTagText(Date first, int selectedColumn) {
+std::string aktTagText(Date first, int selectedColumn, const std::string& employee) {
     if (selectedColumn <= kNameColumns)
         return "";
     const Date day = columnDate(first, selectedColumn);
-    return "Gew\xE4hlter Tag: " + day.dayName() + ", " + day.toText();
+    const std::string text = "Gew\xE4hlter Tag: " + day.dayName() + ", " + day.toText();
+    return employee.empty() ? text : text + " \x96 " + employee;
 }
 
 namespace {

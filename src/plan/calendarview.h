@@ -76,8 +76,9 @@ CellLook nameCellLook(std::string_view cellText, bool inaktiv);
 // ShowLegendeFarben: a swatch for the shaded-day rows, the type's colours for entry types.
 CellLook legendCellLook(const LegendRow& row);
 
-// Label text for the selected grid column (1-based; day columns from 3), "" on a name column.
-std::string aktTagText(Date first, int selectedColumn);
+// Label text for the selected grid column (1-based; day columns from 3) and the current row's
+// employee, named after the day; "" on a name column.
+std::string aktTagText(Date first, int selectedColumn, const std::string& employee = {});
 // SelectedRowDate: the day of a day column.
 Date columnDate(Date first, int column);
 

@@ -222,7 +222,7 @@ private slots:
             QCOMPARE(w->nColSel(), last);
         }
         QCOMPARE(w->controls().oLabelAktTag->text(),
-                 toQt(aktTagText(firstShownDay(w->state().dCurDate), last)));
+                 toQt(aktTagText(firstShownDay(w->state().dCurDate), last, w->gridModel()->row(0)->name)));
         // A wider area shows more days to move into; a narrower one takes the selection back.
         w->ShowLegende();
         QVERIFY(kNameColumns + w->state().nGanttDays > last);

@@ -360,10 +360,13 @@ private slots:
         QCOMPARE(w->controls().oHeaderKW->mapTo(w.get(), QPoint(w->controls().oHeaderKW->offset(), 0)).x(),
                  dayX.x());
 
-        // The selected-day label.
+        // The selected-day label, with the employee of the current row.
         w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 11));
         QCOMPARE(w->controls().oLabelAktTag->text(),
-                 QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026"));
+                 QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026 \u2013 Berg, Ute"));
+        QTest::keyClick(w->controls().oBrwDaten, Qt::Key_Down);
+        QCOMPARE(w->controls().oLabelAktTag->text(),
+                 QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026 \u2013 Meier, Anna"));
         w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 1));
         QCOMPARE(w->controls().oLabelAktTag->text(), QString());
     }
@@ -386,7 +389,7 @@ private slots:
         QCOMPARE(w->nRowSel(), 1);
         QCOMPARE(w->nColSel(), 12);
         QCOMPARE(w->controls().oLabelAktTag->text(),
-                 QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026"));
+                 QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026 \u2013 Berg, Ute"));
         w->ShowLegende();  // the narrower rebuild keeps them too
         QVERIFY(w->controls().oBrwDaten->hasFocus());
         QCOMPARE(w->nColSel(), 12);

@@ -131,6 +131,30 @@ private slots:
         }
     }
 
+    void theCurrentCellShowsOnEveryKindOfCell_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("entry") << 0 << 5;
+        QTest::newRow("first of a run") << 1 << 7;
+        QTest::newRow("today") << 2 << 5;
+        QTest::newRow("weekend") << 2 << 8;
+        QTest::newRow("holiday") << 2 << 14;
+        QTest::newRow("plain day") << 2 << 4;
+        QTest::newRow("name") << 1 << 1;
+    }
+    void theCurrentCellShowsOnEveryKindOfCell() {
+        // Colours of the cell's own must not hide where the keyboard stands.
+        QFETCH(int, row);
+        QFETCH(int, column);
+        Grid grid;
+        grid.view.setItemDelegate(grid.spans);
+        const QRect cell = grid.view.visualRect(grid.model.index(row, column - 1));
+        grid.view.setCurrentIndex(grid.model.index(3, 0));
+        const QImage elsewhere = grid.view.viewport()->grab(cell).toImage();
+        grid.view.setCurrentIndex(grid.model.index(row, column - 1));
+        QVERIFY(grid.view.viewport()->grab(cell).toImage() != elsewhere);
+    }
+
     void looksAsTheStoredImage() {
         // The grid as painted before its look moved into the model, to the pixel.
         Grid grid;

@@ -123,6 +123,10 @@ TEST(CalendarView, SelectedDayLabel) {
     EXPECT_EQ(aktTagText(first, 3), "Gew\xE4hlter Tag: Montag, 07.12.2026");
     EXPECT_EQ(aktTagText(first, 2), "");
     EXPECT_EQ(aktTagText(first, 0), "");
+    // With the employee of the current row beside the day, so that a keyboard user keeps the place.
+    EXPECT_EQ(aktTagText(first, 12, "Meier, Anna"),
+              "Gew\xE4hlter Tag: Mittwoch, 16.12.2026 \x96 Meier, Anna");
+    EXPECT_EQ(aktTagText(first, 2, "Meier, Anna"), "");
 }
 
 TEST(CalendarView, NavigationSteps) {
