@@ -437,16 +437,10 @@ void TForm1::selectRecordRow(int column) {
 
 void TForm1::RefreshAktTag() { oLabelAktTag->setText(toQt(aktTagText(firstShownDay(dCurDate), nColSel()))); }
 
-CellLook TForm1::ShowGanttCell(int row, int column) const { return gridModel_->look(row, column); }
-
 ShadingColours TForm1::shadingColours() const {
     return {appData_.nClrPaneHeute, appData_.nClrPaneFeiertag, appData_.nClrPaneSamstag,
             appData_.nClrPaneSonntag, appData_.nClrPaneBetriebsurlaub};
 }
-
-CellLook TForm1::ShowGanttCell2(int row, int column) const { return gridModel_->look(row, column); }
-
-CellLook TForm1::ShowLegendeFarben(int row, int column) const { return legendModel_->look(row, column); }
 
 // --- navigation, search, options ---
 
@@ -506,7 +500,8 @@ void TForm1::toggleOption(int pos) {
 // --- small queries ---
 
 TForm1::State TForm1::state() const {
-    return {cJobName, dCurDate, nGanttDays, aJobDaten, editing_->copied(), lEintragEndDrag};
+    return {cJobName,        dCurDate,    nGanttDays, aJobDaten, editing_->copied(),
+            lEintragEndDrag, planShown(), nColSel(),  nRowSel()};
 }
 
 PlanRows TForm1::takeJobDaten() {
@@ -521,7 +516,7 @@ TForm1::Controls TForm1::controls() const {
     return {oMenuDatei,       oMenuBearbeiten,    oPopupEintrag,  oToolBar1,       oStatusPanel1,
             oLabelAktTag,     oShiftPanelLegende, oHeaderJahr,    oHeaderKW,       oPanel1,
             oEditSuchen,      oSplitButton1,      oCbxVorZurueck, oEditVorZurueck, oBrwDaten,
-            oBtnMonatZurueck, oBtnMonatVor};
+            oBtnMonatZurueck, oBtnMonatVor,       gridModel_,     legendModel_,    band_};
 }
 
 bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }

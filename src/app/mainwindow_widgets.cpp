@@ -225,17 +225,16 @@ void TForm1::createToolBar() {
 
 void TForm1::createOptions() {
     oPopupOptionen = new QMenu(this);
-    // Named as well, though the row build and the INI files know them by position (OptionPos).
     addItems(oPopupOptionen,
-             {{"optionSortiert1", "Sortiert nach Mitarbeiter"},
-              {"optionSortiert2", "Sortiert nach Abteilung"},
+             {{A::OptionSortiert1, "Sortiert nach Mitarbeiter"},
+              {A::OptionSortiert2, "Sortiert nach Abteilung"},
               {},
-              {"optionNurWennEintrag", "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist"},
-              {"optionInaktiv", "Inaktive Mitarbeiter anzeigen"},
-              {"optionLegende", "Legende einblenden"},
+              {A::OptionNurWennEintrag, "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist"},
+              {A::OptionInaktiv, "Inaktive Mitarbeiter anzeigen"},
+              {A::OptionLegende, "Legende einblenden"},
               {},
-              {"optionSwitchColName1", "Bezeichnung 'Projekt' statt 'Mitarbeiter'"},
-              {"optionSwitchColName2", "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"}});
+              {A::OptionSwitchColName1, "Bezeichnung 'Projekt' statt 'Mitarbeiter'"},
+              {A::OptionSwitchColName2, "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"}});
     for (QAction* item : oPopupOptionen->actions()) {
         if (!item->isSeparator())
             item->setCheckable(true);

@@ -53,7 +53,7 @@ private slots:
 
     void menuOpensTheDialogOverThePlan() {
         Folder f;
-        QVERIFY(f.main->planShown());
+        QVERIFY(f.main->state().planShown);
         bool seen = false;
         whenModal<TFormAuswerten>(
             [](TFormAuswerten& d) {
@@ -88,7 +88,7 @@ private slots:
                 d.controls().oButton2->click();
             },
             &seen);
-        f.main->Auswerten();
+        f.main->action(ActionName::DateiAuswerten)->trigger();
         QVERIFY(seen);
         QVERIFY(boxes->shown().empty());
         const auto words = pdfWords(pdf);
