@@ -18,6 +18,7 @@
 #include "plan/plansession.h"
 #include "store/employeeidentity.h"
 #include "plan/rows.h"
+#include "plan/viewstate.h"
 #include "reports/evaluationdialog.h"
 #include "app/actionnames.h"
 
@@ -46,18 +47,6 @@ class HeaderBar;
 class ShiftPanel;
 struct EntryChange;
 struct EntryListRead;
-
-// Positions of the options popup's items, separators counted. The row build and the INI files
-// address the check marks by these positions.
-namespace OptionPos {
-inline constexpr int Sort1 = 1;
-inline constexpr int Sort2 = 2;
-inline constexpr int NurWennEintrag = 4;
-inline constexpr int Inaktiv = 5;
-inline constexpr int Legende = 6;
-inline constexpr int SwitchColName1 = 8;
-inline constexpr int SwitchColName2 = 9;
-}  // namespace OptionPos
 
 // The step count: an edit with an up-down control. The arrows stay within 1 to 99, a typed
 // value is taken as it is.
@@ -204,10 +193,8 @@ private:
     void SwitchColName1();
     void SwitchColName2();
     void SetColNames();
-    void toggleOption(int pos);
-    bool optionChecked(int pos) const;
-    // An item of the options popup by its 1-based position, separators counted.
-    QAction* optionItem(int pos) const;
+    // The option items' check marks as the view has them.
+    void showView();
     bool planShown() const;
     int gridAreaWidth() const;
     // 1-based column and row of the grid's selection (0 when none).
@@ -235,10 +222,6 @@ private:
     TFormAuswerten::Source evaluationSource();
     // Choices 2, 3 and 6 of that dialog: the totals reports of the grid's rows.
     void totalsReport(TFormAuswerten& dialog, int choice, int nMode);
-    // The rows of the period dVon to dBis, one column per day, into aAuswertDaten, filtered
-    // and sorted by the view options as the grid is.
-    void ReadAuswertDaten(Date dVon, Date dBis);
-    RowOptions rowOptions() const;
 
     // --- printouts (mainwindow_printouts.cpp): the list of entry types and an employee's data
     // sheet (mode 2 previews, any other mode prints). With the mode alone the sheet shows the
@@ -290,17 +273,18 @@ private:
     // --- the employee dialog behind the employee commands (mainwindow_employee.cpp) ---
     void wireEmployeeDialog();
 
-    // The plan shown and the calendar's place, by the names the program gives them.
+    // The plan shown (its name and table file), the record to select after a build, the view,
+    // and drag-to-create's band and dates.
     int nFromX = 0, nFromY = 0, nToX = 0, nToY = 0;  // drag-to-create's band, viewport pixels
     bool lEintragEndDrag = false;
     long nCurRecord = 0;  // the record to select after a build; 0: unset
-    int nGanttDays = 0;
+    ViewState view_;  // what the option items show, the day and the day count
+    int& nGanttDays = view_.nGanttDays;
     int nBrwDayWidth = kDayWidth;
     std::string cJobFileName;
     std::string cJobName;
-    Date dCurDate;
+    Date& dCurDate = view_.dCurDate;
     Date dDragDatumVon, dDragDatumBis;
-    std::vector<GridRow> aAuswertDaten;
 
     // The widgets.
     QMenu* oMenuDatei = nullptr;
@@ -331,7 +315,7 @@ private:
     std::unique_ptr<AlertSink> alerts_;
     std::unique_ptr<PlanSession> session_;
     std::unique_ptr<EntryEditing> editing_;
-    PlanRows& aJobDaten;  // the session's rows, as the program names them
+    PlanRows& aJobDaten;  // the rows the grid shows, held by the session
     HolidayTest holidayTest_;
     CalendarGridModel* gridModel_ = nullptr;
     LegendModel* legendModel_ = nullptr;

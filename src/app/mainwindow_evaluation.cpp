@@ -13,6 +13,8 @@
 #include "gui/qtext.h"
 #include "reports/evaluationdialog.h"
 #include "reports/totalsreports.h"
+#include "plan/evaluationrows.h"
+#include "reports/evaluationtotals.h"
 
 // The main window's side of the evaluations: the dialog and the rows of a period.
 namespace planorix {
@@ -47,8 +49,10 @@ TFormAuswerten::Source TForm1::evaluationSource() {
     source.isHoliday = holidayTest_;
     source.hasRecords = [this] { return session_->plan().count() != 0; };
     source.rows = [this](Date dVon, Date dBis) {
-        ReadAuswertDaten(dVon, dBis);
-        return std::exchange(aAuswertDaten, {});  // handed over whole, not copied
+        RowBuild aAuswertDaten = ReadAuswertDaten(*session_, view_, dVon, dBis);
+        if (!aAuswertDaten.status)
+            alerts_->alert(aAuswertDaten.status.message());
+        return std::move(aAuswertDaten.rows);  // handed over whole, not copied
     };
     source.printouts.entryTypeList = [this](int mode) { Eintragsartenliste(mode); };
     source.printouts.employeeSheet = [this](int mode) { Mitarbeiterdaten(mode); };
@@ -63,38 +67,7 @@ void TForm1::totalsReport(TFormAuswerten& dialog, int choice, int nMode) {
     // changes it meanwhile (a few reads at the most).
     for (int tries = 0; tries < kWholeRowsTries && !aJobDaten.makeWhole(); ++tries)
         BuildKalender();
-    Printer& printer = Printer::shared();
-    const std::string title1 = TRM(fromQt(gridModel_->title(1)));
-    const std::string title2 = TRM(fromQt(gridModel_->title(2)));
-    if (choice == TFormAuswerten::Urlaubskonten) {
-        planorix::Urlaubskonten(&dialog, printer, nMode == 2, aJobDaten, title1, title2, appData_,
-                                session_->holidays());
-        return;
-    }
-    std::optional<Period> period;
-    if (!dialog.gesamterZeitraum()) {
-        const EvaluationSettings s = dialog.settings();
-        period = Period{s.datumVon, s.datumBis};
-    }
-    EintragsartenAuswerten(&dialog, printer, nMode == 2,
-                           choice == TFormAuswerten::StundenJeArt ? TotalsChoice::Hours : TotalsChoice::Days,
-                           period, aJobDaten, title1, appData_, session_->holidays());
-}
-
-RowOptions TForm1::rowOptions() const {
-    return {optionChecked(OptionPos::Sort1), optionChecked(OptionPos::Sort2),
-            optionChecked(OptionPos::NurWennEintrag), optionChecked(OptionPos::Inaktiv)};
-}
-
-void TForm1::ReadAuswertDaten(Date dVon, Date dBis) {
-    aAuswertDaten.clear();
-    if (!session_->plan().isOpen() || dBis < dVon)
-        return;
-    RowBuild build = ReadDaten(session_->plan(), session_->eintraege(), session_->holidays(),
-                               evaluationRange(dVon, dBis), rowOptions());
-    aAuswertDaten = std::move(build.rows);
-    if (!build.status)
-        alerts_->alert(build.status.message());
+    runTotalsReport(dialog, Printer::shared(), choice, nMode == 2, *session_, view_, appData_);
 }
 
 }  // namespace planorix
