@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QToolButton>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -78,9 +79,9 @@ void BM_NavigationStep(benchmark::State& state) {
     bool forward = true;
     for (auto _ : state) {
         if (forward)
-            window.KalenderVor();
+            window.controls().oBtnMonatVor->click();
         else
-            window.KalenderZurueck();
+            window.controls().oBtnMonatZurueck->click();
         forward = !forward;
         screen.paint();
     }

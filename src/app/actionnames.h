@@ -1,8 +1,7 @@
 #pragma once
 
 // The object names of the main window's menu, popup and toolbar items, by which the window
-// and its tests reach them. The options popup alone is addressed by position (OptionPos), as
-// the INI files store its check marks.
+// and its tests reach them.
 namespace planorix::ActionName {
 
 // "Datei"
@@ -35,6 +34,14 @@ inline constexpr char PopupEintragEinfuegen[] = "popupEintragEinfuegen";
 inline constexpr char PopupNeuerMitarbeiter[] = "popupNeuerMitarbeiter";
 inline constexpr char PopupMitarbeiterBearbeiten[] = "popupMitarbeiterBearbeiten";
 inline constexpr char PopupMitarbeiterLoeschen[] = "popupMitarbeiterLoeschen";
+// The options popup of the search bar
+inline constexpr char OptionSortiert1[] = "optionSortiert1";
+inline constexpr char OptionSortiert2[] = "optionSortiert2";
+inline constexpr char OptionNurWennEintrag[] = "optionNurWennEintrag";
+inline constexpr char OptionInaktiv[] = "optionInaktiv";
+inline constexpr char OptionLegende[] = "optionLegende";
+inline constexpr char OptionSwitchColName1[] = "optionSwitchColName1";
+inline constexpr char OptionSwitchColName2[] = "optionSwitchColName2";
 // The toolbar
 inline constexpr char ToolNeueDatei[] = "toolNeueDatei";
 inline constexpr char ToolDateiOeffnen[] = "toolDateiOeffnen";

@@ -68,14 +68,6 @@ constexpr std::pair<const char*, int> kEntryItems[] = {{ActionName::NeuerEintrag
                                                        {ActionName::EintragKopieren, 5},
                                                        {ActionName::EintragEinfuegen, 6}};
 
-QAction* at(const QMenu* menu, int pos) { return menu->actions().value(pos - 1); }
-
-bool iniFlag(const TIni& ini, const char* key, const char* def) {
-    return ini.GetEntry(kSection, key, def) == "1";
-}
-
-void setFlag(IniBatch& keys, const char* key, bool on) { keys.set(kSection, key, on ? "1" : "0"); }
-
 void applyTitleColour(QWidget* widget) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::ButtonText, kTitleTextColour);
@@ -167,15 +159,14 @@ void TForm1::FormInitialize() {
              {ActionName::ToolNeueDatei, ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
               ActionName::ToolBearbeiten, ActionName::ToolTrennerMitarbeiter, ActionName::ToolEinstellen})
             action(name)->setVisible(false);
-        optionItem(OptionPos::NurWennEintrag)->setChecked(iniFlag(appData_.oIniLocal, "NurWennEintrag", "1"));
     }
     session_->openMasterTables(appData_.lEingeschraenkt);
     applyTitleColour(oBrwDaten->horizontalHeader());
     gridDelegate_->setColumnDividers(appData_.lUseColDevider);
     dCurDate = Date::today();
-    const bool legend = iniFlag(appData_.oIniLocal, "ShowLegende", "1");
-    optionItem(OptionPos::Legende)->setChecked(legend);
-    oShiftPanelLegende->setOpen(legend);
+    readUserView(appData_.oIniLocal, appData_.lEingeschraenkt, view_);
+    showView();
+    oShiftPanelLegende->setOpen(view_.showLegend);
     const auto number = [this](const char* key, const char* def) {
         return readNumber(appData_.oIniLocal.GetEntry(kSection, key, def));
     };
@@ -213,8 +204,7 @@ void TForm1::FormClose() {
     if (planShown())
         FileSave();
     IniBatch user;  // one rewrite: another instance of this user may close at the same time
-    setFlag(user, "NurWennEintrag", optionChecked(OptionPos::NurWennEintrag));
-    setFlag(user, "ShowLegende", optionChecked(OptionPos::Legende));
+    addUserView(user, view_);
     user.set(kSection, "CbxVorZurueck", STG(oCbxVorZurueck->currentIndex() + 1, 2));
     user.set(kSection, "EditVorZurueck", STG(oEditVorZurueck->value(), 5));
     writeSettings(appData_.oIniLocal, user);
@@ -246,11 +236,8 @@ void TForm1::FileOpen() {
     // Skipped by itself while the table is open anywhere, this window's plan data set included.
     MODIFYSTRUCTURES(files->name, session_->folder(), false, kPlanLayout);
     appData_.oIniJobFile.emplace(findFileCaseInsensitive(files->ini).value_or(files->ini));
-    const TIni& plan = *appData_.oIniJobFile;
-    optionItem(OptionPos::Sort1)->setChecked(iniFlag(plan, "Sortierung1", "1"));
-    optionItem(OptionPos::Sort2)->setChecked(iniFlag(plan, "Sortierung2", "0"));
-    optionItem(OptionPos::SwitchColName1)->setChecked(iniFlag(plan, "SwitchColName1", "0"));
-    optionItem(OptionPos::SwitchColName2)->setChecked(iniFlag(plan, "SwitchColName2", "0"));
+    readPlanView(*appData_.oIniJobFile, view_);
+    showView();
     BuildKalender();
     if (!session_->plan().isOpen()) {
         closePlan();  // the data set has said why; nothing of the plan is kept or recorded
@@ -268,30 +255,29 @@ void TForm1::FileSave() {
     if (!planShown() || appData_.lEingeschraenkt || !appData_.oIniJobFile)
         return;
     IniBatch plan;
-    setFlag(plan, "Sortierung1", optionChecked(OptionPos::Sort1));
-    setFlag(plan, "Sortierung2", optionChecked(OptionPos::Sort2));
-    setFlag(plan, "SwitchColName1", optionChecked(OptionPos::SwitchColName1));
-    setFlag(plan, "SwitchColName2", optionChecked(OptionPos::SwitchColName2));
+    addPlanView(plan, view_);
     writeSettings(*appData_.oIniJobFile, plan);
 }
 
 void TForm1::SwitchColName1() {
-    toggleOption(OptionPos::SwitchColName1);
+    view_.switchColName1 = !view_.switchColName1;
+    showView();
     SetColNames();
 }
 
 void TForm1::SwitchColName2() {
-    toggleOption(OptionPos::SwitchColName2);
+    view_.switchColName2 = !view_.switchColName2;
+    showView();
     SetColNames();
 }
 
 void TForm1::SetColNames() {
-    const std::string first = firstColumnTitle(optionChecked(OptionPos::SwitchColName1));
-    const std::string second = secondColumnTitle(optionChecked(OptionPos::SwitchColName2));
+    const std::string first = firstColumnTitle(view_.switchColName1);
+    const std::string second = secondColumnTitle(view_.switchColName2);
     gridModel_->setTitle(1, first);
     gridModel_->setTitle(2, second);
-    optionItem(OptionPos::Sort1)->setText(toQt(sortCaption(first)));
-    optionItem(OptionPos::Sort2)->setText(toQt(sortCaption(second)));
+    action(ActionName::OptionSortiert1)->setText(toQt(sortCaption(first)));
+    action(ActionName::OptionSortiert2)->setText(toQt(sortCaption(second)));
 }
 
 void TForm1::setPlanCommands(bool planOpen) {
@@ -374,7 +360,7 @@ int TForm1::gridAreaWidth() const { return gridPlace_->width(); }
 
 void TForm1::readRows() {
     gridModel_->setRows(nullptr);
-    session_->readRows(shownRange(), rowOptions(), stepping_);
+    session_->readRows(shownRange(), view_.rowOptions(), stepping_);
 }
 
 DayRange TForm1::shownRange() const { return {firstShownDay(dCurDate), nGanttDays, kDayColumns}; }
@@ -400,7 +386,7 @@ void TForm1::BuildKalender(bool lRead) {
     nGanttDays = ganttDaysForWidth(gridAreaWidth(), nBrwDayWidth);
     if (lRead)
         readRows();
-    if (fitDaysIntoGrid() && lRead && rowOptions().onlyWithEntries)
+    if (fitDaysIntoGrid() && lRead && view_.onlyWithEntries)
         readRows();  // the rows with an entry among the days now shown
     oBrwDaten->setShownColumns(kNameColumns + nGanttDays);
     oBevelBrowse->show();
@@ -486,16 +472,10 @@ void TForm1::RefreshAktTag() {
         toQt(aktTagText(firstShownDay(dCurDate), nColSel(), row ? row->name : std::string())));
 }
 
-CellLook TForm1::ShowGanttCell(int row, int column) const { return gridModel_->look(row, column); }
-
 ShadingColours TForm1::shadingColours() const {
     return {appData_.nClrPaneHeute, appData_.nClrPaneFeiertag, appData_.nClrPaneSamstag,
             appData_.nClrPaneSonntag, appData_.nClrPaneBetriebsurlaub};
 }
-
-CellLook TForm1::ShowGanttCell2(int row, int column) const { return gridModel_->look(row, column); }
-
-CellLook TForm1::ShowLegendeFarben(int row, int column) const { return legendModel_->look(row, column); }
 
 // --- navigation, search, options ---
 
@@ -521,41 +501,55 @@ void TForm1::EditSuchenKeyDown(int key) {
 }
 
 void TForm1::PopupSortItem1Click() {
-    optionItem(OptionPos::Sort1)->setChecked(true);
-    optionItem(OptionPos::Sort2)->setChecked(false);
+    view_.sortByName = true;
+    view_.sortByDepartment = false;
+    showView();
     BuildKalender();
 }
 
 void TForm1::PopupSortItem2Click() {
-    optionItem(OptionPos::Sort1)->setChecked(false);
-    optionItem(OptionPos::Sort2)->setChecked(true);
+    view_.sortByName = false;
+    view_.sortByDepartment = true;
+    showView();
     BuildKalender();
 }
 
 void TForm1::NurWennEintrag() {
-    toggleOption(OptionPos::NurWennEintrag);
+    view_.onlyWithEntries = !view_.onlyWithEntries;
+    showView();
     BuildKalender();
 }
 
 void TForm1::ShowInaktiv() {
-    toggleOption(OptionPos::Inaktiv);
+    view_.showInactive = !view_.showInactive;
+    showView();
     BuildKalender();
 }
 
 void TForm1::ShowLegende() {
-    toggleOption(OptionPos::Legende);
-    oShiftPanelLegende->setOpen(optionChecked(OptionPos::Legende));
+    view_.showLegend = !view_.showLegend;
+    showView();
+    oShiftPanelLegende->setOpen(view_.showLegend);
 }
 
-void TForm1::toggleOption(int pos) {
-    QAction* item = optionItem(pos);
-    item->setChecked(!item->isChecked());
+void TForm1::showView() {
+    namespace A = ActionName;
+    const std::pair<const char*, bool> marks[] = {{A::OptionSortiert1, view_.sortByName},
+                                                  {A::OptionSortiert2, view_.sortByDepartment},
+                                                  {A::OptionNurWennEintrag, view_.onlyWithEntries},
+                                                  {A::OptionInaktiv, view_.showInactive},
+                                                  {A::OptionLegende, view_.showLegend},
+                                                  {A::OptionSwitchColName1, view_.switchColName1},
+                                                  {A::OptionSwitchColName2, view_.switchColName2}};
+    for (const auto& [name, on] : marks)
+        action(name)->setChecked(on);
 }
 
 // --- small queries ---
 
 TForm1::State TForm1::state() const {
-    return {cJobName, dCurDate, nGanttDays, aJobDaten, editing_->copied(), lEintragEndDrag};
+    return {cJobName,        dCurDate,    nGanttDays, aJobDaten, editing_->copied(),
+            lEintragEndDrag, planShown(), nColSel(),  nRowSel()};
 }
 
 PlanRows TForm1::takeJobDaten() {
@@ -570,12 +564,10 @@ TForm1::Controls TForm1::controls() const {
     return {oMenuDatei,       oMenuBearbeiten,    oPopupEintrag,  oToolBar1,       oStatusPanel1,
             oLabelAktTag,     oShiftPanelLegende, oHeaderJahr,    oHeaderKW,       oPanel1,
             oEditSuchen,      oSplitButton1,      oCbxVorZurueck, oEditVorZurueck, oBrwDaten,
-            oBtnMonatZurueck, oBtnMonatVor};
+            oBtnMonatZurueck, oBtnMonatVor,       gridModel_,     legendModel_,    band_};
 }
 
 bool TForm1::planShown() const { return !oBevelBrowse->isHidden(); }
-
-bool TForm1::optionChecked(int pos) const { return optionItem(pos)->isChecked(); }
 
 QAction* TForm1::action(const char* name) const {
     auto* found = findChild<QAction*>(QLatin1String(name));
@@ -583,7 +575,6 @@ QAction* TForm1::action(const char* name) const {
         throw std::logic_error(std::string("no item ") + name + " in the main window");
     return found;
 }
-QAction* TForm1::optionItem(int pos) const { return at(oPopupOptionen, pos); }
 
 int TForm1::nColSel() const {
     const QModelIndex current = oBrwDaten->currentIndex();

@@ -312,8 +312,6 @@ bool TForm1::gridMouseEvent(QEvent* event) {
 
 // --- helpers ---
 
-bool TForm1::DbfDatenGoToCurrent() { return goToSelectedRecord(false); }
-
 // Puts the plan data set on the selected row's record, when it still holds that row's employee.
 // A record that holds another one now (an outside pack, a backup copied over the plan) is
 // reported with `say`.

@@ -34,7 +34,7 @@ void TForm1::Mitarbeiterdaten(int nMode) {
     // The sheet from one read of the plan as stored, never from a row the files changed under.
     EmployeeSheet sheet;
     const GridRow& shown = aJobDaten.shown().asRead(std::size_t(row) - 1);
-    if (const Result r = session_->readSheet(shown, shownRange(), rowOptions(), sheet); !r) {
+    if (const Result r = session_->readSheet(shown, shownRange(), view_.rowOptions(), sheet); !r) {
         stopBox(toQt(r.message()));
         return;
     }

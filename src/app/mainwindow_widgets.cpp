@@ -225,37 +225,33 @@ void TForm1::createToolBar() {
 
 void TForm1::createOptions() {
     oPopupOptionen = new QMenu(this);
-    // Named as well, though the row build and the INI files know them by position (OptionPos).
     addItems(oPopupOptionen,
-             {{"optionSortiert1", "Sortiert nach Mitarbeiter"},
-              {"optionSortiert2", "Sortiert nach Abteilung"},
+             {{A::OptionSortiert1, "Sortiert nach Mitarbeiter"},
+              {A::OptionSortiert2, "Sortiert nach Abteilung"},
               {},
-              {"optionNurWennEintrag", "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist"},
-              {"optionInaktiv", "Inaktive Mitarbeiter anzeigen"},
-              {"optionLegende", "Legende einblenden"},
+              {A::OptionNurWennEintrag, "Mitarbeiter nur anzeigen, wenn ein Eintrag vorhanden ist"},
+              {A::OptionInaktiv, "Inaktive Mitarbeiter anzeigen"},
+              {A::OptionLegende, "Legende einblenden"},
               {},
-              {"optionSwitchColName1", "Bezeichnung 'Projekt' statt 'Mitarbeiter'"},
-              {"optionSwitchColName2", "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"}});
+              {A::OptionSwitchColName1, "Bezeichnung 'Projekt' statt 'Mitarbeiter'"},
+              {A::OptionSwitchColName2, "Bezeichnung 'Mitarbeiter' statt 'Abteilung'"}});
     for (QAction* item : oPopupOptionen->actions()) {
         if (!item->isSeparator())
             item->setCheckable(true);
     }
-    optionItem(OptionPos::Sort1)->setChecked(true);
-    // The handlers set the marks themselves, so a click must not toggle them first.
-    const auto bind = [this](int pos, void (TForm1::*handler)()) {
-        QAction* item = optionItem(pos);
-        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
-            item->setChecked(!checked);
-            (this->*handler)();
-        });
+    showView();
+    // Each handler changes the view, which then sets the marks (showView): the click's own
+    // toggle of a mark does not count.
+    const auto bind = [this](const char* name, void (TForm1::*handler)()) {
+        connect(action(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     };
-    bind(OptionPos::Sort1, &TForm1::PopupSortItem1Click);
-    bind(OptionPos::Sort2, &TForm1::PopupSortItem2Click);
-    bind(OptionPos::NurWennEintrag, &TForm1::NurWennEintrag);
-    bind(OptionPos::Inaktiv, &TForm1::ShowInaktiv);
-    bind(OptionPos::Legende, &TForm1::ShowLegende);
-    bind(OptionPos::SwitchColName1, &TForm1::SwitchColName1);
-    bind(OptionPos::SwitchColName2, &TForm1::SwitchColName2);
+    bind(A::OptionSortiert1, &TForm1::PopupSortItem1Click);
+    bind(A::OptionSortiert2, &TForm1::PopupSortItem2Click);
+    bind(A::OptionNurWennEintrag, &TForm1::NurWennEintrag);
+    bind(A::OptionInaktiv, &TForm1::ShowInaktiv);
+    bind(A::OptionLegende, &TForm1::ShowLegende);
+    bind(A::OptionSwitchColName1, &TForm1::SwitchColName1);
+    bind(A::OptionSwitchColName2, &TForm1::SwitchColName2);
 }
 
 void TForm1::createGridArea(QWidget* parent) {

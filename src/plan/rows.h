@@ -31,8 +31,9 @@ using CellTypes = std::vector<std::string>;
 
 // One employee of the plan. The grid's columns (display name, department, then one day cell
 // per day column) are read through gridCellText; the day cells are kept as runs of the days
-// that show an entry, their texts formatted when asked. The members after `types` are the row's
-// tail, the values the xBase row kept behind its columns (POS_ABTEILUNG ... POS_RECNO).
+// that show an entry, their texts formatted when asked. The members after `types` are the
+// employee's record as read: names, department, federal state, working days, the inactive mark,
+// the vacation entitlements, the entries and the record's number in the plan table.
 struct GridRow {
     std::string name;  // display name, grid column 0 (column 1 is `abteilung`)
     std::uint32_t dayColumns = 0;  // day columns of the row

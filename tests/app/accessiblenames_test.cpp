@@ -87,16 +87,16 @@ private slots:
             const char* name;
             std::function<void()> open;
         } cases[] = {
-            {"Neu", [this] { w->DateiNeu(); }},
-            {"Speichern unter", [this] { w->DateiSpeichernUnter(); }},
+            {"Neu", [this] { w->action(ActionName::DateiNeu)->trigger(); }},
+            {"Speichern unter", [this] { w->action(ActionName::DateiSpeichernUnter)->trigger(); }},
             {"Datei \xC3\xB6"
              "ffnen",
-             [this] { w->DateiOeffnen(); }},
-            {"Mitarbeiter", [this] { w->EditMitarbeiter(false, true); }},
-            {"Auswerten", [this] { w->Auswerten(); }},
+             [this] { w->action(ActionName::DateiOeffnen)->trigger(); }},
+            {"Mitarbeiter", [this] { w->action(ActionName::MitarbeiterBearbeiten)->trigger(); }},
+            {"Auswerten", [this] { w->action(ActionName::DateiAuswerten)->trigger(); }},
             {"\xC3\x9C"
              "ber",
-             [this] { w->Ueber(); }},
+             [this] { w->action(ActionName::Ueber)->trigger(); }},
         };
         for (const auto& c : cases) {
             const QString name = QString::fromUtf8(c.name);
@@ -114,7 +114,7 @@ private slots:
                 }
             },
             &seen);
-        w->Einstellen();
+        w->action(ActionName::Einstellen)->trigger();
         QVERIFY(seen);
 
         AppData app;
@@ -151,7 +151,7 @@ private slots:
                 QCOMPARE(nameOf(d.controls().oDatePickerBis), QStringLiteral("bis"));
             },
             &seen);
-        w->Auswerten();
+        w->action(ActionName::DateiAuswerten)->trigger();
         QVERIFY(seen);
     }
 

@@ -97,8 +97,8 @@ struct Folder {
 
 std::unique_ptr<TForm1> openWindow(Folder& f) {
     auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
-    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                 w.get());
+    new QAbstractItemModelTester(w->controls().gridModel,
+                                 QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
     w->setWindowState(Qt::WindowNoState);
     w->resize(1280 + 160, 700);
     w->show();
@@ -112,11 +112,11 @@ std::unique_ptr<TForm1> openWindow(Folder& f) {
 int column(Date day) { return kNameColumns + int(day - kFirst); }  // 0-based
 
 QPoint cellCentre(TForm1& w, int row, int col) {
-    return w.controls().oBrwDaten->visualRect(w.gridModel()->index(row, col)).center();
+    return w.controls().oBrwDaten->visualRect(w.controls().gridModel->index(row, col)).center();
 }
 
 void select(TForm1& w, int row, int col) {
-    w.controls().oBrwDaten->setCurrentIndex(w.gridModel()->index(row, col));
+    w.controls().oBrwDaten->setCurrentIndex(w.controls().gridModel->index(row, col));
 }
 
 void mouse(TForm1& w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
@@ -271,7 +271,7 @@ private slots:
         // The employee commands go through the employee dialog's hook.
         std::vector<std::pair<bool, std::string>> calls;
         w->setEmployeeDialog([&](bool lNeu) {
-            calls.emplace_back(lNeu, w->oDbfDaten().getString("NACHNAME"));
+            calls.emplace_back(lNeu, w->session().plan().getString("NACHNAME"));
             return 2;
         });
         select(*w, 1, filled);
@@ -310,7 +310,7 @@ private slots:
                            A::PopupEintragKopieren, A::PopupEintragEinfuegen});
         };
         QCOMPARE(popup(1, filled), QStringLiteral("01110"));
-        QCOMPARE(w->nColSel(), filled + 1);  // the right button selected the cell
+        QCOMPARE(w->state().nColSel, filled + 1);  // the right button selected the cell
         QCOMPARE(menu(), QStringLiteral("11110"));
         QCOMPARE(popup(1, empty), QStringLiteral("10000"));
         QCOMPARE(menu(), QStringLiteral("10000"));
@@ -319,7 +319,8 @@ private slots:
              {A::PopupNeuerMitarbeiter, A::PopupMitarbeiterBearbeiten, A::PopupMitarbeiterLoeschen})
             QVERIFY(w->action(name)->isEnabled());
         select(*w, 1, filled);
-        w->EintragKopieren();
+        menu();  // opened on the filled cell, as the user copies through it
+        w->action(ActionName::EintragKopieren)->trigger();
         QCOMPARE(popup(0, empty), QStringLiteral("10001"));
         QCOMPARE(menu(), QStringLiteral("10001"));
         QCOMPARE(popup(0, 1), QStringLiteral("00000"));  // not on a name column
@@ -344,14 +345,14 @@ private slots:
         }
         QCOMPARE(f.daten(2), GetEintraege({kBergs, kMeiers}));
         QCOMPARE(f.daten(1), GetEintraege({kMeiers}));
-        QCOMPARE(w->nRowSel(), 1);  // Berg's row selected again
-        QCOMPARE(w->gridModel()->cellText(0, column(d(15, 12)) + 1), std::string("U|255|65535|2"));
+        QCOMPARE(w->state().nRowSel, 1);  // Berg's row selected again
+        QCOMPARE(w->controls().gridModel->cellText(0, column(d(15, 12)) + 1), std::string("U|255|65535|2"));
 
         // Pasting on Meier's own row meets the copied entry at once.
         select(*w, 1, column(d(10, 12)));
         {
             DialogWatch watch;
-            w->EintragEinfuegen();
+            w->action(ActionName::EintragEinfuegen)->trigger();
             QVERIFY(watch.seen && !watch.seen->takeEnabled);
         }
 
@@ -376,7 +377,7 @@ private slots:
         QCOMPARE(boxes->shown()[0].caption, toQt("Bitte w\xE4hlen"));
         QCOMPARE(f.daten(1), std::string());
         QCOMPARE(f.daten(2), GetEintraege({kBergs, kMeiers}));
-        QCOMPARE(w->gridModel()->cellText(1, column(d(14, 12)) + 1), std::string());
+        QCOMPARE(w->controls().gridModel->cellText(1, column(d(14, 12)) + 1), std::string());
     }
 
     void editReplacesTheEntryAndCancelWritesNothing() {
@@ -386,7 +387,7 @@ private slots:
         const std::string before = f.bytes();
         {
             DialogWatch esc([](TFormEintrag& d) { d.reject(); });
-            w->EditMitarbeiter(false);
+            w->action(ActionName::ToolBearbeiten)->trigger();
             QVERIFY(esc.seen);
         }
         QCOMPARE(f.bytes(), before);
@@ -395,9 +396,9 @@ private slots:
             d.controls().oDatePickerBis->setDate(QDate(2026, 12, 18));
             d.BtnTakeClick();
         });
-        w->EditMitarbeiter(false);
+        w->action(ActionName::ToolBearbeiten)->trigger();
         QCOMPARE(f.daten(1), GetEintraege({{"Krank", d(14, 12), d(18, 12)}}));
-        QCOMPARE(w->nRowSel(), 2);
+        QCOMPARE(w->state().nRowSel, 2);
     }
 
     void dragCreatesTheRangeInEitherDirection() {
@@ -414,7 +415,7 @@ private slots:
             const QPoint start = cellCentre(*w, 0, c.from) - QPoint(9, 0);
             const QPoint end = cellCentre(*w, 0, c.to) + QPoint(c.dx, 12);  // lower, into row 1
             mouse(*w, QEvent::MouseButtonPress, start);
-            QCOMPARE(w->nColSel(), c.from + 1);
+            QCOMPARE(w->state().nColSel, c.from + 1);
             QPoint p = start;
             const int step = c.to < c.from ? -4 : 4;
             while (p != QPoint(end.x(), p.y()) && std::abs(p.x() - end.x()) >= 4) {
@@ -423,17 +424,17 @@ private slots:
             }
             mouse(*w, QEvent::MouseMove, end);
             // The grid's selection stays on the start cell; the band lies in the start row.
-            QVERIFY2(w->nColSel() == c.from + 1 && w->nRowSel() == 1, c.name);
-            QVERIFY2(w->dragBand()->isVisible(), c.name);
-            const QRect band = w->dragBand()->geometry();
-            const QRect row = w->controls().oBrwDaten->visualRect(w->gridModel()->index(0, c.from));
+            QVERIFY2(w->state().nColSel == c.from + 1 && w->state().nRowSel == 1, c.name);
+            QVERIFY2(w->controls().dragBand->isVisible(), c.name);
+            const QRect band = w->controls().dragBand->geometry();
+            const QRect row = w->controls().oBrwDaten->visualRect(w->controls().gridModel->index(0, c.from));
             QCOMPARE(band.top(), row.top() + 5);
             QCOMPARE(band.left(), std::min(start.x(), end.x()));
             QCOMPARE(band.right(), std::max(start.x(), end.x()));
             QVERIFY(band.bottom() < row.bottom());
             DialogWatch watch(take);
             mouse(*w, QEvent::MouseButtonRelease, end);
-            QVERIFY(!w->dragBand()->isVisible());
+            QVERIFY(!w->controls().dragBand->isVisible());
             QTRY_VERIFY2(watch.seen.has_value(), c.name);
             QCOMPARE(watch.seen->caption, toQt("Berg, Ute: Neuer Eintrag"));
             QVERIFY2(watch.seen->von == qd(kFirst + (std::min(c.from, c.to) - kNameColumns)), c.name);
@@ -460,15 +461,15 @@ private slots:
             mouse(*w, QEvent::MouseButtonPress, start);
             mouse(*w, QEvent::MouseMove, start + QPoint(30, 0));
             mouse(*w, QEvent::MouseMove, end);
-            QVERIFY(w->dragBand()->isVisible());
+            QVERIFY(w->controls().dragBand->isVisible());
             mouse(*w, QEvent::MouseButtonRelease, end);
-            QVERIFY(!w->dragBand()->isVisible());
+            QVERIFY(!w->controls().dragBand->isVisible());
         }
         // Begun on a filled cell or a name cell: no drag at all.
         for (const QPoint from : {cellCentre(*w, 0, column(d(9, 12))), nameCell}) {
             mouse(*w, QEvent::MouseButtonPress, from);
             mouse(*w, QEvent::MouseMove, from + QPoint(60, 0));
-            QVERIFY(!w->dragBand()->isVisible());
+            QVERIFY(!w->controls().dragBand->isVisible());
             mouse(*w, QEvent::MouseButtonRelease, from + QPoint(60, 0));
         }
         QTest::qWait(50);
@@ -489,14 +490,14 @@ private slots:
         select(*w, 0, 0);
         mouse(*w, QEvent::MouseButtonPress, cell, Qt::RightButton);
         mouse(*w, QEvent::MouseButtonRelease, cell, Qt::RightButton);
-        QCOMPARE(w->nRowSel(), 1);
-        QCOMPARE(w->nColSel(), 1);
+        QCOMPARE(w->state().nRowSel, 1);
+        QCOMPARE(w->state().nColSel, 1);
         QVERIFY(!w->controls().oPopupEintrag->isVisible());
         mouse(*w, QEvent::MouseButtonPress, cell);
         mouse(*w, QEvent::MouseMove, cell + QPoint(50, 0));
-        QVERIFY(!w->dragBand()->isVisible());
+        QVERIFY(!w->controls().dragBand->isVisible());
         mouse(*w, QEvent::MouseButtonRelease, cell + QPoint(50, 0));
-        QVERIFY(!w->EditMitarbeiter(true));
+        w->action(ActionName::ToolHinzufuegen)->trigger();
         QTest::qWait(50);
         QVERIFY(!watch.seen);
         QVERIFY(boxTexts().isEmpty());
@@ -510,12 +511,12 @@ private slots:
         testing::TableHolder holder(f.plan(), OpenMode::Shared, 1);  // Meier's record
         QVERIFY(holder.ok());
         DialogWatch watch(take);
-        w->EditMitarbeiter(false);
+        w->action(ActionName::ToolBearbeiten)->trigger();
         QVERIFY(watch.seen);
         QCOMPARE(int(boxes->shown().size()), 1);
         QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);  // the data layer's alert
         QCOMPARE(f.bytes(), before);
-        QCOMPARE(w->nRowSel(), 2);  // rebuilt, Meier selected again
+        QCOMPARE(w->state().nRowSel, 2);  // rebuilt, Meier selected again
     }
 
     void anotherUsersEntryStoredMeanwhileSurvives() {
@@ -529,7 +530,7 @@ private slots:
             storeElsewhere(path, GetEintraege({kMeiers, theirs}));
             dialog.BtnTakeClick();
         });
-        w->EditMitarbeiter(false);
+        w->action(ActionName::ToolBearbeiten)->trigger();
         QVERIFY(watch.seen);
         QCOMPARE(f.daten(1), GetEintraege({theirs, kMeiers, {"Urlaub", d(22, 12), d(22, 12)}}));
         QVERIFY(boxTexts().isEmpty());
@@ -572,13 +573,14 @@ private slots:
                 storeElsewhere(path, theirs);
                 dialog.BtnTakeClick();
             });
-            w->EditMitarbeiter(false);
+            w->action(ActionName::ToolBearbeiten)->trigger();
             QVERIFY2(watch.seen, c.name);
             QVERIFY2(f.daten(1) == theirs, c.name);
             QCOMPARE(boxTexts(), QStringList{c.notice});
             QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
-            QVERIFY2(w->gridModel()->cellText(1, column(d(18, 12)) + 1).empty() != (c.theirs == later),
-                     c.name);
+            QVERIFY2(
+                w->controls().gridModel->cellText(1, column(d(18, 12)) + 1).empty() != (c.theirs == later),
+                c.name);
         }
     }
 
@@ -602,7 +604,7 @@ private slots:
             select(*w, 1, column(d(15, 12)));
             storeElsewhere(path, theirs);
             boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
-            w->EintragLoeschen();
+            w->action(ActionName::EintragLoeschen)->trigger();
             QVERIFY2(f.daten(1) == theirs, c.name);
             QStringList expected{toQt("Soll der Eintrag wirklich gel\xF6scht werden?")};
             if (c.said)
@@ -625,13 +627,13 @@ private slots:
             dialog.controls().oDatePickerBis->setDate(QDate(2026, 12, 17));
             dialog.BtnTakeClick();
         });
-        w->EditMitarbeiter(false);
+        w->action(ActionName::ToolBearbeiten)->trigger();
         QVERIFY(watch.seen);
         QCOMPARE(f.daten(1), theirs);
         QCOMPARE(boxTexts(),
                  QStringList{toQt("Der Eintrag wurde inzwischen von einem anderen Benutzer ge\xE4ndert.")});
         QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);
-        QCOMPARE(w->gridModel()->cellText(1, column(d(15, 12)) + 1), std::string());
+        QCOMPARE(w->controls().gridModel->cellText(1, column(d(15, 12)) + 1), std::string());
 
         // Gone before the command starts: the grid's cell is stale, the reading is not.
         testing::writePlan(f.plan(), Folder::defaultStaff());
@@ -640,7 +642,7 @@ private slots:
         removeMeiersEntry();
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
         DialogWatch none;
-        w->EditMitarbeiter(false);  // edit: says so, no dialog
+        w->action(ActionName::ToolBearbeiten)->trigger();  // edit: says so, no dialog
         QCOMPARE(int(boxes->shown().size()), 1);
         QVERIFY(!none.seen);
         testing::writePlan(f.plan(), Folder::defaultStaff());
@@ -649,7 +651,7 @@ private slots:
         removeMeiersEntry();
         const std::string before = f.bytes();
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
-        w->EintragLoeschen();  // delete: already gone, only the question
+        w->action(ActionName::EintragLoeschen)->trigger();  // delete: already gone, only the question
         QCOMPARE(int(boxes->shown().size()), 1);
         QCOMPARE(f.bytes(), before);
     }
@@ -692,7 +694,7 @@ private slots:
             });
             if (!c.inDialog)
                 c.damage(f);
-            w->EditMitarbeiter(false);
+            w->action(ActionName::ToolBearbeiten)->trigger();
             QTest::qWait(50);  // what the rebuild left for the event loop
             QVERIFY2(bool(watch.seen) == c.inDialog, c.name);
             const QString told = toQt(c.told)
@@ -717,7 +719,7 @@ private slots:
         const std::string before = f.bytes();
         select(*w, 1, column(d(22, 12)));  // Meier's row, stale
         DialogWatch watch;
-        w->EditMitarbeiter(false);
+        w->action(ActionName::ToolBearbeiten)->trigger();
         QVERIFY(!watch.seen);
         QCOMPARE(f.bytes(), before);
         QCOMPARE(int(w->state().aJobDaten.size()), 1);  // rebuilt without Meier
@@ -732,7 +734,7 @@ private slots:
         QCOMPARE(f.bytes(), before);  // closed: no record left behind
         w->setEmployeeDialog([&](bool lNeu) {
             if (lNeu)
-                w->oDbfDaten().setString("NACHNAME", "Adam");
+                w->session().plan().setString("NACHNAME", "Adam");
             return 1;
         });
         w->action(ActionName::ToolHinzufuegen)->trigger();
@@ -745,7 +747,7 @@ private slots:
             t.getBool("FREITAG"), t.getBool("SAMSTAG"),  t.getBool("SONNTAG")};
         QVERIFY(works == std::vector<bool>({true, true, true, true, true, false, false}));
         QCOMPARE(t.getString("BUNDESLAND").substr(0, 7), std::string("Bayern "));
-        QCOMPARE(w->nRowSel(), 1);  // "Adam" sorts first and is selected
+        QCOMPARE(w->state().nRowSel, 1);  // "Adam" sorts first and is selected
         QCOMPARE(w->state().aJobDaten[0].recno, 3L);
     }
 
@@ -792,9 +794,9 @@ private slots:
                 if (command != 1)
                     pack(f);
                 if (command == 2)
-                    w->DeleteMitarbeiter();
+                    w->action(ActionName::ToolLoeschen)->trigger();
                 else
-                    w->EditMitarbeiter(false);
+                    w->action(ActionName::ToolBearbeiten)->trigger();
                 const QByteArray what = QByteArray::number(command);
                 QVERIFY2(watch.seen.has_value() == (command != 2), what);
                 QVERIFY2(boxTexts().size() == (command == 2 ? 1 : 0), what);  // the delete question only
@@ -806,7 +808,9 @@ private slots:
                 }
                 QVERIFY2(ReadEintraege(now.at("Berg")) == std::vector<Entry>{added}, what);
                 QCOMPARE(w->state().aJobDaten[0].recno, 1L);  // read afresh
-                QCOMPARE(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)].nachname, std::string("Berg"));
+                // Berg stays selected wherever the pack put him.
+                QCOMPARE(w->state().aJobDaten[std::size_t(w->state().nRowSel - 1)].nachname,
+                         std::string("Berg"));
             }
         }
     }
@@ -829,7 +833,7 @@ private slots:
             before = f.bytes();
             dialog.BtnTakeClick();
         });
-        w->EditMitarbeiter(false);
+        w->action(ActionName::ToolBearbeiten)->trigger();
         QVERIFY(watch.seen);
         QCOMPARE(boxTexts(), QStringList{toQt("Der Datensatz wurde inzwischen von einem anderen Benutzer "
                                               "gel\xF6scht. Der Eintrag wird nicht gespeichert.")});
@@ -849,7 +853,7 @@ private slots:
             testing::TableHolder holder(f.plan(), OpenMode::Shared);
             QVERIFY(holder.ok());
             select(*w, 4, 0);
-            w->DeleteMitarbeiter();
+            w->action(ActionName::ToolLoeschen)->trigger();
             QCOMPARE(boxes->shown()[0].text, toQt("Soll der Datensatz wirklich gel\xF6scht werden?"));
             QCOMPARE(boxes->shown()[0].caption, toQt("Bitte w\xE4hlen"));
             // The record is deleted; the pack waits for a later delete without a word.
@@ -860,7 +864,7 @@ private slots:
             QCOMPARE(t.recordCount(), 5L);
             QVERIFY(t.goTo(1) && t.isDeleted());
             QCOMPARE(int(w->state().aJobDaten.size()), 4);
-            QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0),
+            QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->state().nRowSel - 1)], 0),
                      std::string("Dora"));
         }
         // Cäsar (row 3) once the plan is free: both go, Berg above is selected by its new number.
@@ -870,16 +874,18 @@ private slots:
         QVERIFY(t.open(f.plan()));
         QCOMPARE(t.recordCount(), 3L);
         QCOMPARE(int(w->state().aJobDaten.size()), 3);
-        QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
+        QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->state().nRowSel - 1)], 0),
+                 std::string("Berg"));
         // The first row: the new first row; the only row: none.
         select(*w, 0, 0);
-        w->DeleteMitarbeiter();
-        QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->nRowSel() - 1)], 0), std::string("Berg"));
-        w->DeleteMitarbeiter();
-        w->DeleteMitarbeiter();
+        w->action(ActionName::ToolLoeschen)->trigger();
+        QCOMPARE(gridCellText(w->state().aJobDaten[std::size_t(w->state().nRowSel - 1)], 0),
+                 std::string("Berg"));
+        w->action(ActionName::ToolLoeschen)->trigger();
+        w->action(ActionName::ToolLoeschen)->trigger();
         QVERIFY(w->state().aJobDaten.empty());
         boxes.emplace();
-        w->DeleteMitarbeiter();
+        w->action(ActionName::ToolLoeschen)->trigger();
         QCOMPARE(boxTexts(), QStringList{toQt("Es wurde noch kein Datensatz angelegt.")});
     }
 
@@ -891,11 +897,11 @@ private slots:
         QVERIFY(w->state().aJobDaten.empty());
         const std::string before = f.bytes();
         DialogWatch watch;
-        QVERIFY(!w->EditMitarbeiter(false));
-        QVERIFY(!w->EditMitarbeiter(false, false, true));
-        w->DeleteMitarbeiter();
-        w->EintragLoeschen();
-        w->EintragEinfuegen();
+        w->action(ActionName::ToolBearbeiten)->trigger();
+        w->action(ActionName::NeuerEintrag)->trigger();
+        w->action(ActionName::ToolLoeschen)->trigger();
+        w->action(ActionName::EintragLoeschen)->trigger();
+        w->action(ActionName::EintragEinfuegen)->trigger();
         QVERIFY(!watch.seen);
         QVERIFY(boxTexts().isEmpty());
         QCOMPARE(f.bytes(), before);
@@ -904,7 +910,7 @@ private slots:
             asked = lNeu;
             return 2;
         });
-        QVERIFY(w->EditMitarbeiter(true));  // a new employee still can be made
+        w->action(ActionName::ToolHinzufuegen)->trigger();  // a new employee still can be made
         QVERIFY(asked);
     }
 };

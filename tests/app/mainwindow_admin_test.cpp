@@ -89,7 +89,7 @@ void MainWindowAdminTest::readOnlyModeRefusesTheSettings() {
     w.show();
     bool seen = true;
     whenModal<TFormSetup>([](TFormSetup* dlg) { dlg->close(); }, &seen);
-    w.Einstellen();
+    w.action(ActionName::Einstellen)->trigger();
     QTest::qWait(20);
     QVERIFY(!seen);
     QCOMPARE(f.ini(), std::string());
@@ -108,7 +108,7 @@ void MainWindowAdminTest::mainWindowReorganisesAndShowsTheAboutBox() {
     w.action(ActionName::DateiReorganisieren)->trigger();
     QCOMPARE(storedRecords(f.m1 + "Abteilungen.dbf"), 1L);
     QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Daten wurden erfolgreich reorganisiert."));
-    QVERIFY(w.oDbfAbteilungen().isOpen());
+    QVERIFY(w.session().abteilungen().isOpen());
 
     QString release;
     whenModal<TFormUeber>([&](TFormUeber* about) {

@@ -111,7 +111,7 @@ private slots:
             d.controls().oBtnTake->click();
         });
         QCOMPARE(w.state().aJobDaten.size(), std::size_t(2));
-        const GridRow& chosen = w.state().aJobDaten[std::size_t(w.nRowSel() - 1)];
+        const GridRow& chosen = w.state().aJobDaten[std::size_t(w.state().nRowSel - 1)];
         QCOMPARE(gridCellText(chosen, 0), std::string("Z\xF6ller, Jo\x80"));
         QCOMPARE(chosen.bundesland, std::string("Hessen"));
         QVERIFY(chosen.works[4] && !chosen.works[5]);

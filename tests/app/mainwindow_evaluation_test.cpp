@@ -56,7 +56,7 @@ private slots:
 
     void menuOpensTheDialogOverThePlan() {
         Folder f;
-        QVERIFY(f.main->planShown());
+        QVERIFY(f.main->state().planShown);
         bool seen = false;
         whenModal<TFormAuswerten>(
             [](TFormAuswerten& d) {
@@ -91,7 +91,7 @@ private slots:
                 d.controls().oButton2->click();
             },
             &seen);
-        f.main->Auswerten();
+        f.main->action(ActionName::DateiAuswerten)->trigger();
         QVERIFY(seen);
         QVERIFY(boxes->shown().empty());
         const auto words = pdfWords(pdf);
@@ -133,7 +133,7 @@ private slots:
                 d.controls().oButton2->click();
             },
             &seen);
-        f.main->Auswerten();
+        f.main->action(ActionName::DateiAuswerten)->trigger();
         QVERIFY(seen);
         const QString told =
             QString::fromUtf8("Der Ausdruck konnte nicht vollständig geschrieben werden: ") + pdf;
@@ -151,9 +151,18 @@ private slots:
         setWholeReadHook([&] { writeBytes(table, bytes); });
         Printer& printer = Printer::shared();
         const int ended = printer.documentsEnded();
-        TFormAuswerten dialog({}, printer, nullptr);
-        for (const int choice : {TFormAuswerten::TageJeArt, TFormAuswerten::Urlaubskonten})
-            f.main->totalsReport(dialog, choice, 2);
+        for (const int choice : {TFormAuswerten::TageJeArt, TFormAuswerten::Urlaubskonten}) {
+            bool seen = false;
+            whenModal<TFormAuswerten>(
+                [&](TFormAuswerten& d) {
+                    d.choiceButton(choice)->click();
+                    d.Drucken(2);
+                    d.controls().oButton2->click();
+                },
+                &seen);
+            f.main->action(ActionName::DateiAuswerten)->trigger();
+            QVERIFY(seen);
+        }
         setWholeReadHook({});
         QCOMPARE(boxes->shown().size(), std::size_t(2));
         for (const BoxRequest& box : boxes->shown())

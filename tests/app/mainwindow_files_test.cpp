@@ -25,13 +25,13 @@ const std::string kUebersicht =
     "bersicht";
 
 // The empty state of a window whose plan could not be opened: nothing of a plan is left.
-void verifyEmptyState(TForm1& w) {
-    QVERIFY(!w.planShown());
+void verifyEmptyState(TForm1& w, const AppData& app) {
+    QVERIFY(!w.state().planShown);
     QCOMPARE(w.windowTitle(), QStringLiteral("tafelplan"));
     QVERIFY(w.state().cJobName.empty());
     QVERIFY(w.state().aJobDaten.empty());
-    QCOMPARE(w.gridModel()->rowCount(), 0);
-    QVERIFY(!w.appData().oIniJobFile);
+    QCOMPARE(w.controls().gridModel->rowCount(), 0);
+    QVERIFY(!app.oIniJobFile);
     for (const char* name : {ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
                              ActionName::ToolBearbeiten, ActionName::ToolAuswerten})
         QVERIFY2(!w.action(name)->isEnabled(), name);
@@ -76,7 +76,7 @@ private slots:
         auto w = f.start();
         QCOMPARE(int(boxes->shown().size()), 1);
         QCOMPARE(boxes->shown()[0].kind, BoxKind::ErrorWithRetry);  // answered "Ignorieren"
-        verifyEmptyState(*w);
+        verifyEmptyState(*w, f.app);
     }
 
     void retryOpensThePlanAgain() {
@@ -98,9 +98,9 @@ private slots:
         auto w = f.start();
         setMessageBoxHook(previous);
         QCOMPARE(errors, 1);
-        QVERIFY(w->planShown());
+        QVERIFY(w->state().planShown);
         QCOMPARE(w->windowTitle(), QStringLiteral("Team - tafelplan"));
-        QCOMPARE(w->gridModel()->rowCount(), 2);
+        QCOMPARE(w->controls().gridModel->rowCount(), 2);
         QVERIFY(w->controls().oMenuBearbeiten->menuAction()->isEnabled());
     }
 
@@ -111,14 +111,14 @@ private slots:
         writeBytes(f.files("Kaputt").table, "damaged");
         f.remember("Team", "Dateien/Team.dbf");
         auto w = f.start();
-        QVERIFY(w->planShown());
+        QVERIFY(w->state().planShown);
         QVERIFY(!w->openPlan("Kaputt"));
         QCOMPARE(boxes->shown().back().kind, BoxKind::ErrorWithRetry);
-        verifyEmptyState(*w);
+        verifyEmptyState(*w, f.app);
         QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), std::string("Team"));
         // The empty state is left as usual.
         QVERIFY(w->openPlan("Team"));
-        QCOMPARE(w->gridModel()->rowCount(), 1);
+        QCOMPARE(w->controls().gridModel->rowCount(), 1);
     }
 
     void planHeldExclusivelyElsewhereLeavesTheEmptyState() {
@@ -133,11 +133,11 @@ private slots:
             auto w = f.start();
             QCOMPARE(int(boxes->shown().size()), 1);
             QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);  // the data layer's alert
-            verifyEmptyState(*w);
+            verifyEmptyState(*w, f.app);
         }
         f.remember("Team", "Dateien/Team.dbf");
         auto w = f.start();
-        QVERIFY(w->planShown());
+        QVERIFY(w->state().planShown);
         boxes.emplace();
         {
             // From the open dialog: the plan shown before is left for the empty state.
@@ -145,13 +145,13 @@ private slots:
             QVERIFY(holder.ok());
             QVERIFY(!w->openPlan("Andere"));
             QCOMPARE(int(boxes->shown().size()), 1);
-            verifyEmptyState(*w);
+            verifyEmptyState(*w, f.app);
             QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), std::string("Team"));
             QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobFileName", ""),
                      std::string("Dateien/Team.dbf"));
         }
         QVERIFY(w->openPlan("Andere"));  // free again: opens as usual
-        QCOMPARE(w->gridModel()->rowCount(), 1);
+        QCOMPARE(w->controls().gridModel->rowCount(), 1);
     }
 
     void umlautPlanIsReopenedAtStart() {
@@ -163,9 +163,9 @@ private slots:
                                                                    "BERSICHT")}) {
             f.remember(stored, "Dateien\\" + stored + ".dbf");
             auto w = f.start();
-            QVERIFY(w->planShown());
+            QVERIFY(w->state().planShown);
             QCOMPARE(w->windowTitle(), toQt(kUebersicht + " - tafelplan"));  // the file's spelling
-            QCOMPARE(w->gridModel()->rowCount(), 1);
+            QCOMPARE(w->controls().gridModel->rowCount(), 1);
             w->close();
             QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), kUebersicht);
             QVERIFY(std::filesystem::exists(f.root + "Dateien/\xC3\x9C"
@@ -203,7 +203,7 @@ private slots:
         const std::string types = readBytes(f.root + "m1/Eintraege.dbf");
         auto w = f.start();
         QVERIFY(boxes->shown().empty());
-        verifyEmptyState(*w);
+        verifyEmptyState(*w, f.app);
         QCOMPARE(folderListing(f.root + "m1"), masters);
         QCOMPARE(readBytes(f.root + "m1/Eintraege.dbf"), types);
     }
@@ -216,20 +216,20 @@ private slots:
         const int last = kNameColumns + w->state().nGanttDays;  // 1-based column of the last shown day
         QVERIFY(w->state().nGanttDays > 0 && last < CalendarGridModel::kColumns);
         w->controls().oBrwDaten->setFocus();
-        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, last - 1));
+        w->controls().oBrwDaten->setCurrentIndex(w->controls().gridModel->index(0, last - 1));
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_End}) {
             QTest::keyClick(w->controls().oBrwDaten, key);
-            QCOMPARE(w->nColSel(), last);
+            QCOMPARE(w->state().nColSel, last);
         }
         QCOMPARE(w->controls().oLabelAktTag->text(),
-                 toQt(aktTagText(firstShownDay(w->state().dCurDate), last, w->gridModel()->row(0)->name)));
+                 toQt(aktTagText(firstShownDay(w->state().dCurDate), last, w->controls().gridModel->row(0)->name)));
         // A wider area shows more days to move into; a narrower one takes the selection back.
-        w->ShowLegende();
+        w->action(ActionName::OptionLegende)->trigger();
         QVERIFY(kNameColumns + w->state().nGanttDays > last);
         QTest::keyClick(w->controls().oBrwDaten, Qt::Key_End);
-        QCOMPARE(w->nColSel(), kNameColumns + w->state().nGanttDays);
-        w->ShowLegende();
-        QCOMPARE(w->nColSel(), last);
+        QCOMPARE(w->state().nColSel, kNameColumns + w->state().nGanttDays);
+        w->action(ActionName::OptionLegende)->trigger();
+        QCOMPARE(w->state().nColSel, last);
     }
 
     void stepCountShowsItsWidestValue() {

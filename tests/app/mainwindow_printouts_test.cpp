@@ -1,4 +1,6 @@
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -13,6 +15,8 @@
 #include "support/pdfread.h"
 #include "support/must.h"
 #include "plan/wholeread.h"
+#include "support/whenmodal.h"
+#include "reports/evaluationdialog.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -52,6 +56,24 @@ struct Folder {
     QString file(const char* name) const { return dir.filePath(name); }
 };
 
+// A printout of the evaluation dialog as the user starts it: the dialog opened over the plan,
+// its choice made, printed (mode 1) or previewed (mode 2), the dialog closed.
+// `before` runs in the dialog just before the print.
+void printFromEvaluation(TForm1& w, int choice, int nMode, const std::function<void()>& before = {}) {
+    bool seen = false;
+    whenModal<TFormAuswerten>(
+        [&](TFormAuswerten& d) {
+            d.choiceButton(choice)->click();
+            if (before)
+                before();
+            d.Drucken(nMode);
+            d.controls().oButton2->click();
+        },
+        &seen);
+    w.action(ActionName::DateiAuswerten)->trigger();
+    QVERIFY(seen);
+}
+
 bool near(double a, double b) { return std::abs(a - b) <= 10; }  // within a millimetre
 
 }  // namespace
@@ -85,7 +107,7 @@ std::unique_ptr<TForm1> MainWindowPrintoutsTest::open(Folder& f) {
 void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait() {
     Folder f;
     auto w = open(f);
-    QVERIFY(w->planShown());
+    QVERIFY(w->state().planShown);
     QCOMPARE(int(w->state().aJobDaten.size()), 2);
     // The first grid row is the selected one; find Anna's row.
     const auto anna = std::find_if(w->state().aJobDaten.begin(), w->state().aJobDaten.end(),
@@ -96,9 +118,9 @@ void MainWindowPrintoutsTest::printsTheSelectedEmployeesSheetInPortrait() {
 
     Printer& printer = Printer::shared();
     printer.qprinter().setOutputFileName(f.file("sheet.pdf"));
-    printer.setOrientation(print::Orientation::Landscape);
     ScriptedBoxes boxes;
-    w->Mitarbeiterdaten(1);
+    printFromEvaluation(*w, TFormAuswerten::MitarbeiterDaten, 1,
+                        [&printer] { printer.setOrientation(print::Orientation::Landscape); });
     QVERIFY(boxes.shown().empty());
     QCOMPARE(printer.orientation(), print::Orientation::Landscape);
     QCOMPARE(printer.title(), std::string("Mitarbeiterdaten"));
@@ -151,7 +173,7 @@ void MainWindowPrintoutsTest::previewsTheEntryTypeListWithItsColours() {
         });
     });
     ScriptedBoxes boxes;
-    w->Eintragsartenliste(2);
+    printFromEvaluation(*w, TFormAuswerten::ListeArten, 2);
     QVERIFY(seen);
     QVERIFY(boxes.shown().empty());
     setSaveFileHook(oldSave);
@@ -187,7 +209,7 @@ void MainWindowPrintoutsTest::sheetWithoutSelectedRowPrintsNothing() {
     Printer& printer = Printer::shared();
     const int ended = printer.documentsEnded();
     ScriptedBoxes boxes;
-    w->Mitarbeiterdaten(2);
+    printFromEvaluation(*w, TFormAuswerten::MitarbeiterDaten, 2);
     QCOMPARE(boxes.shown().size(), std::size_t(1));
     QCOMPARE(boxes.shown()[0].text, QString("Es wurden keine Daten gefunden."));
     QCOMPARE(printer.documentsEnded(), ended);
@@ -198,14 +220,14 @@ void MainWindowPrintoutsTest::sheetWithoutSelectedRowPrintsNothing() {
 void MainWindowPrintoutsTest::sheetOfAPlanChangingDuringEveryReadIsRefused() {
     Folder f;
     auto w = open(f);
-    QVERIFY(w->nRowSel() >= 1);
+    QVERIFY(w->state().nRowSel >= 1);
     const std::string table = f.root + "Dateien/Team.dbf";
     const std::string bytes = readBytes(table);
     setWholeReadHook([&] { writeBytes(table, bytes); });
     Printer& printer = Printer::shared();
     const int ended = printer.documentsEnded();
     ScriptedBoxes boxes;
-    w->Mitarbeiterdaten(2);
+    printFromEvaluation(*w, TFormAuswerten::MitarbeiterDaten, 2);
     setWholeReadHook({});
     QCOMPARE(boxes.shown().size(), std::size_t(1));
     QVERIFY2(

@@ -145,10 +145,10 @@ std::vector<Employee> staff() {
 // Opens the window with a grid area of the given width (legend open: 160 pixels beside it).
 std::unique_ptr<TForm1> openWindow(Folder& f, int areaWidth = 1280) {
     auto w = std::make_unique<TForm1>(f.app, nullptr, f.root);
-    new QAbstractItemModelTester(w->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                 w.get());
-    new QAbstractItemModelTester(w->legendModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                 w.get());
+    new QAbstractItemModelTester(w->controls().gridModel,
+                                 QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
+    new QAbstractItemModelTester(w->controls().legendModel,
+                                 QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
     w->setWindowState(Qt::WindowNoState);
     w->resize(areaWidth + (w->controls().oShiftPanelLegende->isOpen() ? ShiftPanel::kOpenWidth
                                                                       : ShiftPanel::kClosedWidth),
@@ -214,12 +214,12 @@ private slots:
     void firstStartIsTheEmptyState() {
         Folder f;
         auto w = openWindow(f);
-        QVERIFY(!w->planShown());
+        QVERIFY(!w->state().planShown);
         QCOMPARE(w->windowTitle(), QStringLiteral("tafelplan"));
         QCOMPARE(w->controls().oCbxVorZurueck->currentText(), QStringLiteral("Monat(e):"));
         QCOMPARE(w->controls().oEditVorZurueck->value(), 1);
         QVERIFY(w->controls().oShiftPanelLegende->isOpen());
-        QVERIFY(w->optionChecked(OptionPos::Legende));
+        QVERIFY(w->action(ActionName::OptionLegende)->isChecked());
         emit w->controls().oMenuDatei->aboutToShow();
         QVERIFY(w->action(ActionName::DateiNeu)->isEnabled());
         QVERIFY(w->action(ActionName::DateiOeffnen)->isEnabled());
@@ -249,7 +249,7 @@ private slots:
         must(f.app.oIniLocal.SetEntry("Allgemein", "ShowLegende", "0"), f.app.oIniLocal.path());
         TForm1 w(f.app, nullptr, f.root);  // initialised, not yet shown
         QVERIFY(!w.controls().oShiftPanelLegende->isOpen());
-        QVERIFY(!w.planShown());
+        QVERIFY(!w.state().planShown);
         QCOMPARE(w.state().nGanttDays, 0);
     }
 
@@ -258,11 +258,11 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f);
-        QVERIFY(w->planShown());
+        QVERIFY(w->state().planShown);
         QCOMPARE(w->windowTitle(), QStringLiteral("Team - tafelplan"));
         QCOMPARE(w->state().dCurDate, Date::today());
         QCOMPARE(int(w->state().aJobDaten.size()), 2);  // the inactive one is hidden
-        QCOMPARE(w->gridModel()->rowCount(), 2);
+        QCOMPARE(w->controls().gridModel->rowCount(), 2);
         QCOMPARE(gridCellText(w->state().aJobDaten[0], 0), std::string("Berg, Ute"));  // sorted by name
         emit w->controls().oMenuDatei->aboutToShow();
         QVERIFY(w->action(ActionName::DateiSpeichernUnter)->isEnabled());
@@ -271,7 +271,7 @@ private slots:
         for (const char* name : kPlanTools)
             QVERIFY2(w->action(name)->isEnabled(), name);
         QCOMPARE(f.user("LastJobName"), std::string("Team"));
-        QCOMPARE(w->legendModel()->rowCount(), 1 + 1 + 5);
+        QCOMPARE(w->controls().legendModel->rowCount(), 1 + 1 + 5);
         // The navigation controls show their texts whole.
         for (QWidget* control :
              std::initializer_list<QWidget*>{w->controls().oCbxVorZurueck, w->controls().oSplitButton1})
@@ -280,12 +280,13 @@ private slots:
 
         // The entry items follow the selected cell.
         const int todayColumn = int(Date::today() - firstShownDay(w->state().dCurDate)) + 3;
-        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(1, todayColumn - 1));  // Meier
+        w->controls().oBrwDaten->setCurrentIndex(
+            w->controls().gridModel->index(1, todayColumn - 1));  // Meier
         emit w->controls().oMenuBearbeiten->aboutToShow();
         QVERIFY(w->action(ActionName::NeuerEintrag)->isEnabled());
         QVERIFY(w->action(ActionName::EintragBearbeiten)->isEnabled());
         QVERIFY(!w->action(ActionName::EintragEinfuegen)->isEnabled());
-        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        w->controls().oBrwDaten->setCurrentIndex(w->controls().gridModel->index(0, 0));
         emit w->controls().oMenuBearbeiten->aboutToShow();
         QVERIFY(w->action(ActionName::NeuerEintrag)->isEnabled());
         QVERIFY(!w->action(ActionName::EintragBearbeiten)->isEnabled());
@@ -307,11 +308,11 @@ private slots:
         QVERIFY(!w->action(ActionName::DateiAuswerten)->isEnabled());
         QVERIFY(w->action(ActionName::DateiReorganisieren)->isEnabled());
         QVERIFY(!w->controls().oMenuBearbeiten->menuAction()->isEnabled());
-        QVERIFY(w->optionChecked(OptionPos::NurWennEintrag));  // per-user default "1"
+        QVERIFY(w->action(ActionName::OptionNurWennEintrag)->isChecked());  // per-user default "1"
         QCOMPARE(int(w->state().aJobDaten.size()), 1);
 
         // Options changed here reach the per-user INI, never the plan INI.
-        w->PopupSortItem2Click();
+        w->action(ActionName::OptionSortiert2)->trigger();
         w->close();
         QCOMPARE(f.plan("Team", "Sortierung2"), std::string("?"));
         QCOMPARE(f.user("NurWennEintrag"), std::string("1"));
@@ -324,7 +325,7 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f);
-        QVERIFY(w->planShown());
+        QVERIFY(w->state().planShown);
         // Named as the program opens them: the plan's INI beside the plan, in the program folder.
         const std::vector<std::string> inis = {f.root + "Dateien/Team.ini", f.app.oIniLocal.path()};
         for (const std::string& ini : inis)
@@ -346,9 +347,9 @@ private slots:
         w->setCurDate(d(16, 12, 2026));
         w->BuildKalender(false);
         QCOMPARE(w->state().nGanttDays, 37);
-        QCOMPARE(w->gridModel()->title(3), QStringLiteral("7\nMo"));
-        QCOMPARE(w->gridModel()->title(39), QStringLiteral("12\nDi"));
-        QCOMPARE(w->gridModel()->title(40), QString());
+        QCOMPARE(w->controls().gridModel->title(3), QStringLiteral("7\nMo"));
+        QCOMPARE(w->controls().gridModel->title(39), QStringLiteral("12\nDi"));
+        QCOMPARE(w->controls().gridModel->title(40), QString());
         QCOMPARE(titles(w->controls().oHeaderJahr->items()),
                  (QStringList{"Dezember 2026/600", "Januar 2027/744"}));
         QCOMPARE(
@@ -361,13 +362,13 @@ private slots:
                  dayX.x());
 
         // The selected-day label, with the employee of the current row.
-        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 11));
+        w->controls().oBrwDaten->setCurrentIndex(w->controls().gridModel->index(0, 11));
         QCOMPARE(w->controls().oLabelAktTag->text(),
                  QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026 \u2013 Berg, Ute"));
         QTest::keyClick(w->controls().oBrwDaten, Qt::Key_Down);
         QCOMPARE(w->controls().oLabelAktTag->text(),
                  QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 16.12.2026 \u2013 Meier, Anna"));
-        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 1));
+        w->controls().oBrwDaten->setCurrentIndex(w->controls().gridModel->index(0, 1));
         QCOMPARE(w->controls().oLabelAktTag->text(), QString());
     }
 
@@ -381,18 +382,19 @@ private slots:
         w->setCurDate(d(16, 12, 2026));
         w->BuildKalender(false);
         w->controls().oBrwDaten->setFocus();
-        w->controls().oBrwDaten->setCurrentIndex(w->gridModel()->index(1, 11));  // Wednesday 16.12.2026
+        w->controls().oBrwDaten->setCurrentIndex(
+            w->controls().gridModel->index(1, 11));  // Wednesday 16.12.2026
         w->controls().oCbxVorZurueck->setCurrentIndex(0);
-        w->KalenderVor();
+        w->controls().oBtnMonatVor->click();
         // The new rows put the selection on the first row; the day column stays.
         QVERIFY(w->controls().oBrwDaten->hasFocus());
-        QCOMPARE(w->nRowSel(), 1);
-        QCOMPARE(w->nColSel(), 12);
+        QCOMPARE(w->state().nRowSel, 1);
+        QCOMPARE(w->state().nColSel, 12);
         QCOMPARE(w->controls().oLabelAktTag->text(),
                  QStringLiteral("Gew\u00e4hlter Tag: Mittwoch, 23.12.2026 \u2013 Berg, Ute"));
-        w->ShowLegende();  // the narrower rebuild keeps them too
+        w->action(ActionName::OptionLegende)->trigger();  // the narrower rebuild keeps them too
         QVERIFY(w->controls().oBrwDaten->hasFocus());
-        QCOMPARE(w->nColSel(), 12);
+        QCOMPARE(w->state().nColSel, 12);
     }
 
     void dayCountFollowsTheAreaWidth_data() {
@@ -411,7 +413,7 @@ private slots:
         auto w = openWindow(f, width);
         QCOMPARE(w->state().nGanttDays, days);
         // Collapsing the legend widens the area by 138 pixels and rebuilds.
-        w->ShowLegende();
+        w->action(ActionName::OptionLegende)->trigger();
         QVERIFY(!w->controls().oShiftPanelLegende->isOpen());
         QCOMPARE(w->state().nGanttDays, (width + 138 - 382) / 24);
     }
@@ -496,11 +498,12 @@ private slots:
         w->BuildKalender();
         const int christmas = int(d(25, 12, 2026) - d(14, 12, 2026)) + 3;
         // Row 0 Berg (Berlin), row 1 Meier (Bayern).
-        QCOMPARE(w->ShowGanttCell(1, christmas).background, f.app.nClrPaneFeiertag);
-        QVERIFY(w->ShowGanttCell(0, christmas).background != f.app.nClrPaneFeiertag);
-        QCOMPARE(w->ShowGanttCell(0, christmas + 1).background, f.app.nClrPaneSamstag);
+        QCOMPARE(w->controls().gridModel->look(1, christmas).background, f.app.nClrPaneFeiertag);
+        QVERIFY(w->controls().gridModel->look(0, christmas).background != f.app.nClrPaneFeiertag);
+        QCOMPARE(w->controls().gridModel->look(0, christmas + 1).background, f.app.nClrPaneSamstag);
         // What is painted is what the handler gave.
-        const QRect cell = w->controls().oBrwDaten->visualRect(w->gridModel()->index(1, christmas - 1));
+        const QRect cell =
+            w->controls().oBrwDaten->visualRect(w->controls().gridModel->index(1, christmas - 1));
         const QImage shot = w->controls().oBrwDaten->viewport()->grab().toImage();
         QCOMPARE(shot.pixelColor(cell.center() + QPoint(0, -4)), toQColor(f.app.nClrPaneFeiertag));
 
@@ -508,11 +511,11 @@ private slots:
         w->setCurDate(Date::today());
         w->BuildKalender();
         const int todayColumn = int(Date::today() - firstShownDay(w->state().dCurDate)) + 3;
-        const CellLook look = w->ShowGanttCell(1, todayColumn);
+        const CellLook look = w->controls().gridModel->look(1, todayColumn);
         QCOMPARE(look.text, std::string("U"));
         QCOMPARE(look.background, kUrlaubPane);
         QCOMPARE(look.textColour, kUrlaubText);
-        QCOMPARE(w->ShowGanttCell(0, todayColumn).background, f.app.nClrPaneHeute);
+        QCOMPARE(w->controls().gridModel->look(0, todayColumn).background, f.app.nClrPaneHeute);
     }
 
     void columnDividersFollowTheSetting() {
@@ -525,7 +528,7 @@ private slots:
             w->setCurDate(d(16, 12, 2026));
             w->BuildKalender();
             // Row 0 (Berg) on Tuesday 8 December: a plain working day, no shading.
-            const QRect cell = w->controls().oBrwDaten->visualRect(w->gridModel()->index(0, 3));
+            const QRect cell = w->controls().oBrwDaten->visualRect(w->controls().gridModel->index(0, 3));
             const QImage shot = w->controls().oBrwDaten->viewport()->grab().toImage();
             const QColor edge = shot.pixelColor(cell.right(), cell.center().y());
             QCOMPARE(edge != shot.pixelColor(cell.center()), dividers);
@@ -541,20 +544,20 @@ private slots:
         qApp->installEventFilter(&enterAsTab);
         w->controls().oEditSuchen->setText(QStringLiteral("inaktiv"));
         QTest::keyClick(w->controls().oEditSuchen, Qt::Key_Return);
-        QCOMPARE(w->nRowSel(), 1);  // no inactive row shown: nothing moves
-        w->ShowInaktiv();
+        QCOMPARE(w->state().nRowSel, 1);  // no inactive row shown: nothing moves
+        w->action(ActionName::OptionInaktiv)->trigger();
         QCOMPARE(int(w->state().aJobDaten.size()), 3);
-        QCOMPARE(w->ShowGanttCell2(2, 1).textColour, kInactiveTextColour);
-        QVERIFY(!w->ShowGanttCell2(0, 1).textColour);
+        QCOMPARE(w->controls().gridModel->look(2, 1).textColour, kInactiveTextColour);
+        QVERIFY(!w->controls().gridModel->look(0, 1).textColour);
 
         w->controls().oEditSuchen->setFocus();
         QTest::keyClick(w->controls().oEditSuchen, Qt::Key_Return);
-        QCOMPARE(w->nRowSel(), 3);
-        QCOMPARE(w->nColSel(), 1);
+        QCOMPARE(w->state().nRowSel, 3);
+        QCOMPARE(w->state().nColSel, 1);
         w->controls().oEditSuchen->setText(QStringLiteral("mei"));  // department of Berg before Meier
         QTest::keyClick(w->controls().oEditSuchen, Qt::Key_Enter);
-        QCOMPARE(w->nRowSel(), 1);
-        QCOMPARE(w->nColSel(), 2);
+        QCOMPARE(w->state().nRowSel, 1);
+        QCOMPARE(w->state().nColSel, 2);
         QCOMPARE(w->controls().oEditSuchen->text(), QStringLiteral("mei"));
         QTest::keyClick(w->controls().oEditSuchen, Qt::Key_F2);
         QVERIFY(w->controls().oEditSuchen->text().isEmpty());
@@ -569,22 +572,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         const TForm1::Controls c = w->controls();
         c.oBrwDaten->setFocus();
-        c.oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        c.oBrwDaten->setCurrentIndex(w->controls().gridModel->index(0, 0));
         QTest::keyClick(c.oBrwDaten, Qt::Key_Right);
         QTest::keyClick(c.oBrwDaten, Qt::Key_Down);
-        QCOMPARE(w->nColSel(), 2);
-        QCOMPARE(w->nRowSel(), 2);
+        QCOMPARE(w->state().nColSel, 2);
+        QCOMPARE(w->state().nRowSel, 2);
         QTest::keyClick(c.oBrwDaten, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != c.oBrwDaten);
         QCOMPARE(QApplication::focusWidget()->window(), w.get());
-        QCOMPARE(w->nColSel(), 2);
+        QCOMPARE(w->state().nColSel, 2);
 
         c.oBrwDaten->setFocus();
-        c.oBrwDaten->setCurrentIndex(w->gridModel()->index(0, 0));
+        c.oBrwDaten->setCurrentIndex(w->controls().gridModel->index(0, 0));
         QTest::keyClick(c.oBrwDaten, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), c.oBtnMonatVor);
-        QCOMPARE(w->nColSel(), 1);
-        QCOMPARE(w->nRowSel(), 1);
+        QCOMPARE(w->state().nColSel, 1);
+        QCOMPARE(w->state().nRowSel, 1);
     }
 
     void iconButtonsHaveGermanNames() {
@@ -638,17 +641,17 @@ private slots:
         w->setCurDate(d(31, 1, 2027));
         w->controls().oCbxVorZurueck->setCurrentIndex(1);
         w->controls().oEditVorZurueck->setValue(1);
-        w->KalenderVor();
+        w->controls().oBtnMonatVor->click();
         QCOMPARE(w->state().dCurDate, d(28, 2, 2027));
-        QCOMPARE(w->gridModel()->title(3), QStringLiteral("15\nMo"));
-        w->KalenderVor();
+        QCOMPARE(w->controls().gridModel->title(3), QStringLiteral("15\nMo"));
+        w->controls().oBtnMonatVor->click();
         QCOMPARE(w->state().dCurDate, d(28, 3, 2027));
         w->controls().oCbxVorZurueck->setCurrentIndex(2);
         w->setCurDate(d(16, 12, 2027));
-        w->KalenderVor();
+        w->controls().oBtnMonatVor->click();
         QCOMPARE(w->state().dCurDate, d(15, 12, 2028));
         w->controls().oEditVorZurueck->setValue(0);
-        w->KalenderZurueck();
+        w->controls().oBtnMonatZurueck->click();
         QCOMPARE(w->state().dCurDate, d(15, 12, 2028));
         // The arrows keep the count within 1 to 99.
         w->controls().oEditVorZurueck->setValue(99);
@@ -662,13 +665,13 @@ private slots:
         f.makePlan("Team", staff());
         f.rememberPlan("Team");
         auto w = openWindow(f);
-        w->NurWennEintrag();
+        w->action(ActionName::OptionNurWennEintrag)->trigger();
         QCOMPARE(int(w->state().aJobDaten.size()), 1);
         w->controls().oCbxVorZurueck->setCurrentIndex(1);
         w->controls().oEditVorZurueck->setValue(3);
-        w->KalenderVor();
+        w->controls().oBtnMonatVor->click();
         QVERIFY(w->state().aJobDaten.empty());  // her entry lies before the shown days
-        w->KalenderZurueck();
+        w->controls().oBtnMonatZurueck->click();
         QCOMPARE(int(w->state().aJobDaten.size()), 1);
         QCOMPARE(gridCellText(w->state().aJobDaten[0], 0), std::string("Meier, Anna"));
         // Another user renames her in place: both files keep their sizes and counts.
@@ -681,8 +684,8 @@ private slots:
             other.setString("NACHNAME", "Maier");
             check(other.writeRecord());
         }
-        w->KalenderVor();
-        w->KalenderZurueck();
+        w->controls().oBtnMonatVor->click();
+        w->controls().oBtnMonatZurueck->click();
         QCOMPARE(int(w->state().aJobDaten.size()), 1);
         QCOMPARE(gridCellText(w->state().aJobDaten[0], 0), std::string("Maier, Anna"));
     }
@@ -693,16 +696,16 @@ private slots:
         f.rememberPlan("Team");
         {
             auto w = openWindow(f);
-            w->PopupSortItem2Click();
-            QVERIFY(!w->optionChecked(OptionPos::Sort1));
+            w->action(ActionName::OptionSortiert2)->trigger();
+            QVERIFY(!w->action(ActionName::OptionSortiert1)->isChecked());
             QCOMPARE(gridCellText(w->state().aJobDaten[0], 1), std::string("Meierei"));
-            w->SwitchColName1();
-            QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
-            QCOMPARE(w->optionItem(OptionPos::Sort1)->text(), QStringLiteral("Sortiert nach Projekt"));
-            w->NurWennEintrag();
+            w->action(ActionName::OptionSwitchColName1)->trigger();
+            QCOMPARE(w->controls().gridModel->title(1), QStringLiteral("Projekt"));
+            QCOMPARE(w->action(ActionName::OptionSortiert1)->text(), QStringLiteral("Sortiert nach Projekt"));
+            w->action(ActionName::OptionNurWennEintrag)->trigger();
             QCOMPARE(int(w->state().aJobDaten.size()), 1);
-            w->ShowInaktiv();
-            w->optionItem(OptionPos::Legende)->trigger();  // through the popup item
+            w->action(ActionName::OptionInaktiv)->trigger();
+            w->action(ActionName::OptionLegende)->trigger();  // through the popup item
             QVERIFY(!w->controls().oShiftPanelLegende->isOpen());
             w->controls().oCbxVorZurueck->setCurrentIndex(0);
             w->controls().oEditVorZurueck->setValue(123456);
@@ -723,16 +726,16 @@ private slots:
         QCOMPARE(f.user("EditVorZurueck"), std::string("*****"));
 
         auto w = openWindow(f);
-        QVERIFY(w->optionChecked(OptionPos::Sort2));
-        QVERIFY(w->optionChecked(OptionPos::SwitchColName1));
-        QCOMPARE(w->gridModel()->title(1), QStringLiteral("Projekt"));
-        QVERIFY(!w->optionChecked(OptionPos::NurWennEintrag));  // starts clear outside read-only
-        QVERIFY(!w->optionChecked(OptionPos::Inaktiv));
+        QVERIFY(w->action(ActionName::OptionSortiert2)->isChecked());
+        QVERIFY(w->action(ActionName::OptionSwitchColName1)->isChecked());
+        QCOMPARE(w->controls().gridModel->title(1), QStringLiteral("Projekt"));
+        QVERIFY(!w->action(ActionName::OptionNurWennEintrag)->isChecked());  // starts clear outside read-only
+        QVERIFY(!w->action(ActionName::OptionInaktiv)->isChecked());
         QVERIFY(!w->controls().oShiftPanelLegende->isOpen());
         QCOMPARE(w->controls().oCbxVorZurueck->currentIndex(), 0);
         QCOMPARE(w->controls().oEditVorZurueck->value(), 0);
         // Collapsing by the caption bar leaves the tick, which is what is stored.
-        w->optionItem(OptionPos::Legende)->trigger();
+        w->action(ActionName::OptionLegende)->trigger();
         w->controls().oShiftPanelLegende->toggle();
         w->close();
         QCOMPARE(f.user("ShowLegende"), std::string("1"));
@@ -787,12 +790,12 @@ private slots:
         QVERIFY(boxes->shown().empty());
         // Reopening the plan that is shown: its options are kept, the date returns to today.
         QVERIFY(w->openPlan("Team"));
-        w->PopupSortItem2Click();
+        w->action(ActionName::OptionSortiert2)->trigger();
         w->setCurDate(d(1, 1, 2030));
-        w->FileSave();
-        w->FileOpen();
+        w->close();  // stores the view options
+        QVERIFY(w->openPlan("Team"));
         QCOMPARE(w->state().dCurDate, Date::today());
-        QVERIFY(w->optionChecked(OptionPos::Sort2));
+        QVERIFY(w->action(ActionName::OptionSortiert2)->isChecked());
         QCOMPARE(int(w->state().aJobDaten.size()), 2);
     }
 };

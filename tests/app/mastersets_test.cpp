@@ -79,9 +79,10 @@ void MasterSetsTest::stayOpenWhileAnotherInstanceStarts() {
     int runs = 0, closedAfter = 0, taken = 0;
     while (closedAfter == 0 && steady_clock::now() - start < seconds(30) &&
            (steady_clock::now() - start < seconds(4) || taken == 0)) {
-        w.Reorganisation(true);
+        w.action(ActionName::DateiReorganisieren)->trigger();
         ++runs;
-        for (DataSet* set : {&w.oDbfEintraege(), &w.oDbfAbteilungen(), &w.oDbfBetriebsurlaub()})
+        for (DataSet* set :
+             {&w.session().eintraege(), &w.session().abteilungen(), &w.session().betriebsurlaub()})
             closedAfter += set->isOpen() ? 0 : 1;
         taken += drained(report[0]);
     }
@@ -100,8 +101,8 @@ void MasterSetsTest::stayOpenWhileAnotherInstanceStarts() {
     QCOMPARE(closedAfter, 0);
     QVERIFY(taken > 0);
     // The lists of the window are whole again.
-    QVERIFY(w.oDbfAbteilungen().count() == 2);
-    QVERIFY(w.oDbfEintraege().count() > 0);
+    QVERIFY(w.session().abteilungen().count() == 2);
+    QVERIFY(w.session().eintraege().count() > 0);
 }
 
 QTEST_MAIN(MasterSetsTest)

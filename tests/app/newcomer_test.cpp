@@ -63,7 +63,9 @@ void typeInto(DataSetGrid* grid, int column, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-QString shown(TForm1& w, int row, int column) { return w.gridModel()->index(row, column).data().toString(); }
+QString shown(TForm1& w, int row, int column) {
+    return w.controls().gridModel->index(row, column).data().toString();
+}
 
 // Monday to Wednesday of a shown week after the first one without a public holiday anywhere.
 Date quietMonday(Date firstShown) {
@@ -113,7 +115,7 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     const QString caption = plan + QStringLiteral(" - tafelplan");
     AppData first;
     auto w = STARTAKTIONEN(first, folders);
-    QVERIFY(w && !w->planShown());
+    QVERIFY(w && !w->state().planShown);
     w->setWindowState(Qt::WindowNoState);
     w->resize(1400, 700);
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -128,9 +130,9 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
         &seen);
     clickTool(*w, QStringLiteral("Neue Datei"));
     QVERIFY(seen);
-    QVERIFY(w->planShown());
+    QVERIFY(w->state().planShown);
     QCOMPARE(w->windowTitle(), caption);
-    QCOMPARE(w->gridModel()->rowCount(), 0);
+    QCOMPARE(w->controls().gridModel->rowCount(), 0);
 
     whenModal<TFormMitarbeiter>(
         [](TFormMitarbeiter& d) {
@@ -142,9 +144,9 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
         &seen);
     clickTool(*w, QStringLiteral("Hinzuf\u00FCgen"));
     QVERIFY(seen);
-    QCOMPARE(w->gridModel()->rowCount(), 1);
+    QCOMPARE(w->controls().gridModel->rowCount(), 1);
     QCOMPARE(shown(*w, 0, 0), QStringLiteral("Berg, Ute"));
-    QCOMPARE(w->nRowSel(), 1);
+    QCOMPARE(w->state().nRowSel, 1);
 
     // The start made an empty table of entry types: the user sets one up first.
     whenModal<TFormSetup>(
@@ -169,7 +171,7 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
     const Date monday = quietMonday(firstShown);
     const int from = kNameColumns + int(monday - firstShown);
     const auto centre = [&](int column) {
-        return w->controls().oBrwDaten->visualRect(w->gridModel()->index(0, column)).center();
+        return w->controls().oBrwDaten->visualRect(w->controls().gridModel->index(0, column)).center();
     };
     for (int column = from - 1; column <= from + 3; ++column)
         QVERIFY(shown(*w, 0, column).isEmpty());
@@ -226,11 +228,11 @@ void NewcomerTest::newPlanEmployeeAndDraggedEntryComeBackAtTheNextStart() {
 
     AppData second;
     w = STARTAKTIONEN(second, folders);
-    QVERIFY(w && w->planShown());
+    QVERIFY(w && w->state().planShown);
     w->setWindowState(Qt::WindowNoState);
     w->resize(1400, 700);
     QCOMPARE(w->windowTitle(), caption);
-    QCOMPARE(w->gridModel()->rowCount(), 1);
+    QCOMPARE(w->controls().gridModel->rowCount(), 1);
     QCOMPARE(shown(*w, 0, 0), QStringLiteral("Berg, Ute"));
     showsTheEntry(*w);
     w.reset();

@@ -77,7 +77,8 @@ struct Fixture {
                 d.BtnErstellenClick();
             },
             &seen);
-        saveAs ? w->DateiSpeichernUnter() : w->DateiNeu();
+        saveAs ? w->action(ActionName::DateiSpeichernUnter)->trigger()
+               : w->action(ActionName::DateiNeu)->trigger();
         return seen;
     }
 
@@ -90,7 +91,7 @@ struct Fixture {
                 d.BtnOpenClick();
             },
             &seen);
-        w->DateiOeffnen();
+        w->action(ActionName::DateiOeffnen)->trigger();
         return seen;
     }
 };
@@ -107,20 +108,21 @@ private slots:
 
     void newPlanOpensWithTheDefaultViewOptions() {
         Fixture x;
-        x.w->PopupSortItem2Click();  // changed on the plan shown, never stored by the switch
+        x.w->action(ActionName::OptionSortiert2)
+            ->trigger();  // changed on the plan shown, never stored by the switch
         QVERIFY(x.create(" Neu: 2027/Q1 "));
         QCOMPARE(x.w->state().cJobName, std::string("Neu 2027Q1"));
         QCOMPARE(x.w->windowTitle(), QStringLiteral("Neu 2027Q1 - tafelplan"));
-        QCOMPARE(x.w->gridModel()->rowCount(), 1);
-        QVERIFY(x.w->optionChecked(OptionPos::Sort1));  // the default view options
-        QVERIFY(!x.w->optionChecked(OptionPos::Sort2));
+        QCOMPARE(x.w->controls().gridModel->rowCount(), 1);
+        QVERIFY(x.w->action(ActionName::OptionSortiert1)->isChecked());  // the default view options
+        QVERIFY(!x.w->action(ActionName::OptionSortiert2)->isChecked());
         QCOMPARE(x.f.plan("Team", "Sortierung2"), std::string("?"));
         QCOMPARE(x.f.app.oIniLocal.GetEntry("Allgemein", "LastJobFileName", ""),
                  std::string("Dateien/Neu 2027Q1.dbf"));
         // With the employees of another plan.
         QVERIFY(x.create("Kopie", false, "Team"));
         QCOMPARE(x.w->state().cJobName, std::string("Kopie"));
-        QCOMPARE(x.w->gridModel()->rowCount(), 2);
+        QCOMPARE(x.w->controls().gridModel->rowCount(), 2);
         QVERIFY(boxes->shown().empty());
     }
 
@@ -133,7 +135,7 @@ private slots:
         const auto all = snapshot(x.plans());
         QVERIFY(x.create("TEAM 2027", true));
         QCOMPARE(x.w->state().cJobName, std::string("Team 2027"));
-        QCOMPARE(x.w->gridModel()->rowCount(), 2);
+        QCOMPARE(x.w->controls().gridModel->rowCount(), 2);
         QCOMPARE(snapshot(x.plans()), all);
     }
 
@@ -148,22 +150,22 @@ private slots:
         boxes.emplace(std::vector<BoxAnswer>{BoxAnswer::Yes});
         QVERIFY(x.create("alt"));
         QCOMPARE(x.w->state().cJobName, std::string("Alt"));  // the spelling of the file
-        QVERIFY(x.w->optionChecked(OptionPos::Sort2));
+        QVERIFY(x.w->action(ActionName::OptionSortiert2)->isChecked());
     }
 
     // The window's own data set holds the plan shown: overwriting it is refused, and the
     // window stays as it was.
     void refusedPlanLeavesTheWindowAsItWas() {
         Fixture x;
-        x.w->PopupSortItem2Click();
+        x.w->action(ActionName::OptionSortiert2)->trigger();
         const auto before = snapshot(x.f.root);
         QVERIFY(x.create("Team"));
         QCOMPARE(boxes->shown().back().text, QStringLiteral("Die Datei Team konnte nicht angelegt werden.\r\n"
                                                             "Die Datei wird gerade benutzt."));
         QCOMPARE(snapshot(x.f.root), before);
         QCOMPARE(x.w->state().cJobName, std::string("Team"));
-        QVERIFY(x.w->optionChecked(OptionPos::Sort2));
-        QCOMPARE(x.w->gridModel()->rowCount(), 2);
+        QVERIFY(x.w->action(ActionName::OptionSortiert2)->isChecked());
+        QCOMPARE(x.w->controls().gridModel->rowCount(), 2);
     }
 
     void newPlanWithoutTemplateIsCreatedEmptyByTheOpen() {
@@ -175,7 +177,7 @@ private slots:
         QVERIFY(surnames(x.f.files("Neu").table).empty());
         QVERIFY(std::filesystem::exists(x.f.files("Neu").table));
         QCOMPARE(x.w->state().cJobName, std::string("Neu"));
-        QCOMPARE(x.w->gridModel()->rowCount(), 0);
+        QCOMPARE(x.w->controls().gridModel->rowCount(), 0);
     }
 
     void umlautPlanIsCreatedAndReopenedAtTheNextStart() {
@@ -185,7 +187,7 @@ private slots:
         x.w.reset();
         x.w = x.f.start();
         QCOMPARE(x.w->windowTitle(), toQt(kUebersicht + " - tafelplan"));
-        QCOMPARE(x.w->gridModel()->rowCount(), 1);
+        QCOMPARE(x.w->controls().gridModel->rowCount(), 1);
         QVERIFY(boxes->shown().empty());
     }
 
@@ -223,11 +225,11 @@ private slots:
     void openSavesTheViewOptionsBeforeTheSwitch() {
         Fixture x;
         x.f.writePlanNamed(kUebersicht, {employee("Meier")});
-        x.w->PopupSortItem2Click();
+        x.w->action(ActionName::OptionSortiert2)->trigger();
         QVERIFY(x.open(kUebersicht));
         QCOMPARE(x.f.plan("Team", "Sortierung2"), std::string("1"));  // saved before the switch
         QCOMPARE(x.w->windowTitle(), toQt(kUebersicht + " - tafelplan"));
-        QVERIFY(!x.w->optionChecked(OptionPos::Sort2));
+        QVERIFY(!x.w->action(ActionName::OptionSortiert2)->isChecked());
     }
 
     void planThatFailsToOpenFromTheDialogLeavesTheEmptyState() {
@@ -236,10 +238,10 @@ private slots:
         std::filesystem::remove(x.f.files("Kaputt").memo);
         QVERIFY(x.open("Kaputt"));
         QCOMPARE(boxes->shown().back().kind, BoxKind::ErrorWithRetry);
-        QVERIFY(!x.w->planShown());
+        QVERIFY(!x.w->state().planShown);
         QVERIFY(x.w->state().cJobName.empty());
         QCOMPARE(x.w->windowTitle(), QStringLiteral("tafelplan"));
-        QCOMPARE(x.w->gridModel()->rowCount(), 0);
+        QCOMPARE(x.w->controls().gridModel->rowCount(), 0);
         QVERIFY(!x.w->action(ActionName::ToolHinzufuegen)->isEnabled());
     }
 
@@ -250,7 +252,7 @@ private slots:
         f.writePlanNamed("Zweiter", {employee("Berg")});
         f.remember("Team", "Dateien/Team.dbf");
         auto w = f.start();
-        w->PopupSortItem2Click();
+        w->action(ActionName::OptionSortiert2)->trigger();
         bool seen = false;
         whenModal<TFormDateiOpen>(
             [](TFormDateiOpen& d) {
@@ -258,7 +260,7 @@ private slots:
                 d.BtnOpenClick();
             },
             &seen);
-        w->DateiOeffnen();
+        w->action(ActionName::DateiOeffnen)->trigger();
         QVERIFY(seen);
         QCOMPARE(w->state().cJobName, std::string("Zweiter"));
         QCOMPARE(f.plan("Team", "Sortierung2"), std::string("?"));

@@ -68,16 +68,16 @@ private slots:
             const char* name;
             std::function<void()> open;
         } cases[] = {
-            {"Neu", [this] { w->DateiNeu(); }},
-            {"Speichern unter", [this] { w->DateiSpeichernUnter(); }},
+            {"Neu", [this] { w->action(ActionName::DateiNeu)->trigger(); }},
+            {"Speichern unter", [this] { w->action(ActionName::DateiSpeichernUnter)->trigger(); }},
             {"Datei \xC3\xB6"
              "ffnen",
-             [this] { w->DateiOeffnen(); }},
-            {"Mitarbeiter", [this] { w->EditMitarbeiter(false, true); }},
-            {"Auswerten", [this] { w->Auswerten(); }},
+             [this] { w->action(ActionName::DateiOeffnen)->trigger(); }},
+            {"Mitarbeiter", [this] { w->action(ActionName::MitarbeiterBearbeiten)->trigger(); }},
+            {"Auswerten", [this] { w->action(ActionName::DateiAuswerten)->trigger(); }},
             {"\xC3\x9C"
              "ber",
-             [this] { w->Ueber(); }},
+             [this] { w->action(ActionName::Ueber)->trigger(); }},
         };
         for (const auto& c : cases) {
             const QString name = QString::fromUtf8(c.name);
@@ -103,7 +103,7 @@ private slots:
                 }
             },
             &seen);
-        w->EditMitarbeiter(false, true);
+        w->action(ActionName::MitarbeiterBearbeiten)->trigger();
         QVERIFY(seen);
     }
 
@@ -117,7 +117,7 @@ private slots:
                 }
             },
             &seen);
-        w->Einstellen();
+        w->action(ActionName::Einstellen)->trigger();
         QVERIFY(seen);
     }
 
@@ -174,7 +174,7 @@ private slots:
                 d.oBtnErstellen->click();
             },
             &seen);
-        w->DateiNeu();
+        w->action(ActionName::DateiNeu)->trigger();
         QVERIFY(seen);
         QVERIFY(boxSeen);
     }
