@@ -24,13 +24,14 @@ void TForm1::Eintragsartenliste(int nMode) {
 }
 
 void TForm1::Mitarbeiterdaten(int nMode) {
-    if (!rowsCurrent())
-        return;  // the grid shows the plan as stored now
-    const int row = nRowSel();
-    if (row < 1 || std::size_t(row) > aJobDaten.size()) {
+    // Told before a fresh read, which would select a row of its own.
+    if (nRowSel() < 1 || std::size_t(nRowSel()) > aJobDaten.size()) {
         stopBox(QStringLiteral("Es wurden keine Daten gefunden."));
         return;
     }
+    if (!rowsCurrent())
+        return;  // the grid shows the plan as stored now
+    const int row = nRowSel();
     // The sheet from one read of the plan as stored, never from a row the files changed under.
     EmployeeSheet sheet;
     const GridRow& shown = aJobDaten.shown().asRead(std::size_t(row) - 1);

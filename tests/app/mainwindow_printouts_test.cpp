@@ -201,8 +201,7 @@ void MainWindowPrintoutsTest::previewsTheEntryTypeListWithItsColours() {
 }
 
 void MainWindowPrintoutsTest::sheetWithoutSelectedRowPrintsNothing() {
-    // The plan's files count as settled: the rows vouch for them, and no fresh read selects a row.
-    const EngineOverride settle(EngineOverride::settle(std::chrono::milliseconds(0)));
+    // Just written, the files vouch for nothing: the box comes before any fresh read.
     Folder f;
     auto w = open(f);
     w->controls().oBrwDaten->setCurrentIndex({});
