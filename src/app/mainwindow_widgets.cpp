@@ -378,6 +378,7 @@ void TForm1::createLegend() {
     list->setShowGrid(false);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
+    list->setAccessibleName(q("Legende"));  // read by screen readers though it takes no focus
     list->horizontalHeader()->resizeSection(0, kLegendTypeWidth);
     list->horizontalHeader()->resizeSection(1, kLegendTextWidth);
     list->setPalette(white);

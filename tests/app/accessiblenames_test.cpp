@@ -162,6 +162,7 @@ private slots:
         for (QTableView* view : w->controls().oShiftPanelLegende->findChildren<QTableView*>())
             legend = view;
         QVERIFY(legend);
+        QCOMPARE(legend->accessibleName(), QStringLiteral("Legende"));
         const QAbstractItemModel* model = legend->model();
         int row = 0;
         while (row < model->rowCount() && model->index(row, 1).data().toString() != toQt(kLongType.text))
