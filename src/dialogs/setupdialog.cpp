@@ -20,6 +20,7 @@
 #include "gui/qtext.h"
 #include "gui/screenplace.h"
 #include "gui/settingswrite.h"
+#include "settings/programsettings.h"
 #include "settings/appdata.h"
 #include "settings/crypt.h"
 #include "settings/storedpassword.h"
@@ -258,17 +259,14 @@ void TFormSetup::FormClose() {
     confirmGridEdits();
     IniBatch keys;  // one rewrite, so that another instance closing at once loses none
     storePassword(keys);
-    for (int i = 0; i < 5; ++i)
-        keys.set("Farben", kColourKeys[i], colours_[std::size_t(i)]);
     appData_.nClrPaneSamstag = colours_[0];
     appData_.nClrPaneSonntag = colours_[1];
     appData_.nClrPaneHeute = colours_[2];
     appData_.nClrPaneFeiertag = colours_[3];
     appData_.nClrPaneBetriebsurlaub = colours_[4];
     appData_.cDefaultBundesland = fromQt(oCbxBundeslaender->currentText());
-    keys.set("Allgemein", "DefaultBundesland", appData_.cDefaultBundesland);
     appData_.lUseColDevider = oCbxColDivider->isChecked();
-    keys.set("Allgemein", "UseColDevider", appData_.lUseColDevider ? "1" : "0");
+    addProgramSettings(keys, appData_);
     writeSettings(appData_.oIni, keys);
     for (DataSet* set : {&sets_.eintraege, &sets_.abteilungen, &sets_.betriebsurlaub, &sets_.feiertage})
         set->first();

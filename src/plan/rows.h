@@ -52,11 +52,6 @@ struct GridRow {
     std::size_t recordHash = 0;  // the record's signature as read (RecordSignature), to know it again
 };
 
-// Positional access to the tail by the negative slot numbers of AppData (POS_...), for code
-// that addresses a row's values by position. Text slots -16 (first name) to -12 (federal state);
-// logical slots -11 (Monday) to -4 (inactive). Any other number throws std::out_of_range.
-const std::string& tailText(const GridRow& row, int pos);
-
 // The text of the row's grid column `column`: 0 the display name, 1 the department, 2 + k the
 // day cell of day column k ("U|0|65535|3", "" for no entry). "" past the row's columns.
 std::string gridCellText(const GridRow& row, std::size_t column);
@@ -67,7 +62,6 @@ std::size_t gridColumnCount(const GridRow& row);
 int gridEntryIndex(const GridRow& row, std::size_t column);
 // The run that grid column `column` (numbered as for gridCellText) shows, or nullptr.
 const DayRun* runAtColumn(const GridRow& row, std::size_t column);
-bool tailFlag(const GridRow& row, int pos);
 // The sheet of a grid row: display name, department, federal state, working days and the
 // lists parsed when the grid was built.
 EmployeeSheet employeeSheetOf(const GridRow& row);

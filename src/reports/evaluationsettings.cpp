@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <variant>
 
 #include "base/kptools.h"
 #include "base/numbers.h"
@@ -39,6 +40,85 @@ Date storedDate(const TIni& ini, std::string_view key, Date def) {
     return d.empty() ? Date::today() : d;
 }
 
+using S = EvaluationSettings;
+
+// The kinds of value the section holds, each with its member.
+struct Text {
+    std::string S::*m;
+};  // trimmed
+struct Whole {
+    int S::*m;
+    int high;
+};  // cut to 0 .. high
+struct Flag {
+    bool S::*m;
+};  // "1"/"0"
+struct Day {
+    Date S::*m;
+};  // yyyymmdd
+struct Millimetres {
+    double S::*m;
+};  // "5.0"
+struct OneOrTwo {
+    int S::*m;
+};  // 2, else 1
+
+struct Setting {
+    std::string_view key;
+    std::variant<Text, Whole, Flag, Day, Millimetres, OneOrTwo> field;
+};
+
+// The section's keys in their stored order; adding one is one line here.
+const Setting kSettings[] = {
+    {"FontName", Text{&S::fontName}},
+    {"FontSize", Whole{&S::fontSize, 999}},
+    {"FontBold", Flag{&S::fontBold}},
+    {"FontItalic", Flag{&S::fontItalic}},
+    {"DatumVon", Day{&S::datumVon}},
+    {"DatumBis", Day{&S::datumBis}},
+    {"Zellenhoehe", Millimetres{&S::zellenhoehe}},
+    {"Zellenbreite", Millimetres{&S::zellenbreite}},
+    {"RandOben", Millimetres{&S::randOben}},
+    {"RandLinks", Millimetres{&S::randLinks}},
+    {"KopfNurErste", Flag{&S::kopfNurErste}},
+    {"VertLines", Flag{&S::vertLines}},
+    {"Querformat", Flag{&S::querformat}},
+    {"Blockumbruch", Flag{&S::blockumbruch}},
+    {"UmbruchTage", Whole{&S::umbruchTage, kMaxBlockLength}},
+    {"UmbruchArt", OneOrTwo{&S::umbruchArt}},
+};
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+// Reads one key into `s`, the value in `d` as its default.
+void readSetting(const TIni& ini, const Setting& k, const S& d, S& s) {
+    std::visit(Overloaded{
+                   [&](Text f) { s.*f.m = TRM(text(ini, k.key, d.*f.m)); },
+                   [&](Whole f) { s.*f.m = wholeNumber(ini, k.key, d.*f.m, f.high); },
+                   [&](Flag f) { s.*f.m = flag(ini, k.key, d.*f.m); },
+                   [&](Day f) { s.*f.m = storedDate(ini, k.key, d.*f.m); },
+                   [&](Millimetres f) { s.*f.m = millimetres(ini, k.key, d.*f.m); },
+                   [&](OneOrTwo f) { s.*f.m = wholeNumber(ini, k.key, d.*f.m, 9) == 2 ? 2 : 1; },
+               },
+               k.field);
+}
+
+// The stored form of one key's value in `s`.
+std::string storedText(const Setting& k, const S& s) {
+    return std::visit(Overloaded{
+                          [&](Text f) { return TRM(s.*f.m); },
+                          [&](Whole f) { return std::to_string(std::clamp(s.*f.m, 0, f.high)); },
+                          [&](Flag f) { return flagText(s.*f.m); },
+                          [&](Day f) { return (s.*f.m).toYmd(); },
+                          [&](Millimetres f) { return millimetreText(s.*f.m); },
+                          [&](OneOrTwo f) { return std::string(s.*f.m == 2 ? "2" : "1"); },
+                      },
+                      k.field);
+}
+
 long monthIndex(Date d) { return long(d.year()) * 12 + d.month(); }
 
 }  // namespace
@@ -53,22 +133,8 @@ EvaluationSettings defaultEvaluationSettings(Date today) {
 EvaluationSettings readEvaluationSettings(const TIni& ini, Date today) {
     const EvaluationSettings d = defaultEvaluationSettings(today);
     EvaluationSettings s;
-    s.fontName = TRM(text(ini, "FontName", d.fontName));
-    s.fontSize = wholeNumber(ini, "FontSize", d.fontSize, 999);
-    s.fontBold = flag(ini, "FontBold", d.fontBold);
-    s.fontItalic = flag(ini, "FontItalic", d.fontItalic);
-    s.datumVon = storedDate(ini, "DatumVon", d.datumVon);
-    s.datumBis = storedDate(ini, "DatumBis", d.datumBis);
-    s.zellenhoehe = millimetres(ini, "Zellenhoehe", d.zellenhoehe);
-    s.zellenbreite = millimetres(ini, "Zellenbreite", d.zellenbreite);
-    s.randOben = millimetres(ini, "RandOben", d.randOben);
-    s.randLinks = millimetres(ini, "RandLinks", d.randLinks);
-    s.kopfNurErste = flag(ini, "KopfNurErste", d.kopfNurErste);
-    s.vertLines = flag(ini, "VertLines", d.vertLines);
-    s.querformat = flag(ini, "Querformat", d.querformat);
-    s.blockumbruch = flag(ini, "Blockumbruch", d.blockumbruch);
-    s.umbruchTage = wholeNumber(ini, "UmbruchTage", d.umbruchTage, kMaxBlockLength);
-    s.umbruchArt = wholeNumber(ini, "UmbruchArt", d.umbruchArt, 9) == 2 ? 2 : 1;
+    for (const Setting& k : kSettings)
+        readSetting(ini, k, d, s);
     return s;
 }
 
@@ -79,27 +145,9 @@ std::string millimetreText(double mm) {
 }
 
 bool writeEvaluationSettings(const TIni& ini, const EvaluationSettings& s) {
-    const std::pair<std::string_view, std::string> keys[] = {
-        {"FontName", TRM(s.fontName)},
-        {"FontSize", std::to_string(std::clamp(s.fontSize, 0, 999))},
-        {"FontBold", flagText(s.fontBold)},
-        {"FontItalic", flagText(s.fontItalic)},
-        {"DatumVon", s.datumVon.toYmd()},
-        {"DatumBis", s.datumBis.toYmd()},
-        {"Zellenhoehe", millimetreText(s.zellenhoehe)},
-        {"Zellenbreite", millimetreText(s.zellenbreite)},
-        {"RandOben", millimetreText(s.randOben)},
-        {"RandLinks", millimetreText(s.randLinks)},
-        {"KopfNurErste", flagText(s.kopfNurErste)},
-        {"VertLines", flagText(s.vertLines)},
-        {"Querformat", flagText(s.querformat)},
-        {"Blockumbruch", flagText(s.blockumbruch)},
-        {"UmbruchTage", std::to_string(std::clamp(s.umbruchTage, 0, kMaxBlockLength))},
-        {"UmbruchArt", s.umbruchArt == 2 ? "2" : "1"},
-    };
     IniBatch batch;  // one rewrite of the plan INI
-    for (const auto& [key, value] : keys)
-        batch.set(kSection, key, value);
+    for (const Setting& k : kSettings)
+        batch.set(kSection, k.key, storedText(k, s));
     return ini.SetEntries(batch);
 }
 

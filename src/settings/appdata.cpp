@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings/programsettings.h"
 #include "settings/storedpassword.h"
 #include "base/kptools.h"
 
@@ -40,13 +41,7 @@ AppData loadAppData(const StartFolders& folders, std::string_view passwordKey) {
     a.cDbfOrdner =
         withSlashes(TRM(a.oIniLocal.GetEntry("Allgemein", "DbfOrdner", folders.programFolder + "m1")));
     a.cPasswort = passwordFromIni(a.oIni.GetEntry("Allgemein", "Passwort", ""), passwordKey);
-    a.nClrPaneSamstag = a.oIni.GetEntry("Farben", "Samstag", a.nClrPaneSamstag);
-    a.nClrPaneSonntag = a.oIni.GetEntry("Farben", "Sonntag", a.nClrPaneSonntag);
-    a.nClrPaneHeute = a.oIni.GetEntry("Farben", "Heute", a.nClrPaneHeute);
-    a.nClrPaneFeiertag = a.oIni.GetEntry("Farben", "Feiertag", a.nClrPaneFeiertag);
-    a.nClrPaneBetriebsurlaub = a.oIni.GetEntry("Farben", "Betriebsurlaub", a.nClrPaneBetriebsurlaub);
-    a.cDefaultBundesland = a.oIni.GetEntry("Allgemein", "DefaultBundesland", "");
-    a.lUseColDevider = a.oIni.GetEntry("Allgemein", "UseColDevider", "0") == "1";
+    readProgramSettings(a.oIni, a);
     return a;
 }
 

@@ -55,21 +55,6 @@ struct AppData {
         "Th\xFCringen",
     };
 
-    // Tail slots of a grid row, counted from its end (-1 = last).
-    static constexpr int POS_ABTEILUNG = -13;
-    static constexpr int POS_BUNDESLAND = -12;
-    static constexpr int POS_MONTAG = -11;
-    static constexpr int POS_DIENSTAG = -10;
-    static constexpr int POS_MITTWOCH = -9;
-    static constexpr int POS_DONNERSTAG = -8;
-    static constexpr int POS_FREITAG = -7;
-    static constexpr int POS_SAMSTAG = -6;
-    static constexpr int POS_SONNTAG = -5;
-    static constexpr int POS_INAKTIV = -4;
-    static constexpr int POS_URLAUB = -3;
-    static constexpr int POS_DATEN = -2;
-    static constexpr int POS_RECNO = -1;
-
     FieldList aDateiStuktur;  // the plan record layout, added by the structure upgrade
 };
 

@@ -78,13 +78,12 @@ TEST_F(GridRows, RowValues) {
     EXPECT_EQ(gridCellText(r, 104), "");
     EXPECT_EQ(gridEntryIndex(r, 104), 0);
     EXPECT_EQ(r.vorname, "Anna");
-    EXPECT_EQ(tailText(r, AppData::POS_ABTEILUNG), "Verkauf");
-    EXPECT_EQ(tailText(r, AppData::POS_BUNDESLAND), "Bayern");
-    EXPECT_EQ(tailText(r, -14), "17");
-    EXPECT_TRUE(tailFlag(r, AppData::POS_MONTAG));
-    EXPECT_FALSE(tailFlag(r, AppData::POS_SAMSTAG));
-    EXPECT_FALSE(tailFlag(r, AppData::POS_INAKTIV));
-    EXPECT_THROW(tailFlag(r, AppData::POS_URLAUB), std::out_of_range);
+    EXPECT_EQ(r.abteilung, "Verkauf");
+    EXPECT_EQ(r.bundesland, "Bayern");
+    EXPECT_EQ(r.personalnr, "17");
+    EXPECT_TRUE(r.works[0]);  // Monday
+    EXPECT_FALSE(r.works[5]);  // Saturday
+    EXPECT_FALSE(r.inaktiv);
     ASSERT_EQ(r.urlaub.size(), 1u);
     EXPECT_EQ(r.daten.size(), 2u);
     EXPECT_EQ(r.recno, 1);
