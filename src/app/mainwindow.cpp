@@ -235,8 +235,7 @@ void TForm1::FileOpen() {
     dCurDate = Date::today();
     // Skipped by itself while the table is open anywhere, this window's plan data set included.
     MODIFYSTRUCTURES(files->name, session_->folder(), false, kPlanLayout);
-    appData_.oIniJobFile.emplace(findFileCaseInsensitive(files->ini).value_or(files->ini));
-    readPlanView(*appData_.oIniJobFile, view_);
+    readPlanView(session_->openPlanIni(), view_);
     showView();
     BuildKalender();
     if (!session_->plan().isOpen()) {
@@ -252,11 +251,12 @@ void TForm1::FileOpen() {
 }
 
 void TForm1::FileSave() {
-    if (!planShown() || appData_.lEingeschraenkt || !appData_.oIniJobFile)
+    TIni* planIni = session_->planIni();
+    if (!planShown() || appData_.lEingeschraenkt || !planIni)
         return;
     IniBatch plan;
     addPlanView(plan, view_);
-    writeSettings(*appData_.oIniJobFile, plan);
+    writeSettings(*planIni, plan);
 }
 
 void TForm1::SwitchColName1() {

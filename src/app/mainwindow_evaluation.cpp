@@ -40,7 +40,7 @@ TFormAuswerten::Source TForm1::evaluationSource() {
         source.departments.assign(departments.begin() + 1, departments.end());
     source.title1 = fromQt(gridModel_->title(1));
     source.title2 = fromQt(gridModel_->title(2));
-    source.planIni = appData_.oIniJobFile ? &*appData_.oIniJobFile : nullptr;
+    source.planIni = session_->planIni();
     source.colors = shadingColours();
     source.betriebsurlaub = appData_.aBetriebsurlaub;
     source.isHoliday = holidayTest_;

@@ -50,7 +50,6 @@ bool TForm1::openPlan(const std::string& name) {
 void TForm1::closePlan() {
     cJobName.clear();
     cJobFileName.clear();
-    appData_.oIniJobFile.reset();
     gridModel_->setRows(nullptr);
     session_->close();
     gridModel_->setRows(&aJobDaten);

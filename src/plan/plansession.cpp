@@ -60,6 +60,12 @@ void PlanSession::close() {
     rows_.clear();
     plan_.close();
     files_.reset();
+    planIni_.reset();
+}
+
+TIni& PlanSession::openPlanIni() {
+    const std::string& ini = files_->ini;
+    return planIni_.emplace(findFileCaseInsensitive(ini).value_or(ini));
 }
 
 void PlanSession::readRows(const DayRange& range, const RowOptions& options, bool step) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dbf/dataset.h"
+#include "ini/inifile.h"
 #include "plan/daytests.h"
 #include "plan/planrows.h"
 #include "plan/wholeread.h"
@@ -30,10 +31,14 @@ public:
     // the program folder unless absolute). Nothing when the name is no
     // plan name. The plan open so far stays open until the next readRows opens this one.
     const std::optional<PlanFiles>& resolve(const std::string& planFolder, std::string_view name);
-    // No plan: the data set closed, no rows, no files.
+    // No plan: the data set closed, no rows, no files, no plan INI.
     void close();
     const std::optional<PlanFiles>& files() const { return files_; }
     const std::string& folder() const { return folder_; }  // the plan folder resolve found
+    // The resolved plan's plan INI, opened when the plan opens (after its structure upgrade);
+    // none while no plan is open.
+    TIni& openPlanIni();
+    TIni* planIni() { return planIni_ ? &*planIni_ : nullptr; }
 
     // The rows for the range: a step refills the rows read last when the plan's files are as
     // that read left them; otherwise the table is opened afresh and read. Open and read
@@ -72,6 +77,7 @@ private:
     PlanRows rows_;
     std::string folder_;
     std::optional<PlanFiles> files_;
+    std::optional<TIni> planIni_;
 };
 
 }  // namespace planorix

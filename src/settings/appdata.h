@@ -17,7 +17,6 @@ namespace planorix {
 struct AppData {
     TIni oIni;  // the program INI
     TIni oIniLocal;  // the per-user INI
-    std::optional<TIni> oIniJobFile;  // the open plan's plan INI
     std::string cDbfOrdner;  // folder of the start-up upgrade of the master tables
     std::string cDateiOrdner = "Dateien";  // plan folder, relative to the current folder
     std::string cPasswort;  // edit-mode password in clear text; blank = none

@@ -25,13 +25,13 @@ const std::string kUebersicht =
     "bersicht";
 
 // The empty state of a window whose plan could not be opened: nothing of a plan is left.
-void verifyEmptyState(TForm1& w, const AppData& app) {
+void verifyEmptyState(TForm1& w) {
     QVERIFY(!w.state().planShown);
     QCOMPARE(w.windowTitle(), QStringLiteral("tafelplan"));
     QVERIFY(w.state().cJobName.empty());
     QVERIFY(w.state().aJobDaten.empty());
     QCOMPARE(w.controls().gridModel->rowCount(), 0);
-    QVERIFY(!app.oIniJobFile);
+    QVERIFY(!w.session().planIni());
     for (const char* name : {ActionName::ToolHinzufuegen, ActionName::ToolLoeschen,
                              ActionName::ToolBearbeiten, ActionName::ToolAuswerten})
         QVERIFY2(!w.action(name)->isEnabled(), name);
@@ -76,7 +76,7 @@ private slots:
         auto w = f.start();
         QCOMPARE(int(boxes->shown().size()), 1);
         QCOMPARE(boxes->shown()[0].kind, BoxKind::ErrorWithRetry);  // answered "Ignorieren"
-        verifyEmptyState(*w, f.app);
+        verifyEmptyState(*w);
     }
 
     void retryOpensThePlanAgain() {
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(w->state().planShown);
         QVERIFY(!w->openPlan("Kaputt"));
         QCOMPARE(boxes->shown().back().kind, BoxKind::ErrorWithRetry);
-        verifyEmptyState(*w, f.app);
+        verifyEmptyState(*w);
         QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), std::string("Team"));
         // The empty state is left as usual.
         QVERIFY(w->openPlan("Team"));
@@ -133,7 +133,7 @@ private slots:
             auto w = f.start();
             QCOMPARE(int(boxes->shown().size()), 1);
             QCOMPARE(boxes->shown()[0].kind, BoxKind::Stop);  // the data layer's alert
-            verifyEmptyState(*w, f.app);
+            verifyEmptyState(*w);
         }
         f.remember("Team", "Dateien/Team.dbf");
         auto w = f.start();
@@ -145,7 +145,7 @@ private slots:
             QVERIFY(holder.ok());
             QVERIFY(!w->openPlan("Andere"));
             QCOMPARE(int(boxes->shown().size()), 1);
-            verifyEmptyState(*w, f.app);
+            verifyEmptyState(*w);
             QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobName", ""), std::string("Team"));
             QCOMPARE(f.app.oIniLocal.GetEntry("Allgemein", "LastJobFileName", ""),
                      std::string("Dateien/Team.dbf"));
@@ -203,7 +203,7 @@ private slots:
         const std::string types = readBytes(f.root + "m1/Eintraege.dbf");
         auto w = f.start();
         QVERIFY(boxes->shown().empty());
-        verifyEmptyState(*w, f.app);
+        verifyEmptyState(*w);
         QCOMPARE(folderListing(f.root + "m1"), masters);
         QCOMPARE(readBytes(f.root + "m1/Eintraege.dbf"), types);
     }

@@ -38,7 +38,6 @@ TEST_F(AppDataTest, NoIniFilesGiveTheDefaults) {
     const AppData a = load();
     EXPECT_EQ(a.oIni.path(), folders.programIni);
     EXPECT_EQ(a.oIniLocal.path(), folders.userFolder + "/tafelplan.ini");
-    EXPECT_FALSE(a.oIniJobFile);
     EXPECT_EQ(a.cDbfOrdner, dir.string() + "/prog/m1");
     EXPECT_EQ(a.cDateiOrdner, "Dateien");
     EXPECT_EQ(a.cPasswort, "");
