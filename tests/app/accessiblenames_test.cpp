@@ -21,6 +21,7 @@
 #include "reports/evaluationdialog.h"
 #include "support/programfolder.h"
 #include "support/whenmodal.h"
+#include "support/windowdialogs.h"
 
 using namespace planorix;
 using namespace planorix::testing;
@@ -83,28 +84,7 @@ private slots:
 
     void everyControlOfEveryWindowHasAName() {
         checkNamed(*w, QStringLiteral("Hauptfenster"));
-        const struct {
-            const char* name;
-            std::function<void()> open;
-        } cases[] = {
-            {"Neu", [this] { w->action(ActionName::DateiNeu)->trigger(); }},
-            {"Speichern unter", [this] { w->action(ActionName::DateiSpeichernUnter)->trigger(); }},
-            {"Datei \xC3\xB6"
-             "ffnen",
-             [this] { w->action(ActionName::DateiOeffnen)->trigger(); }},
-            {"Mitarbeiter", [this] { w->action(ActionName::MitarbeiterBearbeiten)->trigger(); }},
-            {"Auswerten", [this] { w->action(ActionName::DateiAuswerten)->trigger(); }},
-            {"\xC3\x9C"
-             "ber",
-             [this] { w->action(ActionName::Ueber)->trigger(); }},
-        };
-        for (const auto& c : cases) {
-            const QString name = QString::fromUtf8(c.name);
-            bool seen = false;
-            whenModal<QDialog>([&](QDialog& d) { checkNamed(d, name); }, &seen);
-            c.open();
-            QVERIFY2(seen, qPrintable(name));
-        }
+        testing::forEachWindowDialog(*w, [](QDialog& d, const QString& name) { checkNamed(d, name); });
         bool seen = false;
         whenModal<TFormSetup>(
             [](TFormSetup& d) {

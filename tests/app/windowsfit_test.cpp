@@ -20,6 +20,7 @@
 #include "gui/application.h"
 #include "gui/messagebox.h"
 #include "support/whenmodal.h"
+#include "support/windowdialogs.h"
 #include "gui/qtext.h"
 #include "reports/evaluationdialog.h"
 #include "support/cutoff.h"
@@ -64,28 +65,7 @@ private slots:
     }
 
     void dialogsOfTheMainWindow() {
-        const struct {
-            const char* name;
-            std::function<void()> open;
-        } cases[] = {
-            {"Neu", [this] { w->action(ActionName::DateiNeu)->trigger(); }},
-            {"Speichern unter", [this] { w->action(ActionName::DateiSpeichernUnter)->trigger(); }},
-            {"Datei \xC3\xB6"
-             "ffnen",
-             [this] { w->action(ActionName::DateiOeffnen)->trigger(); }},
-            {"Mitarbeiter", [this] { w->action(ActionName::MitarbeiterBearbeiten)->trigger(); }},
-            {"Auswerten", [this] { w->action(ActionName::DateiAuswerten)->trigger(); }},
-            {"\xC3\x9C"
-             "ber",
-             [this] { w->action(ActionName::Ueber)->trigger(); }},
-        };
-        for (const auto& c : cases) {
-            const QString name = QString::fromUtf8(c.name);
-            bool seen = false;
-            whenModal<QDialog>([&](QDialog& d) { checkFits(d, name); }, &seen);
-            c.open();
-            QVERIFY2(seen, qPrintable(name));
-        }
+        testing::forEachWindowDialog(*w, [](QDialog& d, const QString& name) { checkFits(d, name); });
     }
 
     // The name fields have room for their 50 characters and widen with the dialog.
