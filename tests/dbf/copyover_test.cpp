@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dbf/table.h"
+#include "goodtable.h"
 #include "support/tempdir.h"
 #include "support/tornlooks.h"
 
@@ -14,20 +15,10 @@ using planorix::testing::TornLooks;
 // a reader that meets a file in between looks again before it takes it for damage.
 namespace {
 
-const std::vector<FieldDef> kFields = {{"NAME", 'C', 10, 0}, {"TEXT", 'M', 10, 0}};
-constexpr std::size_t kHeader = 32 + 2 * 32 + 1;
-constexpr std::size_t kRecord = 21;
-
-void makeGood(const TempDir& dir) {
-    Table t;
-    ASSERT_TRUE(t.create(dir.file("x"), kFields));
-    for (int i = 1; i <= 3; ++i) {
-        t.beginAppend();
-        t.setString("NAME", "n" + std::to_string(i));
-        t.setString("TEXT", "Text " + std::to_string(i));
-        ASSERT_TRUE(t.writeRecord());
-    }
-}
+using planorix::testing::kFields;
+using planorix::testing::kHeader;
+using planorix::testing::kRecord;
+using planorix::testing::makeGood;
 
 struct CutCase {
     const char* name;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dbf/table.h"
+#include "goodtable.h"
 #include "scan.h"
 #include "support/tempdir.h"
 
@@ -13,21 +14,10 @@ using namespace planorix;
 
 namespace {
 
-const std::vector<FieldDef> kFields = {{"NAME", 'C', 10, 0}, {"TEXT", 'M', 10, 0}};
-constexpr std::size_t kHeader = 32 + 2 * 32 + 1;
-constexpr std::size_t kRecord = 21;
-
-// A good table of three records with memos, as bytes.
-void makeGood(const TempDir& dir) {
-    Table t;
-    ASSERT_TRUE(t.create(dir.file("x"), kFields));
-    for (int i = 1; i <= 3; ++i) {
-        t.beginAppend();
-        t.setString("NAME", "n" + std::to_string(i));
-        t.setString("TEXT", "Text " + std::to_string(i));
-        ASSERT_TRUE(t.writeRecord());
-    }
-}
+using planorix::testing::kFields;
+using planorix::testing::kHeader;
+using planorix::testing::kRecord;
+using planorix::testing::makeGood;
 
 void put16(std::string& b, std::size_t at, unsigned v) {
     b[at] = static_cast<char>(v & 0xFF);
